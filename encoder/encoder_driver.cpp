@@ -54,6 +54,7 @@ struct EncoderRun {
     int pass = CheckPass;
     int errorFlag = 0;
     bool fatal = false;
+    FileOutcome outcome;
     std::int32_t subtitleCount = 0;
     std::int32_t dumpCounter = 0;
     bool perPixel = false;
@@ -192,6 +193,7 @@ bool LoadReferencedBitmap(EncoderRun* run, const std::string& reference) {
     LoadBitmapFile(path.c_str(), &run->picture);
     if (!run->picture.pixels.empty()) return true;
     AnnounceMessage(run, "\n  %s\n", "Fatal error - cannot load bitmap " + reference + ".");
+    NoteProblem(&run->outcome, "cannot load bitmap \"" + path + "\" named in \"" + run->sourcePath + "\"");
     run->fatal = true;
     return false;
 }
@@ -314,7 +316,6 @@ void FinishCheckPass(EncoderRun* run) {
 }  // namespace
 
 FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
-    FileOutcome outcome;
     EncoderRun run;
     run.options = &options;
     run.sourcePath = sourcePath;
@@ -327,8 +328,8 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     ChangeExtension(&run.logPath, ".log");
 
     if (!OpenSourceText(sourcePath, run.builtIn.Font.lfCharSet, &run.source)) {
-        NoteFileProblem(&outcome, "cannot open", run.sourcePath);
-        return outcome;
+        NoteFileProblem(&run.outcome, "cannot open", run.sourcePath);
+        return run.outcome;
     }
     if (!HasOption(&options, "nolog")) run.hasLog = CreateTextOutput(&run.log, run.logPath.c_str());
 
@@ -345,9 +346,10 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     if (run.hasLog) CloseTextOutput(&run.log);
     CloseDataFile(&run.output);
     CloseSourceText(&run.source);
-    if (run.outputFailed || DataFileWriteFailed(&run.output)) NoteFileProblem(&outcome, "cannot write", run.supPath);
-    if (run.errorFlag != 0) outcome.status = FileStatus::Failed;
-    return outcome;
+    if (run.outputFailed || DataFileWriteFailed(&run.output))
+        NoteFileProblem(&run.outcome, "cannot write", run.supPath);
+    if (run.errorFlag != 0) run.outcome.status = FileStatus::Failed;
+    return run.outcome;
 }
 
 namespace encoder {

@@ -316,7 +316,7 @@ TEST(EncoderDriver, ShowBitmapDumpsOnlyLaterTextPicturesOfTheEncodePass) {
     EXPECT_EQ(dump.header.biHeight, 572);
 }
 
-TEST(EncoderDriver, MissingBitmapIsFatal) {
+TEST(EncoderDriver, MissingBitmapIsFatalAndNeverOk) {
     const struct {
         std::string text;
         std::vector<std::string> options;
@@ -325,8 +325,8 @@ TEST(EncoderDriver, MissingBitmapIsFatal) {
         FileStatus status;
         std::size_t blocks;
     } cases[] = {
-        {"{1}{2}{nothere.bmp}\n{3}{4}a\n", {}, "", "nothere.bmp", FileStatus::Ok, 0},
-        {"{1}{2}{}\n", {}, "", "", FileStatus::Ok, 0},
+        {"{1}{2}{nothere.bmp}\n{3}{4}a\n", {}, "", "nothere.bmp", FileStatus::Problem, 0},
+        {"{1}{2}{}\n", {}, "", "", FileStatus::Problem, 0},
         {"FrameW=10\n{1}{2}wide\n{3}{4}{gone.bmp}|text\n", {"force"}, "  error:   {1} - width  = ", "gone.bmp", FileStatus::Failed, 0},
     };
     for (const auto& c : cases) {
@@ -335,6 +335,9 @@ TEST(EncoderDriver, MissingBitmapIsFatal) {
         const Outcome o = f.Encode(Font + c.text, c.options);
         const std::string fatal = "\n  Fatal error - cannot load bitmap " + c.path + ".\n";
         EXPECT_EQ(o.status, c.status);
+        const std::string problem = "cannot load bitmap \"" + c.path + "\" named in \"" +
+                                    f.Source().string() + "\"";
+        EXPECT_EQ(o.problems, std::vector<std::string>{problem});
         EXPECT_EQ(o.output, f.Arrow() + "\n" + fatal);
         EXPECT_TRUE(o.log.starts_with(Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + SettingsBlock(c.path == "gone.bmp" ? 10 : 720) + c.before)))
             << o.log;
