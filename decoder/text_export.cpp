@@ -14,6 +14,7 @@
 #include "htmlview/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
@@ -58,8 +59,7 @@ std::uint32_t EndFrame(const SubtitleBlock& block, std::size_t count, std::uint3
 
 void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeContext* context) {
     static const ControlHeader NoHeader;
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(block.headerCount, 0)),
-                                       block.headers.size());
+    const std::size_t count = UsedHeaderCount(block);
     const ControlHeader& first = count > 0 ? block.headers[0] : NoHeader;
     const std::uint32_t from = FramesFromTicks(block.startTime, context->frameLength);
     if (first.palette != context->lastPalette) TextPrintf(out, "Palette=%04X\n", first.palette);

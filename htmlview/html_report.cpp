@@ -14,6 +14,7 @@
 #include "htmlview/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
@@ -107,8 +108,7 @@ void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, std::uint32_t s
                 ReportContext* context) {
     const std::uint32_t blockFrame = FramesFromTicks(block.startTime, context->frameLength);
     WriteBlockHead(out, block, spuStart, spuSize, blockFrame, *context);
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(block.headerCount, 0)),
-                                       block.headers.size());
+    const std::size_t count = UsedHeaderCount(block);
     for (std::size_t i = 0; i < count; ++i) WriteControlHeader(out, block.headers[i], blockFrame, context);
     static const ControlHeader NoHeader;
     const ControlHeader& first = count > 0 ? block.headers[0] : NoHeader;
