@@ -8,10 +8,10 @@
 
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
-#include "htmlview/bitmap_export.h"
-#include "htmlview/frame_rate.h"
-#include "htmlview/reader_input.h"
-#include "htmlview/version_text.h"
+#include "reader/bitmap_export.h"
+#include "reader/frame_rate.h"
+#include "reader/reader_input.h"
+#include "reader/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
 #include "supkit/sub_picture_unit.h"
@@ -67,9 +67,7 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
     if (first.alpha != context->lastAlpha) TextPrintf(out, "Alpha=%04X\n", first.alpha);
     context->lastAlpha = first.alpha;
 
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "_%06d.bmp", context->blockNumber);
-    const std::string bitmapPath = context->bitmapStem + suffix;
+    const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
     TextPrintf(out, "{%u}{%u}{%s}\n", from, EndFrame(block, count, from, context->frameLength),
                FileNamePart(bitmapPath).c_str());
     FlushTextOutput(out);
@@ -100,7 +98,7 @@ FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const 
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
     DecodeContext context;
     const double rate = ReadFrameRate(options);
-    context.frameLength = FrameLengthOf(rate);
+    context.frameLength = ReadingFrameLength(rate);
     context.bitmaps = HasOption(&options, "bitmap") != 0;
 
     DataFile input;
