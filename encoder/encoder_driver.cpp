@@ -212,6 +212,7 @@ void WriteSubtitle(EncoderRun* run) {
     block.spare = 0;
     const int shown = BuildControlHeader(&run->picture, frame, s.OnTop, s.Indent, 0, s.Palette, s.Alpha,
                                          &block.headers[0]);
+    block.headers[0].forced = s.Forced != 0;
     BuildControlHeader(nullptr, frame, s.OnTop, s.Indent, static_cast<std::int32_t>(HideDelayTicks(*run)),
                        s.Palette, s.Alpha, &block.headers[1]);
     const std::uint32_t unitSize = shown == 0 ? SubPictureUnitSize(block) : 0;
