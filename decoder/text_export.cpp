@@ -32,6 +32,7 @@ struct DecodeContext {
     std::uint16_t lastAlpha = 0;     // alpha word of the previous block
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
+    FileOutcome outcome;
 };
 
 // True when something (a file, a directory, even a dangling link) has the name.
@@ -76,7 +77,7 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
         DecodeSubPicture(first, &context->picture);
         // The line names the bitmap all the same; the run's status tells of the loss.
         if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
-            ReportFileFailure(ProgramName, "cannot write", bitmapPath);
+            NoteFileProblem(&context->outcome, "cannot write", bitmapPath);
     }
     ++context->blockNumber;
 }
@@ -95,7 +96,7 @@ std::string ChooseTextOutputPath(const std::string& inputPath) {
     return path;
 }
 
-int DecodeToText(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
+FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
     DecodeContext context;
     const double rate = ReadFrameRate(options);
@@ -104,16 +105,16 @@ int DecodeToText(const OptionList& options, const char* fullPath, const char* /*
 
     DataFile input;
     if (!OpenSupInput(&input, inputPath)) {
-        ReportFileFailure(ProgramName, "cannot open", inputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "cannot open", inputPath);
+        return context.outcome;
     }
     const std::string outputPath = ChooseTextOutputPath(inputPath);
     context.bitmapStem = outputPath;
     ChangeExtension(&context.bitmapStem, "");
     TextOutputFile out;
     if (!CreateTextOutput(&out, outputPath.c_str())) {
-        ReportFileFailure(ProgramName, "cannot create", outputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "cannot create", outputPath);
+        return context.outcome;
     }
     std::printf("%s --> %s\n", inputPath.c_str(), outputPath.c_str());
 
@@ -124,9 +125,9 @@ int DecodeToText(const OptionList& options, const char* fullPath, const char* /*
     while (ReadSubtitleBlock(&input, &block) == 1) WriteBlockLine(&out, block, &context);
     TextWrite(&out, "\n");
 
-    if (!CloseTextOutput(&out)) ReportFileFailure(ProgramName, "cannot write", outputPath);
+    if (!CloseTextOutput(&out)) NoteFileProblem(&context.outcome, "cannot write", outputPath);
     CloseDataFile(&input);
-    return 0;
+    return context.outcome;
 }
 
 namespace decoder {
@@ -156,6 +157,16 @@ void ShowHelpAndVersion(const OptionList& options) {
                    stdout);
     }
     if (HasOption(&options, "version")) PrintVersionText();
+}
+
+ProgramHooks Hooks() {
+    ProgramHooks hooks;
+    hooks.programName = ProgramName;
+    hooks.PrintBanner = PrintBanner;
+    hooks.PrintUsage = PrintUsage;
+    hooks.ShowHelpAndVersion = ShowHelpAndVersion;
+    hooks.fileHandler = DecodeToText;
+    return hooks;
 }
 
 

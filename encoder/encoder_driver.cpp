@@ -8,6 +8,7 @@
 
 #include "encoder/bitmap_file.h"
 #include "encoder/bitmap_reference.h"
+#include "encoder/help_text.h"
 #include "encoder/settings.h"
 #include "encoder/source_text.h"
 #include "encoder/text_renderer.h"
@@ -34,8 +35,7 @@ constexpr char DetectedErrors[] = "Encoding process detected errors in source te
 constexpr char EncodingForced[] = "Encoding forced.";
 constexpr char EncodingInterrupted[] = "Encoding interrupted.";
 constexpr char UnsupportedGraphicMode[] = "Fatal error - unsupported graphic mode.";
-
-bool fileFailed = false;
+constexpr char ProgramName[] = "OstrelEncode";
 
 // Everything one call works with; gone when the call returns.
 struct EncoderRun {
@@ -313,7 +313,8 @@ void FinishCheckPass(EncoderRun* run) {
 
 }  // namespace
 
-int EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
+FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
+    FileOutcome outcome;
     EncoderRun run;
     run.options = &options;
     run.sourcePath = sourcePath;
@@ -326,9 +327,8 @@ int EncodeSourceFile(const OptionList& options, const char* sourcePath, const ch
     ChangeExtension(&run.logPath, ".log");
 
     if (!OpenSourceText(sourcePath, run.builtIn.Font.lfCharSet, &run.source)) {
-        std::fprintf(stderr, "OstrelEncode: cannot open \"%s\"\n", sourcePath);
-        fileFailed = true;
-        return 0;
+        NoteFileProblem(&outcome, "cannot open", run.sourcePath);
+        return outcome;
     }
     if (!HasOption(&options, "nolog")) run.hasLog = CreateTextOutput(&run.log, run.logPath.c_str());
 
@@ -345,13 +345,23 @@ int EncodeSourceFile(const OptionList& options, const char* sourcePath, const ch
     if (run.hasLog) CloseTextOutput(&run.log);
     CloseDataFile(&run.output);
     CloseSourceText(&run.source);
-    if (run.outputFailed || DataFileWriteFailed(&run.output)) {
-        std::fprintf(stderr, "OstrelEncode: cannot write \"%s\"\n", run.supPath.c_str());
-        fileFailed = true;
-    }
-    return run.errorFlag;
+    if (run.outputFailed || DataFileWriteFailed(&run.output)) NoteFileProblem(&outcome, "cannot write", run.supPath);
+    if (run.errorFlag != 0) outcome.status = FileStatus::Failed;
+    return outcome;
 }
 
-bool EncoderHadFileFailure() { return fileFailed; }
+namespace encoder {
+
+ProgramHooks Hooks() {
+    ProgramHooks hooks;
+    hooks.programName = ProgramName;
+    hooks.PrintBanner = PrintEncoderBanner;
+    hooks.PrintUsage = PrintEncoderUsage;
+    hooks.ShowHelpAndVersion = ShowEncoderHelpAndVersion;
+    hooks.fileHandler = EncodeSourceFile;
+    return hooks;
+}
+
+}  // namespace encoder
 
 }  // namespace ostrel

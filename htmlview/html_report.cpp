@@ -37,6 +37,7 @@ struct ReportContext {
     std::uint32_t hideFrame = 0;   // frame of the last hide header met
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
+    FileOutcome outcome;
 };
 
 void WriteHead(TextOutputFile* out, const std::string& inputPath, double rate) {
@@ -98,7 +99,7 @@ void WriteBitmap(TextOutputFile* out, const ControlHeader& first, ReportContext*
     const std::string bitmapPath = context->bitmapStem + suffix;
     DecodeSubPicture(first, &context->picture);
     if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
-        ReportFileFailure(ProgramName, "cannot write", bitmapPath);
+        NoteFileProblem(&context->outcome, "cannot write", bitmapPath);
     TextPrintf(out, "<IMG src=\"%s\">\n", EncodeUrlPath(bitmapPath).c_str());
 }
 
@@ -139,7 +140,7 @@ std::string FormatTimeCode(std::uint32_t frame, double rate) {
     return text;
 }
 
-int WriteHtmlReport(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
+FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
     ReportContext context;
     context.rate = ReadFrameRate(options);
@@ -154,18 +155,18 @@ int WriteHtmlReport(const OptionList& options, const char* fullPath, const char*
 
     DataFile input;
     if (!OpenSupInput(&input, inputPath)) {
-        ReportFileFailure(ProgramName, "cannot open", inputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "cannot open", inputPath);
+        return context.outcome;
     }
     std::printf("%s --> %s\n", inputPath.c_str(), outputPath.c_str());
     if (outputPath == inputPath) {
-        ReportFileFailure(ProgramName, "will not replace its own input", outputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "will not replace its own input", outputPath);
+        return context.outcome;
     }
     TextOutputFile out;
     if (!CreateTextOutput(&out, outputPath.c_str())) {
-        ReportFileFailure(ProgramName, "cannot create", outputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "cannot create", outputPath);
+        return context.outcome;
     }
 
     context.picture = MakeExportPicture();
@@ -177,9 +178,9 @@ int WriteHtmlReport(const OptionList& options, const char* fullPath, const char*
         WriteBlock(&out, block, spuStart, spuSize, &context);
     TextWrite(&out, "</FONT>\n</BODY>\n</HTML>\n");
 
-    if (!CloseTextOutput(&out)) ReportFileFailure(ProgramName, "cannot write", outputPath);
+    if (!CloseTextOutput(&out)) NoteFileProblem(&context.outcome, "cannot write", outputPath);
     CloseDataFile(&input);
-    return 0;
+    return context.outcome;
 }
 
 namespace htmlview {
@@ -209,6 +210,16 @@ void ShowHelpAndVersion(const OptionList& options) {
                    stdout);
     }
     if (HasOption(&options, "version")) PrintVersionText();
+}
+
+ProgramHooks Hooks() {
+    ProgramHooks hooks;
+    hooks.programName = ProgramName;
+    hooks.PrintBanner = PrintBanner;
+    hooks.PrintUsage = PrintUsage;
+    hooks.ShowHelpAndVersion = ShowHelpAndVersion;
+    hooks.fileHandler = WriteHtmlReport;
+    return hooks;
 }
 
 
