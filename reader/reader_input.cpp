@@ -1,5 +1,5 @@
 // Input files of the reading programs.
-#include "htmlview/reader_input.h"
+#include "reader/reader_input.h"
 
 namespace ostrel {
 
