@@ -8,12 +8,13 @@
 
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
-#include "htmlview/bitmap_export.h"
-#include "htmlview/frame_rate.h"
-#include "htmlview/reader_input.h"
-#include "htmlview/version_text.h"
+#include "reader/bitmap_export.h"
+#include "reader/frame_rate.h"
+#include "reader/reader_input.h"
+#include "reader/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
@@ -30,6 +31,7 @@ struct DecodeContext {
     std::string bitmapStem;          // the text's path without its extension
     std::uint16_t lastPalette = 0;   // palette word of the previous block
     std::uint16_t lastAlpha = 0;     // alpha word of the previous block
+    bool lastForced = false;         // whether the previous block's show was forced
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
     FileOutcome outcome;
@@ -56,20 +58,27 @@ std::uint32_t EndFrame(const SubtitleBlock& block, std::size_t count, std::uint3
     return hide + from - show;
 }
 
+// True when a show header of the block came with the forced start command.
+bool HasForcedShow(const SubtitleBlock& block, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (block.headers[i].command == CommandShow && block.headers[i].forced) return true;
+    return false;
+}
+
 void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeContext* context) {
     static const ControlHeader NoHeader;
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(block.headerCount, 0)),
-                                       block.headers.size());
+    const std::size_t count = UsedHeaderCount(block);
     const ControlHeader& first = count > 0 ? block.headers[0] : NoHeader;
     const std::uint32_t from = FramesFromTicks(block.startTime, context->frameLength);
     if (first.palette != context->lastPalette) TextPrintf(out, "Palette=%04X\n", first.palette);
     context->lastPalette = first.palette;
     if (first.alpha != context->lastAlpha) TextPrintf(out, "Alpha=%04X\n", first.alpha);
     context->lastAlpha = first.alpha;
+    const bool forced = HasForcedShow(block, count);
+    if (forced != context->lastForced) TextPrintf(out, "Forced=%d\n", forced ? 1 : 0);
+    context->lastForced = forced;
 
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "_%06d.bmp", context->blockNumber);
-    const std::string bitmapPath = context->bitmapStem + suffix;
+    const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
     TextPrintf(out, "{%u}{%u}{%s}\n", from, EndFrame(block, count, from, context->frameLength),
                FileNamePart(bitmapPath).c_str());
     FlushTextOutput(out);
@@ -100,7 +109,7 @@ FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const 
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
     DecodeContext context;
     const double rate = ReadFrameRate(options);
-    context.frameLength = FrameLengthOf(rate);
+    context.frameLength = ReadingFrameLength(rate);
     context.bitmaps = HasOption(&options, "bitmap") != 0;
 
     DataFile input;

@@ -16,6 +16,7 @@
 #include "frontend/text_output.h"
 #include "platform/local_time.h"
 #include "supkit/block_writer.h"
+#include "supkit/frame_time.h"
 #include "supkit/control_header_builder.h"
 #include "supkit/data_file.h"
 #include "supkit/indexed_bitmap.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int CheckPass = 0;
 constexpr int EncodePass = 1;
-constexpr std::int32_t TicksPerSecond = 90000;
 constexpr std::int64_t MaxTimeStamp = 0xFFFFFFFFLL;
 constexpr std::int64_t MaxDelayWord = 0xFFFF;
 constexpr std::int32_t PictureLinesSpared = 4;  // the text picture is FrameH - 4 lines high
@@ -70,13 +70,6 @@ std::int32_t WholeRateOf(double rate) {
     constexpr double MaxWholeRate = 1000000.0;
     if (!(rate > 0)) return 0;
     return static_cast<std::int32_t>(std::min(rate, MaxWholeRate) + 0.5);
-}
-
-// Ticks of one frame: 90000 / rate + 0.5, truncated.
-std::int32_t FrameLengthOf(double rate) {
-    if (!(rate > 0)) return 0;
-    const double length = TicksPerSecond / rate + 0.5;
-    return length >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(length);
 }
 
 // Writes a check-pass line to the log, or to standard output without one.
@@ -221,6 +214,7 @@ void WriteSubtitle(EncoderRun* run) {
     block.spare = 0;
     const int shown = BuildControlHeader(&run->picture, frame, s.OnTop, s.Indent, 0, s.Palette, s.Alpha,
                                          &block.headers[0]);
+    block.headers[0].forced = s.Forced != 0;
     BuildControlHeader(nullptr, frame, s.OnTop, s.Indent, static_cast<std::int32_t>(HideDelayTicks(*run)),
                        s.Palette, s.Alpha, &block.headers[1]);
     const std::uint32_t unitSize = shown == 0 ? SubPictureUnitSize(block) : 0;

@@ -7,13 +7,14 @@
 
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
-#include "htmlview/bitmap_export.h"
-#include "htmlview/frame_rate.h"
-#include "htmlview/reader_input.h"
+#include "reader/bitmap_export.h"
+#include "reader/frame_rate.h"
+#include "reader/reader_input.h"
 #include "htmlview/html_text.h"
-#include "htmlview/version_text.h"
+#include "reader/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
@@ -70,7 +71,7 @@ void WriteControlHeader(TextOutputFile* out, const ControlHeader& header, std::u
     const std::uint32_t frame = blockFrame + FramesFromTicks(static_cast<std::uint32_t>(header.delay),
                                                              context->frameLength);
     if (header.command == CommandShow) {
-        TextWrite(out, "-- &ltshow&gt, ");
+        TextWrite(out, header.forced ? "-- &ltshow&gt (forced), " : "-- &ltshow&gt, ");
         context->showFrame = frame;
     } else if (header.command == CommandHide) {
         TextWrite(out, "-- &lthide&gt, ");
@@ -94,9 +95,7 @@ void WritePictureSize(TextOutputFile* out, const DisplayRect& rect) {
 // Writes the block's picture as "<stem>_NNNNNN.bmp" and shows it; a picture
 // that cannot be written is reported and still shown by name.
 void WriteBitmap(TextOutputFile* out, const ControlHeader& first, ReportContext* context) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "_%06d.bmp", context->blockNumber);
-    const std::string bitmapPath = context->bitmapStem + suffix;
+    const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
     DecodeSubPicture(first, &context->picture);
     if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
         NoteFileProblem(&context->outcome, "cannot write", bitmapPath);
@@ -107,8 +106,7 @@ void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, std::uint32_t s
                 ReportContext* context) {
     const std::uint32_t blockFrame = FramesFromTicks(block.startTime, context->frameLength);
     WriteBlockHead(out, block, spuStart, spuSize, blockFrame, *context);
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(block.headerCount, 0)),
-                                       block.headers.size());
+    const std::size_t count = UsedHeaderCount(block);
     for (std::size_t i = 0; i < count; ++i) WriteControlHeader(out, block.headers[i], blockFrame, context);
     static const ControlHeader NoHeader;
     const ControlHeader& first = count > 0 ? block.headers[0] : NoHeader;
@@ -144,7 +142,7 @@ FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, con
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
     ReportContext context;
     context.rate = ReadFrameRate(options);
-    context.frameLength = FrameLengthOf(context.rate);
+    context.frameLength = ReadingFrameLength(context.rate);
     context.wholeRate = WholeFrameRate(context.rate);
     context.bitmaps = HasOption(&options, "bitmap") != 0;
 

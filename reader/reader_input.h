@@ -15,11 +15,11 @@ namespace ostrel {
 // directory is no input).
 bool OpenSupInput(DataFile* input, const std::string& path);
 
-// The framing of one input as its blocks were read: where the next block
-// should start, and the first block that the end of the file cuts short.
+// The framing of one input as its blocks were read: where the reading
+// stopped, and the first block that the end of the file cuts short.
 struct BlockFraming {
     std::int64_t fileSize = 0;
-    std::int64_t nextBlock = 0;
+    std::int64_t nextBlock = 0;    // the position that held no block marker
     std::int64_t cutShortAt = -1;  // file position of that block; -1 when none
 };
 

@@ -1,12 +1,8 @@
 // Input files of the reading programs and the framing of their blocks.
-#include "htmlview/reader_input.h"
-
-#include <algorithm>
+#include "reader/reader_input.h"
 
 namespace ostrel {
 namespace {
-
-constexpr std::int64_t UnitSizeWordSize = 2;
 
 std::string AtByte(const char* what, std::int64_t position, const std::string& path) {
     return std::string(what) + " at byte " + std::to_string(position) + " in \"" + path + "\"";
@@ -29,18 +25,12 @@ BlockFraming StartFraming(DataFile* input) {
 int ReadInputBlock(DataFile* input, BlockFraming* framing, SubtitleBlock* block, std::uint32_t* spuStart,
                    std::uint16_t* spuSize) {
     const std::int64_t blockStart = input != nullptr ? input->position : 0;
-    std::uint32_t unitStart = 0;
-    std::uint16_t unitSize = 0;
-    if (ReadSubtitleBlock(input, block, &unitStart, &unitSize) == 0) {
+    bool truncated = false;
+    if (ReadSubtitleBlock(input, block, spuStart, spuSize, &truncated) == 0) {
         framing->nextBlock = blockStart;
         return 0;
     }
-    if (spuStart != nullptr) *spuStart = unitStart;
-    if (spuSize != nullptr) *spuSize = unitSize;
-    // A unit ends after its size word at the least, wherever its size points.
-    const std::int64_t unitEnd = std::int64_t{unitStart} + std::max<std::int64_t>(unitSize, UnitSizeWordSize);
-    if (unitEnd > framing->fileSize && framing->cutShortAt < 0) framing->cutShortAt = blockStart;
-    framing->nextBlock = std::int64_t{unitStart} + unitSize;
+    if (truncated && framing->cutShortAt < 0) framing->cutShortAt = blockStart;
     return 1;
 }
 
