@@ -354,16 +354,19 @@ TEST(EncoderDriver, MissingBitmapIsFatalAndNeverOk) {
     } cases[] = {
         {"{1}{2}{nothere.bmp}\n{3}{4}a\n", {}, "", "nothere.bmp", FileStatus::Problem, 0},
         {"{1}{2}{}\n", {}, "", "", FileStatus::Problem, 0},
+        {"{1}{2}{broken.png}\n", {}, "", "broken.png", FileStatus::Problem, 0},
         {"FrameW=10\n{1}{2}wide\n{3}{4}{gone.bmp}|text\n", {"force"}, "  error:   {1} - width  = ", "gone.bmp", FileStatus::Failed, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EncoderFolder f;
+        fixture::WriteFileBytes(f.folder.path / "broken.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
         const Outcome o = f.Encode(Font + c.text, c.options);
         const std::string fatal = "\n  Fatal error - cannot load bitmap " + c.path + ".\n";
         EXPECT_EQ(o.status, c.status);
-        const std::string problem = "cannot load bitmap \"" + c.path + "\" named in \"" +
-                                    f.Source().string() + "\"";
+        // A file that is there is named by the path it was found at.
+        const std::string found = c.path == "broken.png" ? (f.folder.path / c.path).string() : c.path;
+        const std::string problem = "cannot load bitmap \"" + found + "\" named in \"" + f.Source().string() + "\"";
         EXPECT_EQ(o.problems, std::vector<std::string>{problem});
         EXPECT_EQ(o.output, f.Arrow() + "\n" + fatal);
         EXPECT_TRUE(o.log.starts_with(Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + SettingsBlock(c.path == "gone.bmp" ? 10 : 720) + c.before)))
