@@ -354,11 +354,13 @@ TEST(EncoderDriver, MissingBitmapIsFatal) {
     } cases[] = {
         {"{1}{2}{nothere.bmp}\n{3}{4}a\n", {}, "", "nothere.bmp", FileStatus::Ok, 0},
         {"{1}{2}{}\n", {}, "", "", FileStatus::Ok, 0},
+        {"{1}{2}{broken.png}\n", {}, "", "broken.png", FileStatus::Ok, 0},
         {"FrameW=10\n{1}{2}wide\n{3}{4}{gone.bmp}|text\n", {"force"}, "  error:   {1} - width  = ", "gone.bmp", FileStatus::Failed, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EncoderFolder f;
+        fixture::WriteFileBytes(f.folder.path / "broken.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
         const Outcome o = f.Encode(Font + c.text, c.options);
         const std::string fatal = "\n  Fatal error - cannot load bitmap " + c.path + ".\n";
         EXPECT_EQ(o.status, c.status);
