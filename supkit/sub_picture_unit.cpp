@@ -31,7 +31,7 @@ struct UnitCursor {
         out->assign(length, 0);
         if (length == 0 || from >= unit.size()) return;
         const std::size_t available = std::min(length, unit.size() - from);
-        std::memcpy(out->data(), unit.data() + from, available);
+        if (available > 0) std::memcpy(out->data(), unit.data() + from, available);
     }
 };
 
