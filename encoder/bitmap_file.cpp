@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -32,15 +33,30 @@ struct FileCloser {
     ~FileCloser() { platform::CloseFile(file); }
 };
 
-// Sequential reads from an open file.
+// Sequential reads from an open file, or from bytes in memory when no file
+// is given.
 struct ReadCursor {
-    FileHandle file;
+    FileHandle file = platform::InvalidFile;
+    std::span<const std::uint8_t> bytes;
     std::int64_t offset = 0;
 };
 
+std::int64_t SizeOf(const ReadCursor& in) {
+    if (in.file == platform::InvalidFile) return static_cast<std::int64_t>(in.bytes.size());
+    return platform::FileSizeOf(in.file);
+}
+
+std::int64_t ReadAt(const ReadCursor& in, void* buffer, std::size_t count) {
+    if (in.file != platform::InvalidFile) return platform::ReadFileAt(in.file, in.offset, buffer, count);
+    const std::size_t from = std::min(static_cast<std::size_t>(in.offset), in.bytes.size());
+    const std::size_t got = std::min(count, in.bytes.size() - from);
+    if (got > 0) std::memcpy(buffer, in.bytes.data() + from, got);
+    return static_cast<std::int64_t>(got);
+}
+
 // Reads exactly `count` bytes; false when the read comes back short.
 bool ReadExactly(ReadCursor& in, void* buffer, std::size_t count) {
-    const std::int64_t got = platform::ReadFileAt(in.file, in.offset, buffer, count);
+    const std::int64_t got = ReadAt(in, buffer, count);
     if (got < 0 || static_cast<std::size_t>(got) != count) return false;
     in.offset += got;
     return true;
@@ -101,7 +117,7 @@ std::size_t FileRowLength(std::int32_t width, unsigned storedBits) {
 
 // True unless the file is known to end before `count` more bytes.
 bool FileHolds(const ReadCursor& in, std::size_t count) {
-    const std::int64_t size = platform::FileSizeOf(in.file);
+    const std::int64_t size = SizeOf(in);
     return size < 0 || static_cast<std::uint64_t>(size - std::min(size, in.offset)) >= count;
 }
 
@@ -169,13 +185,12 @@ bool AllocateBuffers(std::vector<std::uint8_t>& pixels, std::size_t pixelBytes,
     }
 }
 
-// Reads an open bitmap file into `header` and the grey buffer `pixels`.
+// Reads a bitmap file into `header` and the grey buffer `pixels`.
 // File layout:
 //   0  2  bfType "BM"            10  4  bfOffBits (not consulted)
 //   2  4  bfSize (not consulted) 14 40  BITMAPINFOHEADER, then biSize - 40 more
 //   6  4  reserved                      bytes, the colour table and the rows
-int ReadGreyBitmap(FileHandle file, BitmapInfoHeader& header, std::vector<std::uint8_t>& pixels) {
-    ReadCursor in{file};
+int ReadGreyBitmap(ReadCursor in, BitmapInfoHeader& header, std::vector<std::uint8_t>& pixels) {
     std::uint8_t fileHeader[BitmapFileHeaderSize];
     if (!ReadExactly(in, fileHeader, sizeof fileHeader)) return BitmapShortRead;
     if (GetLittle16(fileHeader) != BitmapFileType) return BitmapNotSupported;
@@ -226,8 +241,22 @@ int LoadBitmapFile(const char* path, IndexedBitmap* picture) {
     const FileHandle file = platform::OpenExistingFile(path, false);
     if (file == platform::InvalidFile) return BitmapCannotOpen;
     const FileCloser closer{file};
+    ReadCursor in;
+    in.file = file;
     std::vector<std::uint8_t> pixels;
-    const int result = ReadGreyBitmap(file, picture->header, pixels);
+    const int result = ReadGreyBitmap(in, picture->header, pixels);
+    if (result == BitmapOk) picture->pixels = std::move(pixels);
+    return result;
+}
+
+int LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture) {
+    if (picture == nullptr) return BitmapCannotOpen;
+    *picture = IndexedBitmap{};
+    picture->colours.assign(1, RgbQuad{});
+    ReadCursor in;
+    in.bytes = bytes;
+    std::vector<std::uint8_t> pixels;
+    const int result = ReadGreyBitmap(in, picture->header, pixels);
     if (result == BitmapOk) picture->pixels = std::move(pixels);
     return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "supkit/indexed_bitmap.h"
 
@@ -23,6 +24,9 @@ constexpr std::int32_t MaxPictureDimension = 16384;
 // grey levels into `picture` (header filled, one zero colour entry). Returns
 // BitmapOk, or a failure code with `picture->pixels` empty.
 int LoadBitmapFile(const char* path, IndexedBitmap* picture);
+
+// LoadBitmapFile on the bytes of a bitmap file in memory.
+int LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture);
 
 // Writes the picture as an 8-bit bitmap file with a grey-ramp colour table.
 int SaveBitmapFile(const IndexedBitmap& picture, const char* path);

@@ -239,6 +239,12 @@ void LoadProfileSection(EncoderSettings* target, const std::string& profilePath,
     if (target == nullptr || section == nullptr) return;
     platform::ProfileFile profile;
     platform::LoadProfileFile(profilePath, &profile);
+    LoadProfileSection(target, profile, section, defaults);
+}
+
+void LoadProfileSection(EncoderSettings* target, const platform::ProfileFile& profile, const char* section,
+                        const EncoderSettings& defaults) {
+    if (target == nullptr || section == nullptr) return;
     LoadProfileFont(target, profile, section, defaults.Font);
     LoadProfileValues(target, profile, section, defaults);
 }

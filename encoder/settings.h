@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/command_line.h"
+#include "platform/profile_file.h"
 
 namespace ostrel {
 
@@ -60,6 +61,10 @@ std::string ProfilePath();
 // parse keeps the target's value (a frame rate only when usable, else the
 // default), so start the target as a copy of `defaults`.
 void LoadProfileSection(EncoderSettings* target, const std::string& profilePath, const char* section,
+                        const EncoderSettings& defaults);
+
+// The same from a profile already read.
+void LoadProfileSection(EncoderSettings* target, const platform::ProfileFile& profile, const char* section,
                         const EncoderSettings& defaults);
 
 // Splits "key=value" into a key and a value (each cut to 255 bytes, trimmed).

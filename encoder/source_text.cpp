@@ -101,7 +101,15 @@ void FileCloser::operator()(std::FILE* file) const {
 
 bool OpenSourceText(const char* path, int fontCharSet, SourceReader* reader) {
     if (path == nullptr || reader == nullptr) return false;
-    reader->file.reset(std::fopen(path, "rb"));
+    return OpenSourceStream(std::fopen(path, "rb"), fontCharSet, reader);
+}
+
+bool OpenSourceStream(std::FILE* file, int fontCharSet, SourceReader* reader) {
+    if (reader == nullptr) {
+        if (file != nullptr) std::fclose(file);
+        return false;
+    }
+    reader->file.reset(file);
     if (!reader->file) return false;
     const bool byteOrderMark = ScanForUtf8(reader->file.get(), &reader->utf8);
     reader->dataStart = byteOrderMark ? static_cast<long>(Utf8ByteOrderMark.size()) : 0;

@@ -38,6 +38,10 @@ enum class SourceLineKind { Empty, Comment, Subtitle, Command };
 // reader at the first line. Returns false when the file cannot be opened.
 bool OpenSourceText(const char* path, int fontCharSet, SourceReader* reader);
 
+// OpenSourceText on a stream opened for binary reading, which the reader
+// takes over (and closes even when it returns false).
+bool OpenSourceStream(std::FILE* file, int fontCharSet, SourceReader* reader);
+
 // Closes the file (also done when the reader is destroyed).
 void CloseSourceText(SourceReader* reader);
 

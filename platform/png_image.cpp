@@ -19,6 +19,15 @@ constexpr std::size_t RgbaBytes = 4;
 constexpr png_uint_32 MaxWrittenDimension = 0x7FFFFFFF;
 constexpr std::size_t MaxPaletteEntries = 256;
 constexpr int BitsPerByte = 8;
+// Ancillary chunks whose data libpng would hold in memory, none of which a
+// grey picture needs: they are skipped unread, so that a declared length is
+// never a reason to allocate (libpng allocates such a chunk whole first).
+constexpr png_byte SkippedChunks[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0pCAL\0sCAL\0";
+constexpr int SkippedChunkCount = 8;
+// Deflate packs at most 1032 bytes of data into one byte: a file that holds
+// fewer bytes than its rows need at that rate ends before its picture does,
+// and is refused before any picture memory is taken for it.
+constexpr std::uint64_t MaxDeflateRatio = 1032;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -56,10 +65,12 @@ struct WriteStructs {
 
 // Reads the header and asks libpng for rows of 8-bit RGBA; false on an error.
 bool ReadHeader(png_structp png, png_infop info, png_uint_32 maxDimension, png_uint_32* width,
-                png_uint_32* height, bool* interlaced) {
+                png_uint_32* height, bool* interlaced, std::uint64_t* rawRowBytes) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, maxDimension, maxDimension);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, SkippedChunks, SkippedChunkCount);
     png_read_info(png, info);
+    *rawRowBytes = png_get_rowbytes(png, info);
     const int colourType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -86,6 +97,15 @@ bool ReadAllRows(png_structp png, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_image(png, rows);
     return true;
+}
+
+// Bytes from the file's position to its end.
+std::uint64_t BytesLeft(std::FILE* file) {
+    const long position = std::ftell(file);
+    if (position < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, position, SEEK_SET);
+    return end > position ? static_cast<std::uint64_t>(end - position) : 0;
 }
 
 PngResult FailedRead(const ReadState& state) {
@@ -255,9 +275,13 @@ PngResult ReadPngImage(const char* path, std::int32_t maxDimension, const PngRow
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     bool interlaced = false;
+    std::uint64_t rawRowBytes = 0;
     const auto limit = static_cast<png_uint_32>(std::max(maxDimension, 1));
-    if (!ReadHeader(structs.png, structs.info, limit, &width, &height, &interlaced)) return FailedRead(state);
+    if (!ReadHeader(structs.png, structs.info, limit, &width, &height, &interlaced, &rawRowBytes))
+        return FailedRead(state);
     if (width == 0 || height == 0 || width > limit || height > limit) return PngResult::NotSupported;
+    // Each row takes its filter byte and its data.
+    if (BytesLeft(file.get()) * MaxDeflateRatio < std::uint64_t{height} * (rawRowBytes + 1)) return PngResult::Truncated;
     const auto w = static_cast<std::int32_t>(width);
     const auto h = static_cast<std::int32_t>(height);
     const PngResult accepted = sink.size(w, h);

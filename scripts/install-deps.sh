@@ -9,6 +9,7 @@ packages=(
   libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
+  clang libclang-rt-14-dev
 )
 
 missing=()

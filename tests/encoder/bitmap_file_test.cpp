@@ -132,11 +132,18 @@ protected:
     }
 
     // Loads `layout` written as a file; a failed load must hand back no pixels.
+    // The same bytes loaded from memory must give the same result.
     int Load(const BmpLayout& layout, IndexedBitmap& picture) {
-        const int result = LoadBitmapFile(WriteFile("in.bmp", BuildBmp(layout)).c_str(), &picture);
+        const Bytes bytes = BuildBmp(layout);
+        const int result = LoadBitmapFile(WriteFile("in.bmp", bytes).c_str(), &picture);
         if (result != BitmapOk) {
             EXPECT_TRUE(picture.pixels.empty());
         }
+        IndexedBitmap fromMemory;
+        EXPECT_EQ(LoadBitmapBytes(bytes, &fromMemory), result);
+        EXPECT_EQ(fromMemory.pixels, picture.pixels);
+        EXPECT_EQ(fromMemory.header.biWidth, picture.header.biWidth);
+        EXPECT_EQ(fromMemory.header.biHeight, picture.header.biHeight);
         return result;
     }
 
@@ -371,6 +378,8 @@ TEST_F(BitmapFileTest, EveryTruncationIsAShortRead) {
             const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
             IndexedBitmap picture;
             ASSERT_EQ(LoadBitmapFile(WriteFile("cut.bmp", cut).c_str(), &picture), BitmapShortRead);
+            ASSERT_TRUE(picture.pixels.empty());
+            ASSERT_EQ(LoadBitmapBytes(cut, &picture), BitmapShortRead);
             ASSERT_TRUE(picture.pixels.empty());
         }
     }

@@ -185,6 +185,33 @@ TEST(PngImage, RefusedFiles) {
     EXPECT_EQ(ReadPngImage(good.c_str(), 100, refusing), PngResult::NoMemory);
 }
 
+// Files whose declared lengths and sizes would take far more memory than
+// their bytes can fill: a chunk that claims about a gigabyte, and a 16384 x
+// 16384 interlaced picture with a few rows of data. Both are refused without
+// the picture's memory ever being asked for.
+TEST(PngImage, DeclaredSizesTakeNoMemoryTheBytesCannotFill) {
+    const std::string fixtures = std::string(OSTREL_TEST_FIXTURES) + "/platform/fixtures/";
+    const struct {
+        const char* name;
+        PngResult result;
+    } cases[] = {
+        {"chunk_claims_a_gigabyte.png", PngResult::Truncated},
+        {"header_claims_16384_square.png", PngResult::Truncated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool asked = false;
+        PngRowSink sink;
+        sink.size = [&](std::int32_t, std::int32_t) {
+            asked = true;
+            return PngResult::NoMemory;
+        };
+        sink.row = [](std::int32_t, const std::uint8_t*) {};
+        EXPECT_EQ(ReadPngImage((fixtures + c.name).c_str(), 16384, sink), c.result);
+        EXPECT_FALSE(asked);
+    }
+}
+
 TEST(PngImage, WriterRefusesWhatPngCannotHold) {
     TempFolder folder;
     const std::string path = (folder.path / "x.png").string();

@@ -1,0 +1,22 @@
+// Fuzz target: OstrelDecode's whole per-file path, with bitmaps, on the bytes
+// written as a ".sup" file: the framing, the reader, the picture export and
+// the report of bytes that are not blocks.
+#include <cstddef>
+#include <cstdint>
+
+#include "decoder/text_export.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ostrel::fuzz::SilenceStandardOutput();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto input = ostrel::fuzz::WriteScratchFile("in.sup", ostrel::fuzz::Input(data, size));
+    const ostrel::OptionList options{{"bitmap"}};
+    const ostrel::FileOutcome outcome = ostrel::DecodeToText(options, input.c_str(), "in.sup");
+    ostrel::fuzz::Require(outcome.status != ostrel::FileStatus::Failed, "the decoder never fails a file");
+    ostrel::fuzz::ClearScratchFolder();
+    return 0;
+}

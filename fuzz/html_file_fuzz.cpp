@@ -1,0 +1,21 @@
+// Fuzz target: OstrelHTML's whole per-file path on the bytes written as a
+// ".sup" file: the framing, the reader and the page of every block.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_support.h"
+#include "htmlview/html_report.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ostrel::fuzz::SilenceStandardOutput();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto input = ostrel::fuzz::WriteScratchFile("in.sup", ostrel::fuzz::Input(data, size));
+    const ostrel::OptionList options{{"ntsc"}};
+    const ostrel::FileOutcome outcome = ostrel::WriteHtmlReport(options, input.c_str(), "in.sup");
+    ostrel::fuzz::Require(outcome.status != ostrel::FileStatus::Failed, "the viewer never fails a file");
+    ostrel::fuzz::ClearScratchFolder();
+    return 0;
+}

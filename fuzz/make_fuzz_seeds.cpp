@@ -1,0 +1,240 @@
+// Writes the seed corpora of the fuzz targets, one folder per kind of input,
+// with the toolkit itself: ".sup" streams, bitmap and PNG pictures, source
+// texts, profiles, run-length picture descriptions and VobSub halves.
+//
+// Usage: make_fuzz_seeds <folder>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "encoder/bitmap_file.h"
+#include "platform/png_image.h"
+#include "supkit/block_writer.h"
+#include "supkit/control_header_builder.h"
+#include "supkit/data_file.h"
+#include "supkit/indexed_bitmap.h"
+#include "supkit/sub_picture_unit.h"
+#include "supkit/subtitle_block.h"
+#include "supkit/vobsub_index.h"
+#include "supkit/vobsub_packs.h"
+#include "supkit/vobsub_units.h"
+#include "tools/sample_stream.h"
+
+namespace {
+
+using namespace ostrel;
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr FrameSize Frame{720, 576};
+
+void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    WriteBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// A small grey picture in bands of all four colour indices.
+IndexedBitmap BandPicture(int width, int height) {
+    IndexedBitmap picture;
+    SetGreyPictureHeader(&picture, width, height);
+    picture.pixels.assign(picture.header.biSizeImage, 0);
+    const int stride = BitmapStride(width);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x)
+            picture.pixels[static_cast<std::size_t>(row * stride + x)] = static_cast<std::uint8_t>(((x / 3 + row) % 4) * 64);
+    return picture;
+}
+
+// A block that shows `picture` at `start` ticks and hides it two seconds on;
+// a third sequence, when asked, changes palette and contrast in between.
+SubtitleBlock ShowHideBlock(const IndexedBitmap& picture, std::uint32_t start, bool forced, bool middle) {
+    SubtitleBlock block;
+    block.startTime = start;
+    block.headers.resize(middle ? 3 : 2);
+    BuildControlHeader(&picture, Frame, 0, 40, 0, 0x3210, 0xFFF0, &block.headers.front());
+    block.headers.front().forced = forced;
+    if (middle) {
+        block.headers[1] = block.headers.front();
+        block.headers[1].delay = 90000;
+        block.headers[1].palette = 0x1032;
+        block.headers[1].colContrast.bytes = {0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    }
+    BuildControlHeader(nullptr, Frame, 0, 40, 180000, 0x3210, 0xFFF0, &block.headers.back());
+    block.headerCount = static_cast<std::int32_t>(block.headers.size());
+    return block;
+}
+
+bool WriteBlocks(const fs::path& path, std::vector<SubtitleBlock> blocks) {
+    DataFile file;
+    OpenDataFile(&file, path.c_str(), OfWrite);
+    for (SubtitleBlock& block : blocks) WriteSubtitleBlock(&file, &block);
+    CloseDataFile(&file);
+    return !DataFileWriteFailed(&file);
+}
+
+void WriteSupSeeds(const fs::path& folder) {
+    const IndexedBitmap small = BandPicture(12, 6);
+    const IndexedBitmap wide = BandPicture(300, 3);
+    WriteBlocks(folder / "one.sup", {ShowHideBlock(small, 90000, false, false)});
+    WriteBlocks(folder / "forced.sup", {ShowHideBlock(small, 0, true, false), ShowHideBlock(wide, 450000, false, false)});
+    WriteBlocks(folder / "three_sequences.sup", {ShowHideBlock(small, 900000, false, true)});
+    WriteSampleStream((folder / "sample.sup").c_str(), 2);
+}
+
+// A bitmap file of `bitCount` bits per pixel, 5 x 3 pixels, with a colour
+// table of `tableEntries` entries and `extraHeader` bytes after the 40-byte
+// info header.
+Bytes BitmapBytes(std::uint16_t bitCount, std::uint32_t tableEntries, std::uint32_t extraHeader) {
+    constexpr std::int32_t Width = 5;
+    constexpr std::int32_t Height = 3;
+    const std::uint32_t rowLength = ((Width * bitCount + 7) / 8 + 3) / 4 * 4;
+    const std::uint32_t offset = 14 + 40 + extraHeader + 4 * tableEntries;
+    Bytes bytes;
+    auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put('B' | 'M' << 8, 2), put(offset + rowLength * Height, 4), put(0, 4), put(offset, 4);
+    put(40 + extraHeader, 4), put(Width, 4), put(Height, 4), put(1, 2), put(bitCount, 2);
+    put(0, 4), put(rowLength * Height, 4), put(2835, 4), put(2835, 4), put(tableEntries, 4), put(0, 4);
+    for (std::uint32_t i = 0; i < extraHeader; ++i) bytes.push_back(0);
+    for (std::uint32_t i = 0; i < tableEntries; ++i) put(0x00102030u * (i + 1) & 0x00FFFFFF, 4);
+    for (std::uint32_t i = 0; i < rowLength * Height; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+    return bytes;
+}
+
+void WriteBitmapSeeds(const fs::path& folder) {
+    const struct { const char* name; std::uint16_t bits; std::uint32_t table; std::uint32_t extra; } kinds[] = {
+        {"1bit.bmp", 1, 2, 0},   {"4bit.bmp", 4, 16, 0},  {"8bit.bmp", 8, 256, 0}, {"15bit.bmp", 15, 0, 0},
+        {"16bit.bmp", 16, 0, 0}, {"24bit.bmp", 24, 0, 0}, {"32bit.bmp", 32, 0, 68},
+    };
+    for (const auto& kind : kinds) WriteBytes(folder / kind.name, BitmapBytes(kind.bits, kind.table, kind.extra));
+    SaveBitmapFile(BandPicture(9, 4), (folder / "saved.bmp").c_str());
+}
+
+void WritePngSeeds(const fs::path& folder) {
+    using platform::PngColourType;
+    const struct { const char* name; PngColourType type; int depth; int channels; bool interlaced; } kinds[] = {
+        {"grey1.png", PngColourType::Grey, 1, 1, false},       {"grey4i.png", PngColourType::Grey, 4, 1, true},
+        {"grey16.png", PngColourType::Grey, 16, 1, false},     {"greyalpha.png", PngColourType::GreyAlpha, 8, 2, false},
+        {"palette2.png", PngColourType::Palette, 2, 1, false}, {"palette8i.png", PngColourType::Palette, 8, 1, true},
+        {"rgb16.png", PngColourType::Rgb, 16, 3, false},       {"rgba8i.png", PngColourType::Rgba, 8, 4, true},
+    };
+    for (const auto& kind : kinds) {
+        platform::PngPicture picture;
+        picture.width = 7;
+        picture.height = 5;
+        picture.colourType = kind.type;
+        picture.bitDepth = kind.depth;
+        picture.interlaced = kind.interlaced;
+        const std::uint32_t limit = 1u << kind.depth;
+        for (int i = 0; i < picture.width * picture.height * kind.channels; ++i)
+            picture.samples.push_back(static_cast<std::uint16_t>((i * 2654435761u >> 7) % limit));
+        if (kind.type == PngColourType::Palette) {
+            for (std::uint32_t e = 0; e < limit; ++e)
+                picture.palette.push_back({static_cast<std::uint8_t>(e * 40), static_cast<std::uint8_t>(e * 90), 200});
+            picture.paletteAlpha = {0, 128};
+        }
+        if (kind.type == PngColourType::Rgb) {
+            picture.hasTransparentColour = true;
+            picture.transparentColour = {1000, 2000, 3000};
+        }
+        platform::WritePngImage((folder / kind.name).c_str(), picture);
+    }
+}
+
+void WriteSourceSeeds(const fs::path& folder) {
+    WriteText(folder / "commands.txt",
+              "; every command of the source text\r\n"
+              "FrameW=720\nFrameH=576\nFrameRate=29.97\nDelay=-5\nOnTop=1\nIndent=30\nDynamicSize=1\n"
+              "RightToLeft=0\nContour=3\nShowBitmap=0\nPalette=0123\nAlpha=FFF0\nForced=1\n"
+              "FontName=DejaVu Sans\nFontCharSet=238\nFontSize=24\nFontStyle=3\n"
+              "{1}{25}First line|second line\n{0:0:2:0}{0:0:3:12}Times in seconds\n"
+              "{100}{200}{picture.bmp}\n{300}{400}{pictures\\\\logo.png}|ignored\n{500}{}  \n");
+    WriteText(folder / "utf8.txt", "\xEF\xBB\xBF{1}{2}Gr\xC3\xBC\xC3\x9F" "e|\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\n"
+                                    "RightToLeft=1\n{3}{4}\xE4\xBD\xA0\xE5\xA5\xBD\n");
+    WriteText(folder / "shift_jis.txt", "FontCharSet=128\n{1}{2}\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD|\x95\x5C\n"
+                                        "FontCharSet=129\n{3}{4}\xBE\xC8\xB3\xE7\n");
+    WriteText(folder / "cp1250.txt", "FontCharSet=238\r\n{10}{20}\x8A\x9A\xE8\xF8\r\n{1:00:00:00}{1:00:01:00}end\r\n");
+}
+
+void WriteProfileSeeds(const fs::path& folder) {
+    WriteText(folder / "profile.ini",
+              "[Default]\nFrameW=720\nFrameH=576\nFrameRate=25\nDelay=0\nOnTop=0\nIndent=40\nDynamicSize=0\n"
+              "RightToLeft=0\nContour=2\nShowBitmap=0\nPalette=3210\nAlpha=FFF0\n"
+              "FontName=\"Liberation Sans\"\nFontCharSet=238\nFontSize=22\nFontStyle=1\n\n"
+              "[Film]\nFrameRate=23.976\nFontName = DejaVu Serif \nFontSize=-30\n; comment\n");
+    WriteText(folder / "ntsc.ini", "[NTSC]\r\nFrameH=480\r\nFrameRate=29.97\r\nPalette=x\r\n[Default]\r\nAlpha=F0F0\r\n");
+}
+
+// Shape bytes: width (2), height, run cap; then runs.
+void WriteRunSeeds(const fs::path& folder) {
+    const Bytes seeds[] = {
+        {0x00, 0x0B, 0x05, 0xFF, 0x02, 0x45, 0x83, 0xFF, 0x40, 0xC1},
+        {0x02, 0xCF, 0x20, 0xFF, 0x3F, 0xFF, 0x7F, 0x10, 0xBF, 0x80, 0xC0},
+        {0x00, 0x00, 0x00, 0x01, 0x00},
+        {0x01, 0x00, 0x03, 0x10, 0x7F, 0xFF, 0x3F, 0xFF, 0xFF, 0x00},
+    };
+    int n = 0;
+    for (const Bytes& seed : seeds) WriteBytes(folder / ("picture" + std::to_string(++n)), seed);
+}
+
+// The units of the sample stream as a VobSub of two streams.
+void WriteVobSubSeeds(const fs::path& indexFolder, const fs::path& subFolder, const fs::path& work) {
+    const fs::path sample = work / "vobsub_source.sup";
+    WriteSampleStream(sample.c_str(), 3);
+    VobSubOutput output;
+    output.index.width = 720;
+    output.index.height = 576;
+    output.index.hasPalette = true;
+    for (std::size_t i = 0; i < output.index.palette.size(); ++i) output.index.palette[i] = 0x101010u * static_cast<std::uint32_t>(i);
+    output.index.streams.resize(2);
+    output.index.streams[0].id = "en";
+    output.index.streams[1].id = "de";
+    output.index.streams[1].index = 1;
+    DataFile file;
+    OpenDataFile(&file, sample.c_str(), OfRead);
+    SupUnit unit;
+    for (std::size_t n = 0; ReadSupUnit(&file, &unit) == 1; ++n)
+        AddVobSubUnit(&output, n % 2, unit.bytes, unit.startTime, unit.spare);
+    CloseDataFile(&file);
+    fs::remove(sample);
+    WriteText(indexFolder / "two_streams.idx", FormatVobSubIndex(output.index));
+    WriteText(indexFolder / "delays.idx", std::string(VobSubIndexFirstLine) +
+                                              "\n# comment\nsize: 720x480\npalette: 000000, ffffff, 808080, "
+                                              "ff0000, 00ff00, 0000ff, 000000, 000000, 000000, 000000, 000000, "
+                                              "000000, 000000, 000000, 000000, 000000\nid: fr, index: 3\n"
+                                              "delay: 00:00:01:500\ntimestamp: 00:00:02:000, filepos: 000000800\n"
+                                              "delay: -00:00:00:250\ntimestamp: 01:02:03:004, filepos: 000001000\n");
+    WriteBytes(subFolder / "two_streams.sub", output.sub);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    const char* kinds[] = {"sup", "bmp", "png", "source", "profile", "rle", "vobsub_index", "vobsub_sub"};
+    for (const char* kind : kinds) {
+        fs::remove_all(root / kind);
+        fs::create_directories(root / kind);
+    }
+    WriteSupSeeds(root / "sup");
+    WriteBitmapSeeds(root / "bmp");
+    WritePngSeeds(root / "png");
+    WriteSourceSeeds(root / "source");
+    WriteProfileSeeds(root / "profile");
+    WriteRunSeeds(root / "rle");
+    WriteVobSubSeeds(root / "vobsub_index", root / "vobsub_sub", root);
+    return 0;
+}

@@ -1,0 +1,31 @@
+// Fuzz target: the encoder's picture loader on a PNG file. The bytes are
+// written as a file that begins with the PNG signature (added when the
+// input lacks it), so that every input reaches the PNG reader.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "encoder/bitmap_file.h"
+#include "encoder/picture_file.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/png_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace ostrel;
+    std::vector<std::uint8_t> bytes;
+    if (!platform::HasPngSignature(data, size)) bytes.assign(platform::PngSignature.begin(), platform::PngSignature.end());
+    bytes.insert(bytes.end(), data, data + size);
+    const auto path = fuzz::WriteScratchFile("in.png", bytes);
+    IndexedBitmap picture;
+    const int result = LoadPictureFile(path.c_str(), &picture);
+    if (result == BitmapOk) {
+        const auto stride = static_cast<std::size_t>(BitmapStride(picture.header.biWidth));
+        fuzz::Require(picture.header.biWidth > 0 && picture.header.biHeight > 0 &&
+                          picture.pixels.size() == stride * static_cast<std::size_t>(picture.header.biHeight),
+                      "a loaded picture holds stride x height pixels");
+    } else {
+        fuzz::Require(picture.pixels.empty(), "a failed load hands back no pixels");
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+// Fuzz target: the encoder's source text read from memory as one pass of the
+// encoder reads it: lines, code pages (UTF-8 detection, double-byte
+// stepping, conversion to Unicode), trimming and kinds of lines, the
+// settings commands, the subtitle lines with their time fields, and bitmap
+// references. Drawing is left out.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "encoder/settings.h"
+#include "encoder/source_text.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/code_page.h"
+
+namespace {
+
+using namespace ostrel;
+
+// The whole frame rate frame numbers are counted at, as the encoder takes it.
+std::int32_t WholeRateOf(double rate) {
+    constexpr double MaxWholeRate = 1000000.0;
+    if (!(rate > 0)) return 0;
+    return static_cast<std::int32_t>(std::min(rate, MaxWholeRate) + 0.5);
+}
+
+void HandleSubtitle(const std::string& line, const EncoderSettings& settings, int codePage) {
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    TextLines text;
+    ParseSubtitleLine(line, WholeRateOf(settings.FrameRate), &from, &to, &text, codePage);
+    BitmapReferencePath(text);
+    std::u32string unicode;
+    for (const std::string& textLine : text.lines) platform::ConvertToUtf32(textLine, text.codePage, &unicode);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A stream over a copy: fmemopen wants a buffer of at least one byte.
+    std::vector<char> bytes(data, data + size);
+    bytes.push_back('\0');
+    SourceReader reader;
+    const EncoderSettings builtIn = BuiltInSettings();
+    if (!OpenSourceStream(fmemopen(bytes.data(), size == 0 ? 1 : size, "rb"), builtIn.Font.lfCharSet, &reader))
+        return 0;
+    EncoderSettings settings = builtIn;
+    std::int32_t subtitles = 0;
+    std::string line;
+    while (ReadSourceLine(&reader, &line)) {
+        const int codePage = SourceCodePage(reader, settings.Font.lfCharSet);
+        TrimSourceLine(&line, codePage);
+        switch (ClassifySourceLine(line)) {
+            case SourceLineKind::Command: ApplyCommand(&settings, line.c_str(), builtIn, subtitles); break;
+            case SourceLineKind::Subtitle:
+                ++subtitles;
+                HandleSubtitle(line, settings, codePage);
+                break;
+            default: break;
+        }
+    }
+    return 0;
+}
