@@ -56,8 +56,8 @@ void BM_EncodeFilm(benchmark::State& state) {
     const std::string source = (film.folder / "film.txt").string();
     const ostrel::OptionList options;
     for (auto _ : state) {
-        const int status = ostrel::EncodeSourceFile(options, source.c_str(), "film.txt");
-        if (status != 0) state.SkipWithError("encoding reported problems");
+        const ostrel::FileOutcome outcome = ostrel::EncodeSourceFile(options, source.c_str(), "film.txt");
+        if (outcome.status != ostrel::FileStatus::Ok) state.SkipWithError("encoding reported problems");
     }
     state.counters["subtitles/s"] =
         benchmark::Counter(FilmSubtitles, benchmark::Counter::kIsIterationInvariantRate);

@@ -8,12 +8,13 @@
 
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
-#include "htmlview/bitmap_export.h"
-#include "htmlview/frame_rate.h"
-#include "htmlview/reader_input.h"
-#include "htmlview/version_text.h"
+#include "reader/bitmap_export.h"
+#include "reader/frame_rate.h"
+#include "reader/reader_input.h"
+#include "reader/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
@@ -32,6 +33,7 @@ struct DecodeContext {
     std::uint16_t lastAlpha = 0;     // alpha word of the previous block
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
+    FileOutcome outcome;
 };
 
 // True when something (a file, a directory, even a dangling link) has the name.
@@ -57,8 +59,7 @@ std::uint32_t EndFrame(const SubtitleBlock& block, std::size_t count, std::uint3
 
 void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeContext* context) {
     static const ControlHeader NoHeader;
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(block.headerCount, 0)),
-                                       block.headers.size());
+    const std::size_t count = UsedHeaderCount(block);
     const ControlHeader& first = count > 0 ? block.headers[0] : NoHeader;
     const std::uint32_t from = FramesFromTicks(block.startTime, context->frameLength);
     if (first.palette != context->lastPalette) TextPrintf(out, "Palette=%04X\n", first.palette);
@@ -66,9 +67,7 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
     if (first.alpha != context->lastAlpha) TextPrintf(out, "Alpha=%04X\n", first.alpha);
     context->lastAlpha = first.alpha;
 
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "_%06d.bmp", context->blockNumber);
-    const std::string bitmapPath = context->bitmapStem + suffix;
+    const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
     TextPrintf(out, "{%u}{%u}{%s}\n", from, EndFrame(block, count, from, context->frameLength),
                FileNamePart(bitmapPath).c_str());
     FlushTextOutput(out);
@@ -76,7 +75,7 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
         DecodeSubPicture(first, &context->picture);
         // The line names the bitmap all the same; the run's status tells of the loss.
         if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
-            ReportFileFailure(ProgramName, "cannot write", bitmapPath);
+            NoteFileProblem(&context->outcome, "cannot write", bitmapPath);
     }
     ++context->blockNumber;
 }
@@ -95,25 +94,25 @@ std::string ChooseTextOutputPath(const std::string& inputPath) {
     return path;
 }
 
-int DecodeToText(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
+FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
     DecodeContext context;
     const double rate = ReadFrameRate(options);
-    context.frameLength = FrameLengthOf(rate);
+    context.frameLength = ReadingFrameLength(rate);
     context.bitmaps = HasOption(&options, "bitmap") != 0;
 
     DataFile input;
     if (!OpenSupInput(&input, inputPath)) {
-        ReportFileFailure(ProgramName, "cannot open", inputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "cannot open", inputPath);
+        return context.outcome;
     }
     const std::string outputPath = ChooseTextOutputPath(inputPath);
     context.bitmapStem = outputPath;
     ChangeExtension(&context.bitmapStem, "");
     TextOutputFile out;
     if (!CreateTextOutput(&out, outputPath.c_str())) {
-        ReportFileFailure(ProgramName, "cannot create", outputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "cannot create", outputPath);
+        return context.outcome;
     }
     std::printf("%s --> %s\n", inputPath.c_str(), outputPath.c_str());
 
@@ -124,9 +123,9 @@ int DecodeToText(const OptionList& options, const char* fullPath, const char* /*
     while (ReadSubtitleBlock(&input, &block) == 1) WriteBlockLine(&out, block, &context);
     TextWrite(&out, "\n");
 
-    if (!CloseTextOutput(&out)) ReportFileFailure(ProgramName, "cannot write", outputPath);
+    if (!CloseTextOutput(&out)) NoteFileProblem(&context.outcome, "cannot write", outputPath);
     CloseDataFile(&input);
-    return 0;
+    return context.outcome;
 }
 
 namespace decoder {
@@ -156,6 +155,16 @@ void ShowHelpAndVersion(const OptionList& options) {
                    stdout);
     }
     if (HasOption(&options, "version")) PrintVersionText();
+}
+
+ProgramHooks Hooks() {
+    ProgramHooks hooks;
+    hooks.programName = ProgramName;
+    hooks.PrintBanner = PrintBanner;
+    hooks.PrintUsage = PrintUsage;
+    hooks.ShowHelpAndVersion = ShowHelpAndVersion;
+    hooks.fileHandler = DecodeToText;
+    return hooks;
 }
 
 

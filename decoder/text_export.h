@@ -10,11 +10,10 @@
 namespace ostrel {
 
 // FileHandler of OstrelDecode: writes the text beside `fullPath` under the
-// first free name of .txt, .01.txt, .02.txt ... Always returns 0, so that
-// the other files are processed; a file that cannot be read or a text or
-// bitmap that cannot be written is reported on standard error and noted for
-// AnyFileFailed (htmlview/reader_input.h).
-int DecodeToText(const OptionList& options, const char* fullPath, const char* fileName);
+// first free name of .txt, .01.txt, .02.txt ... Never Failed, so that the
+// other files are processed; a file that cannot be read or a text or bitmap
+// that cannot be written is a Problem.
+FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const char* fileName);
 
 // The first name of .txt, .01.txt, .02.txt ... beside `inputPath` that names
 // no existing file system entry.
@@ -28,6 +27,8 @@ void PrintBanner();
 void PrintUsage();
 // The help screen for "h" or "help", then the version screen for "version".
 void ShowHelpAndVersion(const OptionList& options);
+// The program's name and hooks for the command-line driver.
+ProgramHooks Hooks();
 
 
 }  // namespace decoder

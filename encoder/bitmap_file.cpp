@@ -4,23 +4,21 @@
 #include "encoder/bitmap_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "platform/file_io.h"
+#include "supkit/bitmap_writer.h"
 
 namespace ostrel {
 namespace {
 
 using platform::FileHandle;
 
-constexpr std::uint16_t BitmapFileType = 0x4D42;  // "BM" read little-endian
 constexpr std::int32_t MaxBitmapDimension = 16384;
-constexpr std::size_t RgbQuadSize = 4;
 constexpr std::size_t GreyRampEntries = 256;
-constexpr std::uint32_t SavedPixelOffset =
-    BitmapFileHeaderSize + BitmapInfoHeaderSize + GreyRampEntries * RgbQuadSize;  // 1078
 constexpr std::size_t SkipChunkSize = 4096;
 constexpr std::uint16_t GreyBitCount = 8;
 constexpr unsigned FiveBitMask = 0x1F;
@@ -219,32 +217,6 @@ int ReadGreyBitmap(FileHandle file, BitmapInfoHeader& header, std::vector<std::u
     return BitmapOk;
 }
 
-// The 1078 bytes before the pixels of a saved picture:
-//   0  2  bfType "BM"
-//   2  4  bfSize = biSizeImage + 1078
-//   6  4  bfReserved1, bfReserved2 = 0
-//  10  4  bfOffBits = 1078
-//  14 40  BITMAPINFOHEADER as held
-//  54 1024 grey ramp: entry i is blue i, green i, red i, reserved 0
-std::vector<std::uint8_t> SavedFileHead(const BitmapInfoHeader& header) {
-    std::vector<std::uint8_t> head(SavedPixelOffset, 0);
-    PutLittle16(&head[0], BitmapFileType);
-    PutLittle32(&head[2], header.biSizeImage + SavedPixelOffset);
-    PutLittle32(&head[10], SavedPixelOffset);
-    const auto info = PackBitmapInfoHeader(header);
-    std::memcpy(&head[BitmapFileHeaderSize], info.data(), info.size());
-    std::uint8_t* table = &head[BitmapFileHeaderSize + BitmapInfoHeaderSize];
-    for (std::size_t i = 0; i < GreyRampEntries; ++i) {
-        std::uint8_t* entry = table + i * RgbQuadSize;
-        entry[0] = entry[1] = entry[2] = static_cast<std::uint8_t>(i);
-    }
-    return head;
-}
-
-bool WriteExactly(FileHandle file, std::int64_t offset, const void* buffer, std::size_t count) {
-    const std::int64_t put = platform::WriteFileAt(file, offset, buffer, count);
-    return put >= 0 && static_cast<std::size_t>(put) == count;
-}
 
 }  // namespace
 
@@ -262,17 +234,17 @@ int LoadBitmapFile(const char* path, IndexedBitmap* picture) {
 }
 
 int SaveBitmapFile(const IndexedBitmap& picture, const char* path) {
-    const std::size_t imageSize = picture.header.biSizeImage;
-    // A buffer shorter than the header says is refused before the file is touched.
-    if (picture.pixels.size() < imageSize) return BitmapShortWrite;
-    FileHandle file = platform::CreateTruncatedFile(path);
-    if (file == platform::InvalidFile) file = platform::OpenExistingFile(path, true);
-    if (file == platform::InvalidFile) return BitmapCannotOpen;
-    const FileCloser closer{file};
-    const std::vector<std::uint8_t> head = SavedFileHead(picture.header);
-    if (!WriteExactly(file, 0, head.data(), head.size())) return BitmapShortWrite;
-    if (!WriteExactly(file, SavedPixelOffset, picture.pixels.data(), imageSize)) return BitmapShortWrite;
-    return BitmapOk;
+    // The saved picture carries a grey ramp: entry i is blue i, green i, red i.
+    std::array<RgbQuad, GreyRampEntries> ramp;
+    for (std::size_t i = 0; i < GreyRampEntries; ++i) {
+        const auto level = static_cast<std::uint8_t>(i);
+        ramp[i] = RgbQuad{level, level, level, 0};
+    }
+    switch (WriteBitmapFile(path, picture, ramp, GreyRampEntries, true)) {
+        case BitmapWriteResult::Ok: return BitmapOk;
+        case BitmapWriteResult::CannotCreate: return BitmapCannotOpen;
+        default: return BitmapShortWrite;
+    }
 }
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 
 #include "encoder/bitmap_file.h"
 #include "encoder/bitmap_reference.h"
+#include "encoder/help_text.h"
 #include "encoder/settings.h"
 #include "encoder/source_text.h"
 #include "encoder/text_renderer.h"
@@ -15,6 +16,7 @@
 #include "frontend/text_output.h"
 #include "platform/local_time.h"
 #include "supkit/block_writer.h"
+#include "supkit/frame_time.h"
 #include "supkit/control_header_builder.h"
 #include "supkit/data_file.h"
 #include "supkit/indexed_bitmap.h"
@@ -25,7 +27,6 @@ namespace {
 
 constexpr int CheckPass = 0;
 constexpr int EncodePass = 1;
-constexpr std::int32_t TicksPerSecond = 90000;
 constexpr std::int64_t MaxTimeStamp = 0xFFFFFFFFLL;
 constexpr std::int64_t MaxDelayWord = 0xFFFF;
 constexpr std::int32_t PictureLinesSpared = 4;  // the text picture is FrameH - 4 lines high
@@ -34,8 +35,7 @@ constexpr char DetectedErrors[] = "Encoding process detected errors in source te
 constexpr char EncodingForced[] = "Encoding forced.";
 constexpr char EncodingInterrupted[] = "Encoding interrupted.";
 constexpr char UnsupportedGraphicMode[] = "Fatal error - unsupported graphic mode.";
-
-bool fileFailed = false;
+constexpr char ProgramName[] = "OstrelEncode";
 
 // Everything one call works with; gone when the call returns.
 struct EncoderRun {
@@ -69,13 +69,6 @@ std::int32_t WholeRateOf(double rate) {
     constexpr double MaxWholeRate = 1000000.0;
     if (!(rate > 0)) return 0;
     return static_cast<std::int32_t>(std::min(rate, MaxWholeRate) + 0.5);
-}
-
-// Ticks of one frame: 90000 / rate + 0.5, truncated.
-std::int32_t FrameLengthOf(double rate) {
-    if (!(rate > 0)) return 0;
-    const double length = TicksPerSecond / rate + 0.5;
-    return length >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(length);
 }
 
 // Writes a check-pass line to the log, or to standard output without one.
@@ -313,7 +306,8 @@ void FinishCheckPass(EncoderRun* run) {
 
 }  // namespace
 
-int EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
+FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
+    FileOutcome outcome;
     EncoderRun run;
     run.options = &options;
     run.sourcePath = sourcePath;
@@ -326,9 +320,8 @@ int EncodeSourceFile(const OptionList& options, const char* sourcePath, const ch
     ChangeExtension(&run.logPath, ".log");
 
     if (!OpenSourceText(sourcePath, run.builtIn.Font.lfCharSet, &run.source)) {
-        std::fprintf(stderr, "OstrelEncode: cannot open \"%s\"\n", sourcePath);
-        fileFailed = true;
-        return 0;
+        NoteFileProblem(&outcome, "cannot open", run.sourcePath);
+        return outcome;
     }
     if (!HasOption(&options, "nolog")) run.hasLog = CreateTextOutput(&run.log, run.logPath.c_str());
 
@@ -345,13 +338,23 @@ int EncodeSourceFile(const OptionList& options, const char* sourcePath, const ch
     if (run.hasLog) CloseTextOutput(&run.log);
     CloseDataFile(&run.output);
     CloseSourceText(&run.source);
-    if (run.outputFailed || DataFileWriteFailed(&run.output)) {
-        std::fprintf(stderr, "OstrelEncode: cannot write \"%s\"\n", run.supPath.c_str());
-        fileFailed = true;
-    }
-    return run.errorFlag;
+    if (run.outputFailed || DataFileWriteFailed(&run.output)) NoteFileProblem(&outcome, "cannot write", run.supPath);
+    if (run.errorFlag != 0) outcome.status = FileStatus::Failed;
+    return outcome;
 }
 
-bool EncoderHadFileFailure() { return fileFailed; }
+namespace encoder {
+
+ProgramHooks Hooks() {
+    ProgramHooks hooks;
+    hooks.programName = ProgramName;
+    hooks.PrintBanner = PrintEncoderBanner;
+    hooks.PrintUsage = PrintEncoderUsage;
+    hooks.ShowHelpAndVersion = ShowEncoderHelpAndVersion;
+    hooks.fileHandler = EncodeSourceFile;
+    return hooks;
+}
+
+}  // namespace encoder
 
 }  // namespace ostrel

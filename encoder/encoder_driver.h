@@ -14,14 +14,17 @@ namespace ostrel {
 constexpr std::uint32_t PlayerUnitLimit = 53220;
 
 // Encodes the source text at `sourcePath` into a ".sup" and a ".log" beside
-// it. Returns the error flag: 1 when a problem was reported and the file was
-// not forced, or the encoding failed; else 0. A source that cannot be opened
-// or a ".sup" that cannot be written is reported on standard error and noted
-// for EncoderHadFileFailure instead, so that the other files still go on.
-int EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* fileName);
+// it. Failed when a problem was reported and the file was not forced, or the
+// encoding failed (the error flag); a source that cannot be opened or a
+// ".sup" that cannot be written is a Problem, so that the other files still
+// go on.
+FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* fileName);
 
-// True when a file of this run failed: a source that could not be opened,
-// or a ".sup" that could not be created or written.
-bool EncoderHadFileFailure();
+namespace encoder {
+
+// The program's name and hooks for the command-line driver.
+ProgramHooks Hooks();
+
+}  // namespace encoder
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "frontend/path_text.h"
 #include "platform/file_search.h"
@@ -17,6 +18,8 @@ constexpr char SlashMark = '/';
 constexpr std::size_t SingleMarkLength = 1;
 constexpr std::size_t DoubleDashLength = 2;
 constexpr const char* FallbackProgramName = "Ostrel";
+constexpr int SuccessStatus = 0;
+constexpr int FailureStatus = 1;
 
 bool BeginsWithMark(const char* text) {
     return text != nullptr && (text[0] == DashMark || text[0] == SlashMark);
@@ -53,20 +56,30 @@ bool IsFilePattern(const char* argument) {
     return argument != nullptr && !IsIgnoredArgument(argument) && !IsOptionArgument(argument);
 }
 
-std::string ProgramName(int argc, char** argv) {
+std::string ProgramName(int argc, char** argv, const ProgramHooks& hooks) {
+    if (hooks.programName != nullptr && hooks.programName[0] != '\0') return hooks.programName;
     if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') return FallbackProgramName;
     const std::string name = FileNamePart(argv[0]);
     return name.empty() ? FallbackProgramName : name;
 }
 
-// Hands every match of one pattern to the handler until one returns non-zero.
-// Returns true when at least one file matched; `result` gets each handler's result.
-bool ExpandPattern(const char* pattern, const OptionList& options, const ProgramHooks& hooks, int* result) {
+void PrintProblem(const std::string& programName, const std::string& problem) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), problem.c_str());
+}
+
+// Hands every match of one pattern to the handler until one fails, printing
+// the problems each reports. Returns false when the pattern matched nothing;
+// `allOk` turns false with the first outcome that is not Ok.
+bool ExpandPattern(const char* pattern, const OptionList& options, const ProgramHooks& hooks,
+                   const std::string& programName, bool* allOk) {
     const std::vector<platform::FoundFile> matches = platform::FindMatchingFiles(pattern);
     for (const platform::FoundFile& match : matches) {
         if (hooks.fileHandler == nullptr) break;
-        *result = hooks.fileHandler(options, match.fullPath.c_str(), match.name.c_str());
-        if (*result != 0) break;
+        const FileOutcome outcome = hooks.fileHandler(options, match.fullPath.c_str(), match.name.c_str());
+        for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
+        if (outcome.status != FileStatus::Ok) *allOk = false;
+        if (outcome.status == FileStatus::Failed) break;
     }
     return !matches.empty();
 }
@@ -101,20 +114,30 @@ int RunCommandLine(int argc, char** argv, const ProgramHooks& hooks) {
     if (hooks.PrintBanner != nullptr) hooks.PrintBanner();
     if (argc < 2 || argv == nullptr) {
         if (hooks.PrintUsage != nullptr) hooks.PrintUsage();
-        return 0;
+        return SuccessStatus;
     }
     const OptionList options = BuildOptionList(argc, argv);
-    int result = 0;
     if (hooks.ShowHelpAndVersion != nullptr) hooks.ShowHelpAndVersion(options);
-    const std::string programName = ProgramName(argc, argv);
+    const std::string programName = ProgramName(argc, argv, hooks);
+    bool allOk = true;
     for (int i = 1; i < argc; ++i) {
         if (!IsFilePattern(argv[i])) continue;
-        if (!ExpandPattern(argv[i], options, hooks, &result)) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s: no file matches \"%s\"\n", programName.c_str(), argv[i]);
+        if (!ExpandPattern(argv[i], options, hooks, programName, &allOk)) {
+            PrintProblem(programName, std::string("no file matches \"") + argv[i] + "\"");
+            allOk = false;
         }
     }
-    return result;
+    return allOk ? SuccessStatus : FailureStatus;
+}
+
+void NoteProblem(FileOutcome* outcome, std::string problem) {
+    if (outcome == nullptr) return;
+    outcome->problems.push_back(std::move(problem));
+    if (outcome->status == FileStatus::Ok) outcome->status = FileStatus::Problem;
+}
+
+void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& path) {
+    NoteProblem(outcome, std::string(what) + " \"" + path + "\"");
 }
 
 int HasOption(const OptionList* options, const char* name) {

@@ -15,12 +15,28 @@ struct OptionList {
     std::vector<std::string> entries;
 };
 
-// Per-file hook: options, the file's absolute path, its bare name. Returns 0
-// to go on, non-zero to stop expanding the current argument.
-using FileHandler = int (*)(const OptionList& options, const char* fullPath, const char* fileName);
+enum class FileStatus { Ok, Problem, Failed };
 
-// The four hooks each program supplies.
+// What a file handler tells the driver. Problem: the file was handled but
+// something went wrong (an output that could not be written, foreign bytes in
+// the input); the run goes on. Failed: the handler's error result; the
+// expansion of the current argument stops.
+struct FileOutcome {
+    FileStatus status = FileStatus::Ok;
+    std::vector<std::string> problems;  // printed as "<program>: <problem>\n" on standard error
+};
+
+// Adds a problem; the status becomes at least Problem.
+void NoteProblem(FileOutcome* outcome, std::string problem);
+// Adds the problem `<what> "<path>"`.
+void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& path);
+
+// Per-file hook: options, the file's absolute path, its bare name.
+using FileHandler = FileOutcome (*)(const OptionList& options, const char* fullPath, const char* fileName);
+
+// The program's name for its messages, and the four hooks it supplies.
 struct ProgramHooks {
+    const char* programName = nullptr;  // when null, the name the program was started by
     void (*PrintBanner)() = nullptr;
     void (*PrintUsage)() = nullptr;
     void (*ShowHelpAndVersion)(const OptionList& options) = nullptr;
@@ -29,7 +45,8 @@ struct ProgramHooks {
 
 // Runs one program: banner, usage when there are no arguments, options,
 // help and version, then the handler for every matching file. Returns the
-// last handler's result (0 when no file was processed).
+// exit status: 1 when a handler's outcome was not Ok or a file pattern
+// matched nothing, else 0.
 int RunCommandLine(int argc, char** argv, const ProgramHooks& hooks);
 
 // Builds the OptionList from the arguments (argv[0] is skipped).

@@ -7,13 +7,14 @@
 
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
-#include "htmlview/bitmap_export.h"
-#include "htmlview/frame_rate.h"
-#include "htmlview/reader_input.h"
+#include "reader/bitmap_export.h"
+#include "reader/frame_rate.h"
+#include "reader/reader_input.h"
 #include "htmlview/html_text.h"
-#include "htmlview/version_text.h"
+#include "reader/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
@@ -37,6 +38,7 @@ struct ReportContext {
     std::uint32_t hideFrame = 0;   // frame of the last hide header met
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
+    FileOutcome outcome;
 };
 
 void WriteHead(TextOutputFile* out, const std::string& inputPath, double rate) {
@@ -93,12 +95,10 @@ void WritePictureSize(TextOutputFile* out, const DisplayRect& rect) {
 // Writes the block's picture as "<stem>_NNNNNN.bmp" and shows it; a picture
 // that cannot be written is reported and still shown by name.
 void WriteBitmap(TextOutputFile* out, const ControlHeader& first, ReportContext* context) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "_%06d.bmp", context->blockNumber);
-    const std::string bitmapPath = context->bitmapStem + suffix;
+    const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
     DecodeSubPicture(first, &context->picture);
     if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
-        ReportFileFailure(ProgramName, "cannot write", bitmapPath);
+        NoteFileProblem(&context->outcome, "cannot write", bitmapPath);
     TextPrintf(out, "<IMG src=\"%s\">\n", EncodeUrlPath(bitmapPath).c_str());
 }
 
@@ -106,8 +106,7 @@ void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, std::uint32_t s
                 ReportContext* context) {
     const std::uint32_t blockFrame = FramesFromTicks(block.startTime, context->frameLength);
     WriteBlockHead(out, block, spuStart, spuSize, blockFrame, *context);
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(block.headerCount, 0)),
-                                       block.headers.size());
+    const std::size_t count = UsedHeaderCount(block);
     for (std::size_t i = 0; i < count; ++i) WriteControlHeader(out, block.headers[i], blockFrame, context);
     static const ControlHeader NoHeader;
     const ControlHeader& first = count > 0 ? block.headers[0] : NoHeader;
@@ -139,11 +138,11 @@ std::string FormatTimeCode(std::uint32_t frame, double rate) {
     return text;
 }
 
-int WriteHtmlReport(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
+FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
     ReportContext context;
     context.rate = ReadFrameRate(options);
-    context.frameLength = FrameLengthOf(context.rate);
+    context.frameLength = ReadingFrameLength(context.rate);
     context.wholeRate = WholeFrameRate(context.rate);
     context.bitmaps = HasOption(&options, "bitmap") != 0;
 
@@ -154,18 +153,18 @@ int WriteHtmlReport(const OptionList& options, const char* fullPath, const char*
 
     DataFile input;
     if (!OpenSupInput(&input, inputPath)) {
-        ReportFileFailure(ProgramName, "cannot open", inputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "cannot open", inputPath);
+        return context.outcome;
     }
     std::printf("%s --> %s\n", inputPath.c_str(), outputPath.c_str());
     if (outputPath == inputPath) {
-        ReportFileFailure(ProgramName, "will not replace its own input", outputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "will not replace its own input", outputPath);
+        return context.outcome;
     }
     TextOutputFile out;
     if (!CreateTextOutput(&out, outputPath.c_str())) {
-        ReportFileFailure(ProgramName, "cannot create", outputPath);
-        return 0;
+        NoteFileProblem(&context.outcome, "cannot create", outputPath);
+        return context.outcome;
     }
 
     context.picture = MakeExportPicture();
@@ -177,9 +176,9 @@ int WriteHtmlReport(const OptionList& options, const char* fullPath, const char*
         WriteBlock(&out, block, spuStart, spuSize, &context);
     TextWrite(&out, "</FONT>\n</BODY>\n</HTML>\n");
 
-    if (!CloseTextOutput(&out)) ReportFileFailure(ProgramName, "cannot write", outputPath);
+    if (!CloseTextOutput(&out)) NoteFileProblem(&context.outcome, "cannot write", outputPath);
     CloseDataFile(&input);
-    return 0;
+    return context.outcome;
 }
 
 namespace htmlview {
@@ -209,6 +208,16 @@ void ShowHelpAndVersion(const OptionList& options) {
                    stdout);
     }
     if (HasOption(&options, "version")) PrintVersionText();
+}
+
+ProgramHooks Hooks() {
+    ProgramHooks hooks;
+    hooks.programName = ProgramName;
+    hooks.PrintBanner = PrintBanner;
+    hooks.PrintUsage = PrintUsage;
+    hooks.ShowHelpAndVersion = ShowHelpAndVersion;
+    hooks.fileHandler = WriteHtmlReport;
+    return hooks;
 }
 
 

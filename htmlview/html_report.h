@@ -10,10 +10,9 @@
 namespace ostrel {
 
 // FileHandler of OstrelHTML: writes the ".html" page beside `fullPath`.
-// Always returns 0, so that the other files are processed; a file that cannot
-// be read or a page or bitmap that cannot be written is reported on standard
-// error and noted for AnyFileFailed (htmlview/reader_input.h).
-int WriteHtmlReport(const OptionList& options, const char* fullPath, const char* fileName);
+// Never Failed, so that the other files are processed; a file that cannot be
+// read or a page or bitmap that cannot be written is a Problem.
+FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* fileName);
 
 // "hh:mm:ss:ff" of a frame number, counted at the whole frame rate of `rate`.
 std::string FormatTimeCode(std::uint32_t frame, double rate);
@@ -26,6 +25,8 @@ void PrintBanner();
 void PrintUsage();
 // The help screen for "h" or "help", then the version screen for "version".
 void ShowHelpAndVersion(const OptionList& options);
+// The program's name and hooks for the command-line driver.
+ProgramHooks Hooks();
 
 
 }  // namespace htmlview

@@ -1,25 +1,24 @@
-// Writes one SubtitleBlock as one ".sup" block: the field code of every
-// header, then one 24-byte control sequence per header, then a fill byte
-// 0xFF when the unit size would be odd.
+// Writes one SubtitleBlock as one ".sup" block: the 10-byte block head, then
+// the sub-picture unit that the unit codec builds.
 #pragma once
 
 #include <cstdint>
 
 #include "supkit/data_file.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
 
-constexpr std::uint32_t MaxUnitSize = 65535;   // a unit's size is a 16-bit word
-constexpr std::uint32_t ControlSequenceSize = 24;
-
-// Size in bytes that the block's sub-picture unit would take, before writing.
-std::uint32_t SubPictureUnitSize(const SubtitleBlock& block);
-
 // Writes the block at the file position and stores the offsets it computed
 // into the headers. Returns 0, or -1 (writing nothing) when the block has no
-// header or its unit would exceed MaxUnitSize bytes.
+// header, more than MaxControlHeaders, or a unit over MaxUnitSize bytes.
 int WriteSubtitleBlock(DataFile* file, SubtitleBlock* block);
+
+// Writes a block head and a unit as they are: "SP", the time stamp
+// (little-endian), the spare bytes, then the unit's bytes.
+void WriteSupUnit(DataFile* file, std::uint32_t startTime, std::uint32_t spare,
+                  const std::vector<std::uint8_t>& unit);
 
 // Writes one 24-byte control sequence.
 void WriteControlHeader(DataFile* file, const ControlHeader& header);

@@ -41,6 +41,7 @@ struct ControlHeader {
     std::int32_t delay = 0;          // ticks after the block's startTime (word * 1024)
     std::uint16_t nextOffset = 0;    // unit offset of the next sequence
     std::uint8_t command = 0;        // 1 show, 2 hide
+    bool forced = false;             // a show given by the forced command 0x00
     std::uint16_t palette = 0;       // command 3; 0 when absent
     std::uint16_t alpha = 0;         // command 4; 0xFFF0 when absent
     DisplayRect rect;                // command 5; all 0 when absent
@@ -58,24 +59,25 @@ struct SubtitleBlock {
     std::vector<ControlHeader> headers;
 };
 
+// One block as it lies in a ".sup" file: its head and the bytes of its unit.
+struct SupUnit {
+    std::uint32_t startTime = 0;
+    std::uint32_t spare = 0;
+    std::uint32_t unitPosition = 0;    // file position of the unit's first byte
+    std::vector<std::uint8_t> bytes;   // the unit, S bytes (fewer when the file ends first)
+    bool truncated = false;            // the file ended before the unit did
+};
+
+// Reads the block at the file position into `unit` and leaves the position
+// after the unit (block position + 10 + S). Returns 1 when a block was read,
+// 0 when the position holds no block marker (unit untouched).
+int ReadSupUnit(DataFile* file, SupUnit* unit);
+
 // Reads the block at the file position into `block`. Returns 1 when a block was
 // read, 0 when the position holds no block marker (block untouched). `spuStart`
-// and `spuSize`, when given, receive the unit's file position and its size S.
-int ReadSubtitleBlock(DataFile* file, SubtitleBlock* block,
-                      std::uint32_t* spuStart = nullptr, std::uint16_t* spuSize = nullptr);
-
-// Fills `header` from the control sequence at spuStart + offset and loads the
-// field code that its command 6 points to.
-void ReadControlHeader(DataFile* file, std::uint32_t spuStart, std::uint16_t offset,
-                       ControlHeader* header);
-
-// Reads a delay word and returns it in ticks (word * 1024).
-std::int32_t ReadDelay(DataFile* file);
-
-// Reads and unpacks the 6 bytes of command 5 (four 12-bit values).
-void ReadDisplayRect(DataFile* file, DisplayRect* rect);
-
-// Reads the size word of command 7 and the n - 2 bytes that follow it.
-void ReadColContrast(DataFile* file, ByteChunk* chunk);
+// and `spuSize`, when given, receive the unit's file position and its size S;
+// `truncated`, when given, whether the file ended inside the unit.
+int ReadSubtitleBlock(DataFile* file, SubtitleBlock* block, std::uint32_t* spuStart = nullptr,
+                      std::uint16_t* spuSize = nullptr, bool* truncated = nullptr);
 
 }  // namespace ostrel

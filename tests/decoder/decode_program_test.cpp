@@ -100,9 +100,33 @@ TEST(DecodeProgram, FileThatFailsGivesNonZeroStatusAndTheOthersAreStillDone) {
     WriteFileBytes(folder.path / (stem + ".txt"), {'k'});
     WriteFileBytes(folder.path / "a.sup", ExampleSup());
     const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, {"*.sup"}, folder.path);
-    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.standardError.starts_with("OstrelDecode: cannot create \"")) << run.standardError;
     EXPECT_TRUE(fs::exists(folder.path / "a.txt"));
+}
+
+TEST(DecodeProgram, PatternThatMatchesNothingGivesStatusOneAndTheOthersAreStillDone) {
+    const struct {
+        std::vector<std::string> arguments;
+        int exitStatus;
+        std::string standardError;
+    } cases[] = {
+        {{"movie.sup"}, 0, ""},
+        {{"nothere.sup"}, 1, "OstrelDecode: no file matches \"nothere.sup\"\n"},
+        {{"n*.sup", "movie.sup"}, 1, "OstrelDecode: no file matches \"n*.sup\"\n"},
+        {{"movie.sup", "folder.sup"}, 1, "OstrelDecode: no file matches \"folder.sup\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        TempFolder folder;
+        WriteFileBytes(folder.path / "movie.sup", ExampleSup());
+        fs::create_directory(folder.path / "folder.sup");
+        const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, c.arguments, folder.path);
+        EXPECT_EQ(run.exitStatus, c.exitStatus);
+        EXPECT_EQ(run.standardError, c.standardError);
+        EXPECT_EQ(fs::exists(folder.path / "movie.txt"), c.arguments.back() == "movie.sup" ||
+                                                             c.arguments.front() == "movie.sup");
+    }
 }
 
 }  // namespace

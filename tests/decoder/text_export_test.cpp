@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "htmlview/reader_input.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,7 +43,7 @@ Bytes ExampleSup() {
 std::string TextOf(const TempFolder& folder, const Bytes& sup, const std::vector<std::string>& options = {}) {
     const fs::path input = folder.path / "movie.sup";
     WriteFileBytes(input, sup);
-    EXPECT_EQ(DecodeToText(Options(options), input.c_str(), "movie.sup"), 0);
+    EXPECT_EQ(DecodeToText(Options(options), input.c_str(), "movie.sup").status, FileStatus::Ok);
     return ReadFileText(folder.path / "movie.txt");
 }
 
@@ -153,7 +151,7 @@ TEST(DecodeToText, NeverOverwritesAnExistingText) {
     fs::create_directory(folder.path / "movie.02.txt");
     EXPECT_EQ(ChooseTextOutputPath(input.string()), (folder.path / "movie.03.txt").string());
 
-    EXPECT_EQ(DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup"), 0);
+    EXPECT_EQ(DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup").status, FileStatus::Ok);
     EXPECT_EQ(ReadFileText(folder.path / "movie.txt"), "keep");
     EXPECT_EQ(ReadFileText(folder.path / "movie.01.txt"), "keep");
     EXPECT_EQ(ReadFileText(folder.path / "movie.03.txt"),
@@ -166,7 +164,7 @@ TEST(DecodeToText, InputNamedTxtIsNotOverwritten) {
     TempFolder folder;
     const fs::path input = folder.path / "movie.txt";
     WriteFileBytes(input, ExampleSup());
-    EXPECT_EQ(DecodeToText(Options({}), input.c_str(), "movie.txt"), 0);
+    EXPECT_EQ(DecodeToText(Options({}), input.c_str(), "movie.txt").status, FileStatus::Ok);
     EXPECT_EQ(ReadFileBytes(input), ExampleSup());
     EXPECT_TRUE(ReadFileText(folder.path / "movie.01.txt").starts_with(Crlf(";movie.txt\n")));
 }
@@ -201,58 +199,60 @@ TEST(DecodeToText, LongPathsWork) {
     const fs::path input = deep / "movie.sup";
     WriteFileBytes(input, ExampleSup());
     ASSERT_GT(input.string().size(), 300u);
-    EXPECT_EQ(DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup"), 0);
+    EXPECT_EQ(DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup").status, FileStatus::Ok);
     EXPECT_TRUE(ReadFileText(deep / "movie.txt").ends_with(Crlf("{300}{350}{movie_000002.bmp}\n\n")));
     EXPECT_TRUE(fs::exists(deep / "movie_000002.bmp"));
 }
 
-class DecodeFailure : public ::testing::Test {
-protected:
-    void SetUp() override { ClearFileFailures(); }
-    void TearDown() override { ClearFileFailures(); }
+using Problems = std::vector<std::string>;
+
+TEST(DecodeFailure, MissingInputOrDirectoryIsAProblemAndMakesNoText) {
     TempFolder folder;
-};
-
-TEST_F(DecodeFailure, MissingInputOrDirectoryIsReportedAndMakesNoText) {
-    const fs::path missing = folder.path / "missing.sup";
-    EXPECT_EQ(DecodeToText(Options({}), missing.c_str(), "missing.sup"), 0);
-    EXPECT_TRUE(AnyFileFailed());
-    EXPECT_FALSE(fs::exists(folder.path / "missing.txt"));
-
-    ClearFileFailures();
     fs::create_directory(folder.path / "folder.sup");
-    EXPECT_EQ(DecodeToText(Options({}), (folder.path / "folder.sup").c_str(), "folder.sup"), 0);
-    EXPECT_TRUE(AnyFileFailed());
+    for (const char* name : {"missing.sup", "folder.sup"}) {
+        const fs::path input = folder.path / name;
+        const FileOutcome outcome = DecodeToText(Options({}), input.c_str(), name);
+        EXPECT_EQ(outcome.status, FileStatus::Problem) << name;
+        EXPECT_EQ(outcome.problems, Problems{"cannot open \"" + input.string() + "\""});
+    }
+    EXPECT_FALSE(fs::exists(folder.path / "missing.txt"));
     EXPECT_FALSE(fs::exists(folder.path / "folder.txt"));
 }
 
-TEST_F(DecodeFailure, UnreadableInputIsReported) {
+TEST(DecodeFailure, UnreadableInputIsAProblem) {
+    TempFolder folder;
     const fs::path input = folder.path / "locked.sup";
     WriteFileBytes(input, ExampleSup());
     fs::permissions(input, fs::perms::none);
     if (!ReadFileText(input).empty()) GTEST_SKIP() << "file permissions do not stop this user from reading";
-    EXPECT_EQ(DecodeToText(Options({}), input.c_str(), "locked.sup"), 0);
-    EXPECT_TRUE(AnyFileFailed());
+    EXPECT_EQ(DecodeToText(Options({}), input.c_str(), "locked.sup").status, FileStatus::Problem);
     EXPECT_FALSE(fs::exists(folder.path / "locked.txt"));
 }
 
-TEST_F(DecodeFailure, BitmapThatCannotBeWrittenIsReportedAndStillNamed) {
+TEST(DecodeFailure, BitmapThatCannotBeWrittenIsAProblemAndStillNamed) {
+    TempFolder folder;
     fs::create_directory(folder.path / "movie_000001.bmp");  // takes the first picture's name
-    EXPECT_TRUE(TextOf(folder, ExampleSup(), {"bitmap"}).ends_with(
+    const fs::path input = folder.path / "movie.sup";
+    WriteFileBytes(input, ExampleSup());
+    const FileOutcome outcome = DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup");
+    EXPECT_EQ(outcome.status, FileStatus::Problem);
+    EXPECT_EQ(outcome.problems, Problems{"cannot write \"" + (folder.path / "movie_000001.bmp").string() + "\""});
+    EXPECT_TRUE(ReadFileText(folder.path / "movie.txt").ends_with(
         Crlf("{250}{300}{movie_000001.bmp}\n{300}{350}{movie_000002.bmp}\n\n")));
-    EXPECT_TRUE(AnyFileFailed());
     EXPECT_TRUE(fs::is_regular_file(folder.path / "movie_000002.bmp"));
 }
 
-TEST_F(DecodeFailure, TextThatCannotBeCreatedIsReported) {
+TEST(DecodeFailure, TextThatCannotBeCreatedIsAProblem) {
+    TempFolder folder;
     // movie.txt is taken, and the next name, .01.txt, is longer than a file
     // name may be.
     const std::string stem(249, 'n');
     const fs::path input = folder.path / (stem + ".sup");
     WriteFileBytes(input, ExampleSup());
     WriteFileBytes(folder.path / (stem + ".txt"), {'k'});
-    EXPECT_EQ(DecodeToText(Options({}), input.c_str(), "long.sup"), 0);
-    EXPECT_TRUE(AnyFileFailed());
+    const FileOutcome outcome = DecodeToText(Options({}), input.c_str(), "long.sup");
+    EXPECT_EQ(outcome.status, FileStatus::Problem);
+    EXPECT_EQ(outcome.problems, Problems{"cannot create \"" + (folder.path / (stem + ".01.txt")).string() + "\""});
     EXPECT_EQ(ReadFileText(folder.path / (stem + ".txt")), "k");
 }
 

@@ -126,24 +126,27 @@ TEST(EncodeProgram, TextWiderThan95PercentOfTheFrame) {
     }
 }
 
-TEST(EncodeProgram, ExitStatusIsTheLastFileResult) {
+TEST(EncodeProgram, ExitStatusIsOneWhenAnyFileFailsOrAnyPatternMatchesNothing) {
     const struct {
         std::vector<std::string> arguments;
         int exitStatus;
         std::vector<std::string> logs;
     } cases[] = {
+        {{"a.txt", "c.txt"}, 0, {"a.log", "c.log"}},
         {{"a.txt", "b.txt"}, 1, {"a.log", "b.log"}},
-        {{"b.txt", "a.txt"}, 0, {"a.log", "b.log"}},
+        {{"b.txt", "a.txt"}, 1, {"a.log", "b.log"}},
         {{"*.TXT"}, 1, {"a.log", "b.log"}},  // the error of b.txt ends the expansion before c.txt
+        {{"nothere.txt", "c.txt"}, 1, {"c.log"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.front());
+        SCOPED_TRACE(c.arguments.front() + " " + std::to_string(c.arguments.size()));
         ProgramFolder f;
         f.Write("a.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
         f.Write("b.txt", "FontName=DejaVu Sans\nFrameW=10\n{1}{2}too wide\n");
         f.Write("c.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
         const ProgramRun run = f.Run(c.arguments);
         EXPECT_EQ(run.exitStatus, c.exitStatus);
+        EXPECT_EQ(run.standardError.empty(), c.arguments.front() != "nothere.txt") << run.standardError;
         std::vector<std::string> logs;
         for (const char* name : {"a.log", "b.log", "c.log"})
             if (fs::exists(f.folder.path / name)) logs.push_back(name);
@@ -158,8 +161,8 @@ TEST(EncodeProgram, UnreadableSourceFailsButOthersAreEncoded) {
     fs::permissions(f.folder.path / "a.txt", fs::perms::none);
     if (std::ifstream(f.folder.path / "a.txt")) GTEST_SKIP() << "this user can read any file";
     const ProgramRun run = f.Run({"a.txt", "b.txt"});
-    EXPECT_NE(run.exitStatus, 0);
-    EXPECT_NE(run.standardError.find(f.Path("a.txt")), std::string::npos);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError, "OstrelEncode: cannot open \"" + f.Path("a.txt") + "\"\n");
     EXPECT_FALSE(fs::exists(f.folder.path / "a.log"));
     EXPECT_EQ(ReadAllBlocks(f.folder.path / "b.sup").size(), 1u);
 }

@@ -31,7 +31,8 @@ using fixture::TempFolder;
 
 // What one call of the handler left behind.
 struct Outcome {
-    int result = -1;
+    FileStatus status = FileStatus::Ok;
+    std::vector<std::string> problems;
     std::string output;  // standard output during the call
     std::string log;     // the ".log", time stamps masked; empty when there is none
     bool hasLog = false;
@@ -59,7 +60,9 @@ struct EncoderFolder {
         OptionList list{std::move(options)};
         Outcome outcome;
         testing::internal::CaptureStdout();
-        outcome.result = EncodeSourceFile(list, Source().c_str(), "movie.txt");
+        const FileOutcome handled = EncodeSourceFile(list, Source().c_str(), "movie.txt");
+        outcome.status = handled.status;
+        outcome.problems = handled.problems;
         outcome.output = testing::internal::GetCapturedStdout();
         outcome.hasLog = fs::exists(Log());
         outcome.log = std::regex_replace(fixture::ReadFileText(Log()),
@@ -113,7 +116,7 @@ std::uint8_t Black(int, int) { return 0; }
 TEST(EncoderDriver, FileOfCommentsAndCommandsOnly) {
     EncoderFolder f;
     const Outcome o = f.Encode("; a comment\n" + Font + "\n   \nFrameW=704\n");
-    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.status, FileStatus::Ok);
     EXPECT_EQ(o.output, f.Arrow() + "\n");
     EXPECT_EQ(o.log, FullLog(f, ""));
     EXPECT_TRUE(o.hasSup);
@@ -127,7 +130,7 @@ TEST(EncoderDriver, LogLayoutOfAForcedWarning) {
     const int frameW = width + 1;  // within the frame but wider than 95 % of it
     const Outcome o = f.Encode(Font + "FrameW=" + std::to_string(frameW) + "\n{7}{9}Wide text of a warning\n",
                                {"force"});
-    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.status, FileStatus::Ok);
     const std::string closing = "\n  Encoding process detected errors in source text.\n  Encoding forced.\n";
     EXPECT_EQ(o.log, FullLog(f, SettingsBlock(frameW) + "  warning: {7} - width  = " + std::to_string(width) +
                                     "\n" + closing));
@@ -171,7 +174,7 @@ TEST(EncoderDriver, WidthAndHeightLimitsOfText) {
         const Outcome o = f.Encode(Font + "FontSize=40\nDynamicSize=0\nFrameW=" + std::to_string(c.frameW) +
                                    "\nIndent=" + std::to_string(c.indent) + "\n{5}{9}" + line + "\n");
         EXPECT_EQ(o.log, FullLog(f, SettingsBlock(c.frameW) + c.reported + (c.reported.empty() ? "" : closing)));
-        EXPECT_EQ(o.result, c.reported.empty() ? 0 : 1);
+        EXPECT_EQ(o.status, c.reported.empty() ? FileStatus::Ok : FileStatus::Failed);
         EXPECT_EQ(o.hasSup, c.reported.empty());
     }
 }
@@ -201,7 +204,7 @@ TEST(EncoderDriver, FrameRateAndDelayTimeTheBlocks) {
     EncoderFolder f;
     const Outcome o = f.Encode(Font + "FrameRate=29.97\nDelay=10\nFrameH=480\n{100}{200}text\n"
                                "FrameRate=25\nDelay=0\nFrameH=576\n{1:0}{1:10}more\n");
-    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.status, FileStatus::Ok);
     EXPECT_EQ(o.log, FullLog(f, SettingsBlock(720, 480, "29.97", 10)));
     ASSERT_EQ(o.blocks.size(), 2u);
     EXPECT_EQ(o.blocks[0].startTime, 330330u);
@@ -231,7 +234,7 @@ TEST(EncoderDriver, TimesOutsideTheirWordsAreReported) {
         EncoderFolder f;
         const Outcome o = f.Encode(Font + c.line + "\n");
         EXPECT_NE(o.log.find(Crlf(SettingsBlock() + c.reported)), std::string::npos) << o.log;
-        EXPECT_EQ(o.result, c.reported.empty() ? 0 : 1);
+        EXPECT_EQ(o.status, c.reported.empty() ? FileStatus::Ok : FileStatus::Failed);
         EXPECT_EQ(o.blocks.size(), c.reported.empty() ? 1u : 0u);
     }
 }
@@ -241,7 +244,7 @@ TEST(EncoderDriver, ExtremeFrameLengthsAreReportedNotOverflowed) {
     // largest length kept); spans of whole 32-bit frame ranges stay reported.
     EncoderFolder f;
     const Outcome o = f.Encode(Font + "FrameRate=0.00001\n{-2147483648}{2147483647}a\n{2147483647}{-2147483648}b\n");
-    EXPECT_EQ(o.result, 1);
+    EXPECT_EQ(o.status, FileStatus::Failed);
     EXPECT_NE(o.log.find(Crlf(SettingsBlock(720, 576, "1e-05") +
                               "  error:   {-2147483648} - time   = -2147483648\n"
                               "  error:   {-2147483648} - length = 4294967295\n"
@@ -256,7 +259,7 @@ TEST(EncoderDriver, ForcedFileLeavesOutOnlyTheSubtitlesWhoseTimesDoNotFit) {
     EncoderFolder f;
     const Outcome o = f.Encode(Font + "{10}{20}one\n{100}{50}two\n{-3}{20}three\n{1193045}{1193046}four\n",
                                {"force"});
-    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.status, FileStatus::Ok);
     ASSERT_EQ(o.blocks.size(), 2u);
     EXPECT_EQ(o.blocks[0].startTime, 36000u);
     EXPECT_EQ(o.blocks[1].startTime, 4294962000u);
@@ -269,7 +272,7 @@ TEST(EncoderDriver, UnitsAboveTheLimitsAreWarnedOrLeftOut) {
     fixture::WriteGreyBitmap(f.folder.path / "full.bmp", 720, 576, noise);
     fixture::WriteGreyBitmap(f.folder.path / "band.bmp", 720, 150, noise);
     const Outcome o = f.Encode(Font + "{1}{2}first\n{3}{4}{full.bmp}\n{5}{6}{band.bmp}\n{7}{8}last\n");
-    EXPECT_EQ(o.result, 1);
+    EXPECT_EQ(o.status, FileStatus::Failed);
     ASSERT_EQ(o.blocks.size(), 3u);
     EXPECT_EQ(o.blocks[1].startTime, 5u * 3600);
     EXPECT_GT(o.unitSizes[1], PlayerUnitLimit);
@@ -285,15 +288,12 @@ TEST(EncoderDriver, OlderLongerSupIsReplaced) {
     EXPECT_EQ(fs::file_size(f.Sup()), BlockHeadSize + o.unitSizes[0]);
 }
 
-TEST(EncoderDriver, SupThatCannotBeCreatedIsReported) {
+TEST(EncoderDriver, SupThatCannotBeCreatedIsAProblem) {
     EncoderFolder f;
     fs::create_directory(f.Sup());  // a folder in the way of the output
-    testing::internal::CaptureStderr();
     const Outcome o = f.Encode(Font + "{1}{2}short\n");
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(o.result, 0);
-    EXPECT_NE(errors.find("cannot write \"" + f.Sup().string() + "\""), std::string::npos);
-    EXPECT_TRUE(EncoderHadFileFailure());
+    EXPECT_EQ(o.status, FileStatus::Problem);
+    EXPECT_EQ(o.problems, std::vector<std::string>{"cannot write \"" + f.Sup().string() + "\""});
     EXPECT_TRUE(fs::is_directory(f.Sup()));
 }
 
@@ -302,7 +302,7 @@ TEST(EncoderDriver, ShowBitmapDumpsOnlyLaterTextPicturesOfTheEncodePass) {
     fixture::WriteGreyBitmap(f.folder.path / "picture.bmp", 100, 50, Black);
     const Outcome o = f.Encode(Font + "{1}{2}one\n{3}{4}two\nShowBitmap=1\n{5}{6}three\n{7}{8}{picture.bmp}\n"
                                "{9}{10}four\n");
-    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.status, FileStatus::Ok);
     EXPECT_EQ(o.blocks.size(), 5u);
     std::vector<std::string> dumps;
     for (const auto& entry : fs::directory_iterator(f.folder.path))
@@ -322,19 +322,19 @@ TEST(EncoderDriver, MissingBitmapIsFatal) {
         std::vector<std::string> options;
         std::string before;  // lines logged before the fatal message
         std::string path;
-        int result;
+        FileStatus status;
         std::size_t blocks;
     } cases[] = {
-        {"{1}{2}{nothere.bmp}\n{3}{4}a\n", {}, "", "nothere.bmp", 0, 0},
-        {"{1}{2}{}\n", {}, "", "", 0, 0},
-        {"FrameW=10\n{1}{2}wide\n{3}{4}{gone.bmp}|text\n", {"force"}, "  error:   {1} - width  = ", "gone.bmp", 1, 0},
+        {"{1}{2}{nothere.bmp}\n{3}{4}a\n", {}, "", "nothere.bmp", FileStatus::Ok, 0},
+        {"{1}{2}{}\n", {}, "", "", FileStatus::Ok, 0},
+        {"FrameW=10\n{1}{2}wide\n{3}{4}{gone.bmp}|text\n", {"force"}, "  error:   {1} - width  = ", "gone.bmp", FileStatus::Failed, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EncoderFolder f;
         const Outcome o = f.Encode(Font + c.text, c.options);
         const std::string fatal = "\n  Fatal error - cannot load bitmap " + c.path + ".\n";
-        EXPECT_EQ(o.result, c.result);
+        EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.output, f.Arrow() + "\n" + fatal);
         EXPECT_TRUE(o.log.starts_with(Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + SettingsBlock(c.path == "gone.bmp" ? 10 : 720) + c.before)))
             << o.log;
@@ -347,7 +347,7 @@ TEST(EncoderDriver, MissingBitmapIsFatal) {
 TEST(EncoderDriver, EmptyTextPartCountsAsSubtitle) {
     EncoderFolder f;
     const Outcome o = f.Encode(Font + "{1}{2}   \nFrameW=10\n{3}{4}wider than ten\n{5}\n");
-    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.status, FileStatus::Ok);
     EXPECT_EQ(o.log, FullLog(f, SettingsBlock()));
     EXPECT_EQ(o.blocks.size(), 1u);
 }
@@ -355,7 +355,7 @@ TEST(EncoderDriver, EmptyTextPartCountsAsSubtitle) {
 TEST(EncoderDriver, Utf8SourceWithByteOrderMark) {
     EncoderFolder f;
     const Outcome o = f.Encode("\xEF\xBB\xBF" "FrameW=704\n" + Font + "{1}{2}Gr\xC3\xBC\xC3\x9F" "e\n");
-    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.status, FileStatus::Ok);
     EXPECT_EQ(o.log, FullLog(f, SettingsBlock(704)));
     ASSERT_EQ(o.blocks.size(), 1u);
     EXPECT_EQ(o.blocks[0].headers[0].rect.right - o.blocks[0].headers[0].rect.left + 1, 704);
@@ -369,18 +369,17 @@ TEST(EncoderDriver, UnreadableSourceCreatesNothing) {
     OptionList none;
     const fs::path missing = f.folder.path / "missing.txt";
     testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(EncodeSourceFile(none, missing.c_str(), "missing.txt"), 0);
+    const FileOutcome outcome = EncodeSourceFile(none, missing.c_str(), "missing.txt");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(missing.string()), std::string::npos);
-    EXPECT_TRUE(EncoderHadFileFailure());
+    EXPECT_EQ(outcome.status, FileStatus::Problem);
+    EXPECT_EQ(outcome.problems, std::vector<std::string>{"cannot open \"" + missing.string() + "\""});
     EXPECT_TRUE(fs::is_empty(f.folder.path));
 }
 
 TEST(EncoderDriver, NoLogSendsCheckLinesToStandardOutput) {
     EncoderFolder f;
     const Outcome o = f.Encode(Font + "FrameW=10\n{2}{3}wide\n", {"NoLog"});
-    EXPECT_EQ(o.result, 1);
+    EXPECT_EQ(o.status, FileStatus::Failed);
     EXPECT_FALSE(o.hasLog);
     EXPECT_FALSE(o.hasSup);
     EXPECT_TRUE(o.output.starts_with(f.Arrow() + "\n" + SettingsBlock(10) + "  error:   {2} - width  = ")) << o.output;

@@ -125,21 +125,27 @@ struct HookLog {
     std::vector<std::string> fullPaths;
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> handlerOptions;
-    std::set<std::string> failingNames;  // the handler returns FailResult for these
+    std::set<std::string> failingNames;  // the handler's outcome is Failed for these
+    std::set<std::string> problemNames;  // and a Problem for these
 };
 
-constexpr int FailResult = 7;
 HookLog* activeLog = nullptr;
 
 void RecordBanner() { ++activeLog->banners; }
 void RecordUsage() { ++activeLog->usages; }
 void RecordHelp(const OptionList& options) { activeLog->helpCalls.push_back(options); }
 
-int RecordFile(const OptionList& options, const char* fullPath, const char* fileName) {
+FileOutcome RecordFile(const OptionList& options, const char* fullPath, const char* fileName) {
     activeLog->fullPaths.push_back(fullPath);
     activeLog->names.push_back(fileName);
     activeLog->handlerOptions.push_back(options.entries);
-    return activeLog->failingNames.count(fileName) != 0 ? FailResult : 0;
+    FileOutcome outcome;
+    if (activeLog->problemNames.count(fileName) != 0) {
+        NoteFileProblem(&outcome, "cannot write", fileName);
+        NoteProblem(&outcome, "second problem");
+    }
+    if (activeLog->failingNames.count(fileName) != 0) outcome.status = FileStatus::Failed;
+    return outcome;
 }
 
 // A folder with a.sup, b.sup, a subfolder c.sup and a subfolder pair holding
@@ -165,12 +171,13 @@ protected:
     }
 
     // Runs the driver with argv[0] = "/usr/bin/OstrelDecode"; keeps standard error.
-    int Run(std::vector<std::string> arguments) {
+    int Run(std::vector<std::string> arguments, const char* programName = nullptr) {
         arguments.insert(arguments.begin(), "/usr/bin/OstrelDecode");
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
         ProgramHooks hooks;
+        hooks.programName = programName;
         hooks.PrintBanner = RecordBanner;
         hooks.PrintUsage = RecordUsage;
         hooks.ShowHelpAndVersion = RecordHelp;
@@ -257,24 +264,58 @@ TEST_F(DriverTest, LoneMarksAreIgnored) {
     EXPECT_EQ(standardError, "");
 }
 
-TEST_F(DriverTest, FailureStopsOnlyItsOwnPatternAndTheLastResultIsReturned) {
-    log.failingNames = {"x1.sup"};
-    EXPECT_EQ(Run({"pair/x*.sup", "pair/y*.sup"}), 0);
-    EXPECT_EQ(log.names, (std::vector<std::string>{"x1.sup", "y1.sup", "y2.sup"}));
-
-    log = HookLog{};
-    log.failingNames = {"y2.sup"};
-    EXPECT_EQ(Run({"pair/x*.sup", "pair/y*.sup"}), FailResult);
-    EXPECT_EQ(log.names, (std::vector<std::string>{"x1.sup", "x2.sup", "y1.sup", "y2.sup"}));
+TEST_F(DriverTest, FailedStopsOnlyItsOwnPatternAndAnyOutcomeNotOkGivesStatusOne) {
+    const struct {
+        std::set<std::string> failing;
+        std::set<std::string> problems;
+        std::vector<std::string> names;
+        int status;
+    } cases[] = {
+        {{}, {}, {"x1.sup", "x2.sup", "y1.sup", "y2.sup"}, 0},
+        {{"x1.sup"}, {}, {"x1.sup", "y1.sup", "y2.sup"}, 1},
+        {{"y2.sup"}, {}, {"x1.sup", "x2.sup", "y1.sup", "y2.sup"}, 1},
+        {{}, {"x1.sup"}, {"x1.sup", "x2.sup", "y1.sup", "y2.sup"}, 1},
+        {{"x2.sup"}, {"x1.sup"}, {"x1.sup", "x2.sup", "y1.sup", "y2.sup"}, 1},
+    };
+    for (const auto& c : cases) {
+        log = HookLog{};
+        log.failingNames = c.failing;
+        log.problemNames = c.problems;
+        EXPECT_EQ(Run({"pair/x*.sup", "pair/y*.sup"}), c.status);
+        EXPECT_EQ(log.names, c.names);
+    }
 }
 
-TEST_F(DriverTest, PatternWithoutFilesWarnsAndLeavesTheResultAlone) {
-    log.failingNames = {"a.sup"};
-    EXPECT_EQ(Run({"a.sup", "none*.sup", "c.sup"}), FailResult);
-    EXPECT_EQ(log.names, std::vector<std::string>{"a.sup"});
+TEST_F(DriverTest, ProblemsArePrintedWithTheProgramNameInTheirOrder) {
+    log.problemNames = {"a.sup", "b.sup"};
+    EXPECT_EQ(Run({"*.sup"}), 1);
+    EXPECT_EQ(standardError,
+              "OstrelDecode: cannot write \"a.sup\"\nOstrelDecode: second problem\n"
+              "OstrelDecode: cannot write \"b.sup\"\nOstrelDecode: second problem\n");
+
+    EXPECT_EQ(Run({"a.sup", "none.sup"}, "OstrelHTML"), 1);
+    EXPECT_EQ(standardError,
+              "OstrelHTML: cannot write \"a.sup\"\nOstrelHTML: second problem\n"
+              "OstrelHTML: no file matches \"none.sup\"\n");
+}
+
+TEST_F(DriverTest, PatternWithoutFilesWarnsGivesStatusOneAndTheOthersGoOn) {
+    EXPECT_EQ(Run({"a.sup", "none*.sup", "c.sup", "b.sup"}), 1);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"a.sup", "b.sup"}));
     EXPECT_EQ(standardError,
               "OstrelDecode: no file matches \"none*.sup\"\n"
               "OstrelDecode: no file matches \"c.sup\"\n");
+}
+
+TEST(FileOutcomeTest, ProblemsRaiseTheStatusToProblemButNeverLowerIt) {
+    FileOutcome outcome;
+    NoteFileProblem(&outcome, "cannot open", "/a/b c.sup");
+    EXPECT_EQ(outcome.status, FileStatus::Problem);
+    outcome.status = FileStatus::Failed;
+    NoteProblem(&outcome, "more");
+    EXPECT_EQ(outcome.status, FileStatus::Failed);
+    EXPECT_EQ(outcome.problems, (std::vector<std::string>{"cannot open \"/a/b c.sup\"", "more"}));
+    NoteProblem(nullptr, "ignored");
 }
 
 TEST_F(DriverTest, LongPathsHaveNoLimit) {

@@ -93,8 +93,18 @@ TEST(HtmlProgram, FileThatFailsGivesNonZeroStatusAndTheOthersAreStillDone) {
     WriteFileBytes(folder.path / longName, sup);
     WriteFileBytes(folder.path / "a.sup", sup);
     const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"*.sup"}, folder.path);
-    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.standardError.starts_with("OstrelHTML: cannot create \"")) << run.standardError;
+    EXPECT_TRUE(fs::exists(folder.path / "a.html"));
+}
+
+TEST(HtmlProgram, PatternThatMatchesNothingGivesStatusOneAndTheOthersAreStillDone) {
+    TempFolder folder;
+    WriteFileBytes(folder.path / "a.sup", BuildSupBlock(ShowHideBlock(900000, 0x3210, 0xFFF0, 0, 9, 0, 2, 176)));
+    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"x*.sup", "a.sup", "nothere.sup"}, folder.path);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError,
+              "OstrelHTML: no file matches \"x*.sup\"\nOstrelHTML: no file matches \"nothere.sup\"\n");
     EXPECT_TRUE(fs::exists(folder.path / "a.html"));
 }
 

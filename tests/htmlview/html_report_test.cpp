@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "htmlview/reader_input.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,7 +79,7 @@ std::string ReportOf(const TempFolder& folder, const Bytes& sup, const std::vect
                      const std::string& name = "movie.sup") {
     const fs::path input = folder.path / name;
     WriteFileBytes(input, sup);
-    EXPECT_EQ(WriteHtmlReport(Options(options), input.c_str(), name.c_str()), 0);
+    EXPECT_EQ(WriteHtmlReport(Options(options), input.c_str(), name.c_str()).status, FileStatus::Ok);
     fs::path page = input;
     page.replace_extension(".html");
     return ReadFileText(page);
@@ -204,67 +202,71 @@ TEST(HtmlReport, LongPathsWork) {
     const fs::path input = deep / "movie.sup";
     WriteFileBytes(input, BuildSupBlock(ExampleBlock()));
     ASSERT_GT(input.string().size(), 300u);
-    EXPECT_EQ(WriteHtmlReport(Options({"bitmap"}), input.c_str(), "movie.sup"), 0);
+    EXPECT_EQ(WriteHtmlReport(Options({"bitmap"}), input.c_str(), "movie.sup").status, FileStatus::Ok);
     const std::string page = ReadFileText(deep / "movie.html");
     EXPECT_TRUE(Contains(page, Crlf(ExampleBlockText))) << page;
     EXPECT_TRUE(Contains(page, "<IMG src=\"" + (deep / "movie_000001.bmp").string() + "\">\r\n"));
     EXPECT_TRUE(fs::exists(deep / "movie_000001.bmp"));
 }
 
-class HtmlReportFailure : public ::testing::Test {
-protected:
-    void SetUp() override { ClearFileFailures(); }
-    void TearDown() override { ClearFileFailures(); }
+using Problems = std::vector<std::string>;
+
+TEST(HtmlReportFailure, MissingInputOrDirectoryIsAProblemAndMakesNoPage) {
     TempFolder folder;
-};
-
-TEST_F(HtmlReportFailure, MissingInputOrDirectoryIsReportedAndMakesNoPage) {
-    const fs::path missing = folder.path / "missing.sup";
-    EXPECT_EQ(WriteHtmlReport(Options({}), missing.c_str(), "missing.sup"), 0);
-    EXPECT_TRUE(AnyFileFailed());
-    EXPECT_FALSE(fs::exists(folder.path / "missing.html"));
-
-    ClearFileFailures();
     fs::create_directory(folder.path / "folder.sup");
-    EXPECT_EQ(WriteHtmlReport(Options({}), (folder.path / "folder.sup").c_str(), "folder.sup"), 0);
-    EXPECT_TRUE(AnyFileFailed());
+    for (const char* name : {"missing.sup", "folder.sup"}) {
+        const fs::path input = folder.path / name;
+        const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), name);
+        EXPECT_EQ(outcome.status, FileStatus::Problem) << name;
+        EXPECT_EQ(outcome.problems, Problems{"cannot open \"" + input.string() + "\""});
+    }
+    EXPECT_FALSE(fs::exists(folder.path / "missing.html"));
     EXPECT_FALSE(fs::exists(folder.path / "folder.html"));
 }
 
-TEST_F(HtmlReportFailure, UnreadableInputIsReported) {
+TEST(HtmlReportFailure, UnreadableInputIsAProblem) {
+    TempFolder folder;
     const fs::path input = folder.path / "locked.sup";
     WriteFileBytes(input, BuildSupBlock(ExampleBlock()));
     fs::permissions(input, fs::perms::none);
     if (!ReadFileText(input).empty()) GTEST_SKIP() << "file permissions do not stop this user from reading";
-    EXPECT_EQ(WriteHtmlReport(Options({}), input.c_str(), "locked.sup"), 0);
-    EXPECT_TRUE(AnyFileFailed());
+    EXPECT_EQ(WriteHtmlReport(Options({}), input.c_str(), "locked.sup").status, FileStatus::Problem);
     EXPECT_FALSE(fs::exists(folder.path / "locked.html"));
 }
 
-TEST_F(HtmlReportFailure, PageThatCannotBeCreatedIsReported) {
+TEST(HtmlReportFailure, PageThatCannotBeCreatedIsAProblem) {
+    TempFolder folder;
     // The input's name fits the file system's limit of 255 bytes, the page's does not.
     const std::string name = std::string(251, 'n') + ".sup";
     const fs::path input = folder.path / name;
     WriteFileBytes(input, BuildSupBlock(ExampleBlock()));
-    EXPECT_EQ(WriteHtmlReport(Options({}), input.c_str(), name.c_str()), 0);
-    EXPECT_TRUE(AnyFileFailed());
+    const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), name.c_str());
+    EXPECT_EQ(outcome.status, FileStatus::Problem);
+    EXPECT_EQ(outcome.problems,
+              Problems{"cannot create \"" + (folder.path / (std::string(251, 'n') + ".html")).string() + "\""});
 }
 
-TEST_F(HtmlReportFailure, BitmapThatCannotBeWrittenIsReportedAndStillShown) {
+TEST(HtmlReportFailure, BitmapThatCannotBeWrittenIsAProblemAndStillShown) {
+    TempFolder folder;
     fs::create_directory(folder.path / "movie_000001.bmp");  // takes the first picture's name
-    const Bytes sup = BuildSup({ExampleBlock(), ExampleBlock()});
-    const std::string page = ReportOf(folder, sup, {"bitmap"});
-    EXPECT_TRUE(AnyFileFailed());
+    const fs::path input = folder.path / "movie.sup";
+    WriteFileBytes(input, BuildSup({ExampleBlock(), ExampleBlock()}));
+    const FileOutcome outcome = WriteHtmlReport(Options({"bitmap"}), input.c_str(), "movie.sup");
+    EXPECT_EQ(outcome.status, FileStatus::Problem);
+    EXPECT_EQ(outcome.problems, Problems{"cannot write \"" + (folder.path / "movie_000001.bmp").string() + "\""});
+    const std::string page = ReadFileText(folder.path / "movie.html");
     EXPECT_TRUE(Contains(page, "<IMG src=\"" + (folder.path / "movie_000001.bmp").string() + "\">\r\n"));
     EXPECT_TRUE(fs::is_regular_file(folder.path / "movie_000002.bmp"));
 }
 
-TEST_F(HtmlReportFailure, InputNamedLikeItsPageIsNotOverwritten) {
+TEST(HtmlReportFailure, InputNamedLikeItsPageIsNotOverwritten) {
+    TempFolder folder;
     const fs::path input = folder.path / "movie.html";
     const Bytes sup = BuildSupBlock(ExampleBlock());
     WriteFileBytes(input, sup);
-    EXPECT_EQ(WriteHtmlReport(Options({}), input.c_str(), "movie.html"), 0);
-    EXPECT_TRUE(AnyFileFailed());
+    const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), "movie.html");
+    EXPECT_EQ(outcome.status, FileStatus::Problem);
+    EXPECT_EQ(outcome.problems, Problems{"will not replace its own input \"" + input.string() + "\""});
     EXPECT_EQ(ReadFileBytes(input), sup);
 }
 

@@ -1,5 +1,5 @@
 // The export palette and the bitmap files written for decoded pictures.
-#include "htmlview/bitmap_export.h"
+#include "reader/bitmap_export.h"
 
 #include <gtest/gtest.h>
 

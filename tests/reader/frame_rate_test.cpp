@@ -1,5 +1,5 @@
 // The rate options and the tick/frame arithmetic of the reading programs.
-#include "htmlview/frame_rate.h"
+#include "reader/frame_rate.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,14 @@ TEST(FrameRate, OptionsGiveRateFrameLengthAndWholeRate) {
         const double rate = ReadFrameRate(Options(c.options));
         SCOPED_TRACE(c.options.empty() ? std::string("(none)") : c.options[0]);
         EXPECT_DOUBLE_EQ(rate, c.rate);
-        EXPECT_EQ(FrameLengthOf(rate), c.frameLength);
+        EXPECT_EQ(ReadingFrameLength(rate), c.frameLength);
         EXPECT_EQ(WholeFrameRate(rate), c.wholeRate);
     }
 }
 
 TEST(FrameRate, FrameLengthNeverZero) {
-    EXPECT_EQ(FrameLengthOf(180001.0), 1);
-    EXPECT_EQ(FrameLengthOf(1e12), 1);
+    EXPECT_EQ(ReadingFrameLength(180001.0), 1);
+    EXPECT_EQ(ReadingFrameLength(1e12), 1);
     EXPECT_EQ(WholeFrameRate(0.3), 1u);
 }
 

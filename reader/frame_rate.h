@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "frontend/command_line.h"
+#include "supkit/frame_time.h"
 
 namespace ostrel {
 
 constexpr double PalFrameRate = 25.0;
 constexpr double NtscFrameRate = 29.97;
-constexpr std::int32_t TicksPerSecond = 90000;
 // The highest rate at which one frame still lasts a whole tick; higher rates
-// are clamped to it so that FrameLength never comes out as 0.
+// are clamped to it so that ReadingFrameLength never comes out as 0.
 constexpr double MaxFrameRate = 180000.0;
 constexpr std::size_t RateValueSize = 256;
 
@@ -20,8 +20,9 @@ constexpr std::size_t RateValueSize = 256;
 // (29.97), then "pal" (25); 25 when not above 0; at most MaxFrameRate.
 double ReadFrameRate(const OptionList& options);
 
-// Ticks of one frame: 90000 / rate + 0.5, truncated; at least 1.
-std::int32_t FrameLengthOf(double rate);
+// Ticks of one frame as the reading programs count frames: FrameLengthOf,
+// with 25 frames per second for a rate not above 0, and at least 1.
+std::int32_t ReadingFrameLength(double rate);
 
 // The whole frame rate: rate + 0.5, truncated; at least 1.
 std::uint32_t WholeFrameRate(double rate);

@@ -1,5 +1,5 @@
 // Frame rate options and tick/frame arithmetic of the reading programs.
-#include "htmlview/frame_rate.h"
+#include "reader/frame_rate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,11 +18,9 @@ double ReadFrameRate(const OptionList& options) {
     return std::min(rate, MaxFrameRate);
 }
 
-std::int32_t FrameLengthOf(double rate) {
+std::int32_t ReadingFrameLength(double rate) {
     if (!(rate > 0)) rate = PalFrameRate;
-    constexpr double Largest = std::numeric_limits<std::int32_t>::max();
-    const double length = std::min(TicksPerSecond / rate + 0.5, Largest);
-    return std::max<std::int32_t>(static_cast<std::int32_t>(length), 1);
+    return std::max<std::int32_t>(FrameLengthOf(rate), 1);
 }
 
 std::uint32_t WholeFrameRate(double rate) {

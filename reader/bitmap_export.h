@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "supkit/indexed_bitmap.h"
 
@@ -17,6 +18,10 @@ extern const std::array<RgbQuad, 4> ExportPalette;
 // A picture record of the decoding programs: 256 colour entries, the first
 // four the ExportPalette, the rest zero; no pixels.
 IndexedBitmap MakeExportPicture();
+
+// The bitmap file of the block numbered `number` (from 1) of an input whose
+// path without extension is `stem`: "<stem>_NNNNNN.bmp".
+std::string BlockBitmapPath(const std::string& stem, int number);
 
 // Writes the picture as a bitmap file. Returns 0, or 10 on any failure.
 int SaveIndexedBitmap(const IndexedBitmap& picture, const char* path);

@@ -1,6 +1,6 @@
 // Texts the two reading programs share: the banner note, the usage lines
 // after the first, and the version screen.
-#include "htmlview/version_text.h"
+#include "reader/version_text.h"
 
 #include <cstdio>
 
