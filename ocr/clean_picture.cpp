@@ -1,7 +1,9 @@
 // Clean pictures for the recognition engine.
 #include "ocr/clean_picture.h"
 
-#include <cstdlib>
+#include <cmath>
+#include <numbers>
+
 namespace ostrel::ocr {
 namespace {
 
@@ -10,22 +12,26 @@ constexpr std::uint8_t Ink = 0;
 
 }  // namespace
 
-platform::GreyPicture MakeCleanPicture(const InkMask& mask, const PixelBox& box) {
-    const int CleanScale = getenv("SCALE") ? atoi(getenv("SCALE")) : 2;
+platform::GreyPicture MakeCleanPicture(const InkMask& mask, const PixelBox& box, double slantDegrees) {
     platform::GreyPicture picture;
     if (box.Empty()) return picture;
-    picture.width = box.Width() * CleanScale + 2 * CleanMargin;
+    // A pixel h rows above the box's bottom moves h * shear to the left; the
+    // box widens by the largest move, on the side the moves go.
+    const double shear = std::tan(slantDegrees * std::numbers::pi / 180.0);
+    const double reach = shear * (box.Height() - 1);
+    const int extra = static_cast<int>(std::ceil(std::abs(reach)));
+    const double origin = reach > 0 ? -reach : 0;  // source x of output column 0 on the bottom row
+    picture.width = (box.Width() + extra) * CleanScale + 2 * CleanMargin;
     picture.height = box.Height() * CleanScale + 2 * CleanMargin;
     picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, Paper);
-    for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) {
-            if (!mask.At(x, y)) continue;
-            const int outX = CleanMargin + (x - box.left) * CleanScale;
-            const int outY = CleanMargin + (y - box.top) * CleanScale;
-            for (int dy = 0; dy < CleanScale; ++dy) {
-                std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(outY + dy) * picture.width;
-                for (int dx = 0; dx < CleanScale; ++dx) row[outX + dx] = Ink;
-            }
+    for (int outY = 0; outY < box.Height() * CleanScale; ++outY) {
+        const int y = box.top + outY / CleanScale;
+        const double rise = (box.bottom - 1 - y) + 0.5 - (outY % CleanScale + 0.5) / CleanScale;
+        std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(outY + CleanMargin) * picture.width;
+        for (int outX = 0; outX < (box.Width() + extra) * CleanScale; ++outX) {
+            const double sourceX = origin + (outX + 0.5) / CleanScale + rise * shear;
+            const int x = box.left + static_cast<int>(std::floor(sourceX));
+            if (x >= box.left && x < box.right && mask.At(x, y)) row[outX + CleanMargin] = Ink;
         }
     }
     return picture;

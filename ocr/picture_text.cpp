@@ -2,22 +2,30 @@
 #include "ocr/picture_text.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "ocr/clean_picture.h"
 #include "ocr/slant.h"
 #include "ocr/text_lines.h"
+#include "ocr/word_fixes.h"
 
 namespace ostrel::ocr {
 namespace {
 
+// How far a slanted line is set upright before the engine reads it. The
+// engine knows italics; fully upright, an italic capital I becomes a bare
+// stroke it takes for a small i, while half-way it reads both best.
+constexpr double UprightShare = 0.5;
+
 // Reads one band of ink. The engine is asked for a block, so that a band that
 // holds two touching lines still comes back as two lines.
 std::vector<RecognisedLine> ReadBand(platform::OcrEngine* engine, const InkMask& mask, const PixelBox& band) {
-    const std::vector<platform::OcrWord> words =
-        platform::RecogniseWords(engine, MakeCleanPicture(mask, band), getenv("PSM7") ? platform::OcrLayout::SingleLine : platform::OcrLayout::Block);
-    std::vector<RecognisedLine> lines;
     const double slant = MeasureSlant(mask, band);
+    const std::vector<platform::OcrWord> words =
+        platform::RecogniseWords(engine, MakeCleanPicture(mask, band, slant * UprightShare), platform::OcrLayout::Block);
+    const DictionaryCheck known = [engine](const std::string& text) {
+        return platform::IsDictionaryWord(engine, text);
+    };
+    std::vector<RecognisedLine> lines;
     for (const platform::OcrWord& word : words) {
         if (lines.empty() || static_cast<std::size_t>(word.line) >= lines.size()) {
             lines.emplace_back();
@@ -25,7 +33,7 @@ std::vector<RecognisedLine> ReadBand(platform::OcrEngine* engine, const InkMask&
             lines.back().italic = IsItalicSlant(slant);
             lines.back().box = band;
         }
-        lines.back().words.push_back({word.text, word.confidence, word.confidence < DoubtfulConfidence});
+        lines.back().words.push_back({FixWord(word.text, known), word.confidence, word.confidence < DoubtfulConfidence});
     }
     return lines;
 }

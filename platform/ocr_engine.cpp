@@ -128,6 +128,10 @@ std::vector<OcrWord> RecogniseWords(OcrEngine* engine, const GreyPicture& pictur
     return words;
 }
 
+bool IsDictionaryWord(OcrEngine* engine, const std::string& word) {
+    return engine != nullptr && !word.empty() && engine->api.IsValidWord(word.c_str()) != 0;
+}
+
 std::string OcrEngineVersion() {
     return std::string("Tesseract ") + tesseract::TessBaseAPI::Version();
 }

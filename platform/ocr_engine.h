@@ -58,6 +58,9 @@ OcrEnginePtr CreateOcrEngine(const std::string& languages);
 // Reads `picture`. An empty result means no text was found.
 std::vector<OcrWord> RecogniseWords(OcrEngine* engine, const GreyPicture& picture, OcrLayout layout);
 
+// True when the engine's dictionary for its languages knows `word`.
+bool IsDictionaryWord(OcrEngine* engine, const std::string& word);
+
 // The engine's name and version, e.g. "Tesseract 5.3.0".
 std::string OcrEngineVersion();
 
