@@ -157,7 +157,10 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
         NoteProblem(&outcome, "-j: takes a number of threads from 1 to " + std::to_string(MaxThreads));
         return outcome;
     }
-    GetOptionValue(&options, "lang:", &run.language);
+    if (GetOptionValue(&options, "lang:", &run.language) != 0 && run.language.empty()) {
+        NoteProblem(&outcome, "-lang: takes the engine's language codes (eng, deu, eng+fra ...)");
+        return outcome;
+    }
     run.review = HasOption(&options, "review") != 0;
 
     const InputStreams input = ReadSupInput(inputPath);

@@ -163,6 +163,7 @@ bool WriteOtherSup(const std::string& path, const std::vector<OtherSubtitle>& su
         if (BuildControlHeader(&picture, frame, onTop, Indent, 0, rendering.palette, rendering.alpha,
                                &block.headers[0]) != 0)
             return false;
+        block.headers[0].forced = subtitle.forced;
         BuildControlHeader(nullptr, frame, onTop, Indent, static_cast<std::int32_t>(subtitle.durationTicks),
                            rendering.palette, rendering.alpha, &block.headers[1]);
         if (WriteSubtitleBlock(&file, &block) != 0) return false;

@@ -32,6 +32,7 @@ struct OtherSubtitle {
     std::vector<std::string> lines;
     std::uint32_t startTicks = 0;
     std::uint32_t durationTicks = 0;
+    bool forced = false;  // shown with the forced start command
 };
 
 // Draws the lines, centred, into an 8-bit picture for EncodeSubPicture (each
