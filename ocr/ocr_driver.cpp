@@ -61,7 +61,7 @@ void ListDoubtfulEntries(const std::string& subRipPath, const std::vector<ReadPi
         const PictureText& text = pictures[entries.allSources[e]].text;
         if (!text.AnyDoubtful()) continue;
         std::fprintf(stderr, "%s: %s entry %zu (%s) has doubtful words: %s\n", ProgramName,
-                     Quoted(subRipPath).c_str(), e + 1, FormatSubRipTime(entries.all[e].startMs).c_str(),
+                     Quoted(subRipPath).c_str(), e + 1, FormatSubRipTime(entries.all[e].timing.startMs).c_str(),
                      MarkedText(text).c_str());
     }
     for (std::size_t i : entries.unreadable) {

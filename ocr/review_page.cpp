@@ -4,16 +4,17 @@
 #include <algorithm>
 
 #include "ocr/index_picture.h"
-#include "platform/png_writer.h"
+#include "platform/png_image.h"
 #include "reader/bitmap_export.h"
 #include "reader/html_text.h"
-#include "subrip/subrip_writer.h"
+#include "subrip/subrip_time.h"
 
 namespace ostrel::ocr {
 namespace {
 
 constexpr int ShownMargin = 6;  // pixels kept around the text's ink
 constexpr int BitsPerPaletteEntry = 4;
+constexpr int PaletteBitDepth = 2;  // four colours
 constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string Base64(const std::vector<std::uint8_t>& bytes) {
@@ -32,9 +33,9 @@ std::string Base64(const std::vector<std::uint8_t>& bytes) {
 
 // The colours of the picture's four indices: the stream's real colours
 // through the palette word, else the greys of the bitmap export.
-std::vector<platform::PaletteColour> PictureColours(const ControlHeader& header,
-                                                    const std::optional<StreamPalette>& palette) {
-    std::vector<platform::PaletteColour> colours;
+std::vector<std::array<std::uint8_t, 3>> PictureColours(const ControlHeader& header,
+                                                        const std::optional<StreamPalette>& palette) {
+    std::vector<std::array<std::uint8_t, 3>> colours;
     for (int index = 0; index < ColourCount; ++index) {
         if (palette) {
             const std::uint32_t rgb = (*palette)[(header.palette >> (BitsPerPaletteEntry * index)) & 0xF];
@@ -57,15 +58,19 @@ std::string PictureAddress(const ControlHeader& header, const PixelBox& ink,
                                  : PixelBox{std::max(ink.left - ShownMargin, 0), std::max(ink.top - ShownMargin, 0),
                                             std::min(ink.right + ShownMargin, picture.width),
                                             std::min(ink.bottom + ShownMargin, picture.height)};
-    std::vector<std::uint8_t> indices;
-    indices.reserve(static_cast<std::size_t>(shown.Width()) * shown.Height());
+    platform::PngPicture png;
+    png.width = shown.Width();
+    png.height = shown.Height();
+    png.colourType = platform::PngColourType::Palette;
+    png.bitDepth = PaletteBitDepth;
+    png.palette = PictureColours(header, palette);
+    png.samples.reserve(static_cast<std::size_t>(png.width) * png.height);
     for (int y = shown.top; y < shown.bottom; ++y) {
-        for (int x = shown.left; x < shown.right; ++x) indices.push_back(picture.At(x, y) & 3);
+        for (int x = shown.left; x < shown.right; ++x) png.samples.push_back(picture.At(x, y) & 3);
     }
-    std::vector<std::uint8_t> png;
-    if (!platform::EncodePalettePng(shown.Width(), shown.Height(), indices, PictureColours(header, palette), &png))
-        return "";
-    return "data:image/png;base64," + Base64(png);
+    std::vector<std::uint8_t> bytes;
+    if (!platform::EncodePngImage(png, &bytes)) return "";
+    return "data:image/png;base64," + Base64(bytes);
 }
 
 std::string MarkedHtml(const PictureText& text) {

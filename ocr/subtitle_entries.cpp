@@ -28,10 +28,16 @@ bool PlacedAtTop(const DisplayRect& rect, const PixelBox& ink, int frameHeight) 
 
 SubRipEntry MakeEntry(const ReadPicture& picture, int frameHeight) {
     SubRipEntry entry;
-    entry.startMs = MillisecondsFromTicks(picture.times.startTicks);
-    entry.endMs = MillisecondsFromTicks(picture.times.endTicks);
-    entry.top = PlacedAtTop(picture.rect, picture.text.inkBox, frameHeight);
-    for (const RecognisedLine& line : picture.text.lines) entry.lines.push_back({line.Text(), line.italic});
+    entry.timing.startMs = MillisecondsFromTicks(picture.times.startTicks);
+    entry.timing.endMs = MillisecondsFromTicks(picture.times.endTicks);
+    entry.onTop = PlacedAtTop(picture.rect, picture.text.inkBox, frameHeight);
+    for (const RecognisedLine& line : picture.text.lines) {
+        StyledLine styled;
+        TextStyle style;
+        style.italic = line.italic;
+        AppendRun(&styled, line.Text(), style);
+        entry.lines.push_back(std::move(styled));
+    }
     return entry;
 }
 

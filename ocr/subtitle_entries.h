@@ -8,7 +8,7 @@
 
 #include "ocr/picture_text.h"
 #include "ocr/show_times.h"
-#include "subrip/subrip_writer.h"
+#include "subrip/subrip_entry.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel::ocr {

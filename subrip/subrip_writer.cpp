@@ -1,18 +1,11 @@
 // SubRip text from entries.
 #include "subrip/subrip_writer.h"
 
-#include <cstdio>
-
 namespace ostrel {
 namespace {
 
 constexpr char LineEnd[] = "\r\n";
 constexpr char TopPlacement[] = "{\\an8}";
-constexpr char ItalicOpen[] = "<i>";
-constexpr char ItalicClose[] = "</i>";
-constexpr std::int64_t MsPerSecond = 1000;
-constexpr std::int64_t SecondsPerMinute = 60;
-constexpr std::int64_t MinutesPerHour = 60;
 
 bool IsBlankText(const std::string& text) {
     for (unsigned char c : text) {
@@ -21,29 +14,34 @@ bool IsBlankText(const std::string& text) {
     return true;
 }
 
-}  // namespace
-
-std::string FormatSubRipTime(std::int64_t milliseconds) {
-    if (milliseconds < 0) milliseconds = 0;
-    const std::int64_t ms = milliseconds % MsPerSecond;
-    const std::int64_t totalSeconds = milliseconds / MsPerSecond;
-    const std::int64_t seconds = totalSeconds % SecondsPerMinute;
-    const std::int64_t minutes = (totalSeconds / SecondsPerMinute) % MinutesPerHour;
-    const std::int64_t hours = totalSeconds / (SecondsPerMinute * MinutesPerHour);
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld,%03lld", static_cast<long long>(hours),
-                  static_cast<long long>(minutes), static_cast<long long>(seconds), static_cast<long long>(ms));
+// The run's text inside the tags of its styles.
+std::string TaggedRun(const StyledRun& run) {
+    struct Tag {
+        bool on;
+        const char* open;
+        const char* close;
+    };
+    const Tag tags[] = {{run.style.bold, "<b>", "</b>"},
+                        {run.style.italic, "<i>", "</i>"},
+                        {run.style.underline, "<u>", "</u>"},
+                        {run.style.strikeOut, "<s>", "</s>"}};
+    std::string text = run.text;
+    for (auto tag = std::rbegin(tags); tag != std::rend(tags); ++tag) {
+        if (tag->on) text = tag->open + text + tag->close;
+    }
     return text;
 }
 
+}  // namespace
+
 std::string FormatSubRipEntry(int number, const SubRipEntry& entry) {
     std::string text = std::to_string(number) + LineEnd;
-    text += FormatSubRipTime(entry.startMs) + " --> " + FormatSubRipTime(entry.endMs) + LineEnd;
+    text += FormatSubRipTime(entry.timing.startMs) + " --> " + FormatSubRipTime(entry.timing.endMs) + LineEnd;
     bool first = true;
-    for (const SubRipLine& line : entry.lines) {
-        if (IsBlankText(line.text)) continue;
-        if (first && entry.top) text += TopPlacement;
-        text += line.italic ? ItalicOpen + line.text + ItalicClose : line.text;
+    for (const StyledLine& line : entry.lines) {
+        if (IsBlankText(PlainText(line))) continue;
+        if (first && entry.onTop) text += TopPlacement;
+        for (const StyledRun& run : line.runs) text += TaggedRun(run);
         text += LineEnd;
         first = false;
     }

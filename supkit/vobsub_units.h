@@ -1,0 +1,62 @@
+// A VobSub as streams of sub-picture units with their times: gathered from
+// an index and the bytes of its ".sub", and laid out into them.
+//
+// A unit's time is the PTS of its first packet plus the delay lines in force.
+// When the unit has no PTS, or its PTS is more than 1 ms away from the
+// index's timestamp (a ".sub" whose clock restarts, as after a cell change
+// on a disc), the index's time is taken: it is what players show.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "supkit/vobsub_index.h"
+
+namespace ostrel {
+
+constexpr std::int64_t TicksPerMillisecond = 90;
+
+// One unit of a stream, ready to become a ".sup" block.
+struct VobSubStreamUnit {
+    std::uint32_t startTime = 0;       // 90 kHz ticks
+    std::uint32_t spare = 0;           // the ".sup" spare bytes the index kept
+    std::uint64_t filePosition = 0;    // its first pack in the ".sub"
+    int lineNumber = 0;                // its timestamp line in the index
+    std::vector<std::uint8_t> bytes;   // the unit from its size word on
+};
+
+struct VobSubUnitStream {
+    std::string id;
+    int index = 0;
+    std::vector<VobSubStreamUnit> units;  // the good units, in index order
+};
+
+// Something wrong in the index or the ".sub".
+struct VobSubProblem {
+    enum class Where { Index, Sub };
+    Where where = Where::Index;
+    int lineNumber = 0;   // the index line it concerns (0: none)
+    std::string text;     // without the file's name
+};
+
+// Every unit of every stream of `index`, gathered from `sub`. Each bad
+// index line, each damaged place in the ".sub" and each unit that cannot be
+// gathered (with its reason) is noted; the good units are all returned.
+std::vector<VobSubUnitStream> GatherVobSubStreams(const VobSubIndex& index, std::span<const std::uint8_t> sub,
+                                                  std::vector<VobSubProblem>* problems);
+
+// A VobSub being written: the index and the bytes of the ".sub".
+struct VobSubOutput {
+    VobSubIndex index;
+    std::vector<std::uint8_t> sub;
+};
+
+// Appends a unit to stream `stream` of `output` (an element of
+// output->index.streams): its packs go to the end of the ".sub", and an
+// index entry with its time (milliseconds, rounded down) and spare bytes.
+void AddVobSubUnit(VobSubOutput* output, std::size_t stream, std::span<const std::uint8_t> unit,
+                   std::uint32_t startTime, std::uint32_t spare);
+
+}  // namespace ostrel
