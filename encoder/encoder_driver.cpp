@@ -59,6 +59,7 @@ struct EncoderRun {
     int pass = CheckPass;
     int errorFlag = 0;
     bool fatal = false;
+    FileOutcome outcome;
     std::int32_t subtitleCount = 0;
     std::int32_t dumpCounter = 0;
     bool perPixel = false;
@@ -177,6 +178,7 @@ bool LoadReferencedBitmap(EncoderRun* run, const std::string& reference) {
     LoadPictureFile(path.c_str(), &run->picture);
     if (!run->picture.pixels.empty()) return true;
     AnnounceMessage(run, "\n  %s\n", "Fatal error - cannot load bitmap " + reference + ".");
+    NoteProblem(&run->outcome, "cannot load bitmap \"" + path + "\" named in \"" + run->sourcePath + "\"");
     run->fatal = true;
     return false;
 }
@@ -320,7 +322,6 @@ void FinishCheckPass(EncoderRun* run) {
 }  // namespace
 
 FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
-    FileOutcome outcome;
     EncoderRun run;
     run.options = &options;
     run.sourcePath = sourcePath;
@@ -333,8 +334,8 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     ChangeExtension(&run.logPath, ".log");
 
     if (!OpenSubtitleSource(sourcePath, run.builtIn.Font.lfCharSet, &run.source)) {
-        NoteFileProblem(&outcome, "cannot open", run.sourcePath);
-        return outcome;
+        NoteFileProblem(&run.outcome, "cannot open", run.sourcePath);
+        return run.outcome;
     }
     if (!HasOption(&options, "nolog")) run.hasLog = CreateTextOutput(&run.log, run.logPath.c_str());
 
@@ -351,10 +352,11 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     if (run.hasLog) CloseTextOutput(&run.log);
     CloseDataFile(&run.output);
     CloseSourceText(&run.source.text);
-    if (run.unreadable) NoteFileProblem(&outcome, "cannot read", run.sourcePath);
-    if (run.outputFailed || DataFileWriteFailed(&run.output)) NoteFileProblem(&outcome, "cannot write", run.supPath);
-    if (run.errorFlag != 0) outcome.status = FileStatus::Failed;
-    return outcome;
+    if (run.unreadable) NoteFileProblem(&run.outcome, "cannot read", run.sourcePath);
+    if (run.outputFailed || DataFileWriteFailed(&run.output))
+        NoteFileProblem(&run.outcome, "cannot write", run.supPath);
+    if (run.errorFlag != 0) run.outcome.status = FileStatus::Failed;
+    return run.outcome;
 }
 
 namespace encoder {
