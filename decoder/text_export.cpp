@@ -131,9 +131,11 @@ FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const 
     TextPrintf(&out, ";%s\n", FileNamePart(inputPath).c_str());
     TextPrintf(&out, "%s=%g\n", "FrameRate", rate);
     SubtitleBlock block;
-    while (ReadSubtitleBlock(&input, &block) == 1) WriteBlockLine(&out, block, &context);
+    BlockFraming framing = StartFraming(&input);
+    while (ReadInputBlock(&input, &framing, &block) == 1) WriteBlockLine(&out, block, &context);
     TextWrite(&out, "\n");
 
+    NoteBytesThatAreNotBlocks(framing, inputPath, &context.outcome);
     if (!CloseTextOutput(&out)) NoteFileProblem(&context.outcome, "cannot write", outputPath);
     CloseDataFile(&input);
     return context.outcome;

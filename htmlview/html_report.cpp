@@ -172,10 +172,12 @@ FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, con
     SubtitleBlock block;
     std::uint32_t spuStart = 0;
     std::uint16_t spuSize = 0;
-    while (ReadSubtitleBlock(&input, &block, &spuStart, &spuSize) == 1)
+    BlockFraming framing = StartFraming(&input);
+    while (ReadInputBlock(&input, &framing, &block, &spuStart, &spuSize) == 1)
         WriteBlock(&out, block, spuStart, spuSize, &context);
     TextWrite(&out, "</FONT>\n</BODY>\n</HTML>\n");
 
+    NoteBytesThatAreNotBlocks(framing, inputPath, &context.outcome);
     if (!CloseTextOutput(&out)) NoteFileProblem(&context.outcome, "cannot write", outputPath);
     CloseDataFile(&input);
     return context.outcome;
