@@ -10,7 +10,7 @@
 #include "reader/bitmap_export.h"
 #include "reader/frame_rate.h"
 #include "reader/reader_input.h"
-#include "htmlview/html_text.h"
+#include "reader/html_text.h"
 #include "reader/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"

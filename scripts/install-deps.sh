@@ -9,6 +9,10 @@ packages=(
   libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
+  # text recognition: the engine's library, its English data, and its
+  # command-line program (the measurements compare against it)
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr
+  # fuzz targets: clang and its fuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )
 

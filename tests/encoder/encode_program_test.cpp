@@ -73,8 +73,15 @@ WideLine FindWideLine() {
             ApplyCommand(&s, ("FontSize=" + std::to_string(size)).c_str(), builtIn, 0);
             TextRect rect;
             IndexedBitmap picture;
-            RenderSubtitleText(TextLines{{text}, 1250}, true, false, 0, 40, 0, 0, s.Font, 2, FrameSize{720, 572},
-                               &rect, &picture);
+            // Measured with the system's fonts, as the program measures.
+            static RenderResources systemFonts = MakeRenderResources();
+            RenderSettings settings;
+            settings.measureOnly = true;
+            settings.font = s.Font;
+            settings.contour = 2;
+            settings.size = FrameSize{720, 572};
+            settings.resources = &systemFonts;
+            RenderSubtitleText(PlainSubtitleText(TextLines{{text}, 1250}), settings, &rect, &picture);
             const int width = rect.right - rect.left;
             if (width > 684 && width <= 720) return {text, size, width};
         }

@@ -106,8 +106,19 @@ TextRect Measure(const std::string& line, int fontSize) {
     ApplyCommand(&s, ("FontSize=" + std::to_string(fontSize)).c_str(), builtIn, 0);
     TextRect rect;
     IndexedBitmap picture;
-    RenderSubtitleText(TextLines{{line}, 1250}, true, false, s.OnTop, s.Indent, s.DynamicSize, s.RightToLeft,
-                       s.Font, s.Contour, FrameSize{s.FrameW, s.FrameH - 4}, &rect, &picture);
+    // Measured with the system's fonts, as the driver measures.
+    static RenderResources systemFonts = MakeRenderResources();
+    RenderSettings settings;
+    settings.measureOnly = true;
+    settings.onTop = s.OnTop;
+    settings.indent = s.Indent;
+    settings.dynamicSize = s.DynamicSize;
+    settings.rightToLeft = s.RightToLeft;
+    settings.font = s.Font;
+    settings.contour = s.Contour;
+    settings.size = FrameSize{s.FrameW, s.FrameH - 4};
+    settings.resources = &systemFonts;
+    RenderSubtitleText(PlainSubtitleText(TextLines{{line}, 1250}), settings, &rect, &picture);
     return rect;
 }
 
