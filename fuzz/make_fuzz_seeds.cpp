@@ -22,6 +22,7 @@
 #include "supkit/vobsub_index.h"
 #include "supkit/vobsub_packs.h"
 #include "supkit/vobsub_units.h"
+#include "subrip/subrip_writer.h"
 #include "tools/sample_stream.h"
 
 namespace {
@@ -216,6 +217,31 @@ void WriteVobSubSeeds(const fs::path& indexFolder, const fs::path& subFolder, co
     WriteBytes(subFolder / "two_streams.sub", output.sub);
 }
 
+// SubRip files: written by the toolkit's writer (styles across lines, an
+// entry on top), and as other tools leave them (UTF-16, CR line ends, tags
+// in both forms, out-of-order and overlapping entries, damage).
+void WriteSubRipSeeds(const fs::path& folder) {
+    std::vector<SubRipEntry> entries(3);
+    entries[0].timing = {1000, 2500, ""};
+    AppendRun(&entries[0].lines.emplace_back(), "Plain and ", TextStyle{});
+    AppendRun(&entries[0].lines.back(), "italic", TextStyle{true, false, false, false});
+    AppendRun(&entries[0].lines.emplace_back(), "still bold", TextStyle{false, true, false, false});
+    entries[1].timing = {3000, 4000, ""};
+    entries[1].onTop = true;
+    AppendRun(&entries[1].lines.emplace_back(), "On top, u and s", TextStyle{false, false, true, true});
+    entries[2].timing = {3600000, 3601000, ""};
+    AppendRun(&entries[2].lines.emplace_back(), "Gr\xC3\xBC\xC3\x9F" "e \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", TextStyle{});
+    WriteText(folder / "written.srt", FormatSubRipFile(entries));
+    WriteText(folder / "tags.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\n{\\an8}<I>one</i> {\\b1}two{\\b0}\r\n\r\n"
+                                   "3\r\n00:00:01.500 --> 00:00:03,000 X1:10 X2:20\r\na < b {note}\r\n\r\n"
+                                   "2\r\n0:0:0,5 --> 00:00:00,900\r\n<font color=\"red\">red</font>\r\n");
+    WriteText(folder / "damaged.srt", "junk before\n\n1\n00:00:01,000 -> 00:00:02,000\ntext\n\n"
+                                      "2\n00:00:05,000 --> 00:00:06,000\n\n\n3\n00:00:07,000 --> 00:00:08,000\rcr only\r");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("1\n00:00:01,000 --> 00:00:02,000\nhi\n")) utf16 += {c, '\0'};
+    WriteText(folder / "utf16.srt", utf16);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,7 +250,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    const char* kinds[] = {"sup", "bmp", "png", "source", "profile", "rle", "vobsub_index", "vobsub_sub"};
+    const char* kinds[] = {"sup", "bmp", "png", "source", "profile", "rle", "vobsub_index", "vobsub_sub", "subrip"};
     for (const char* kind : kinds) {
         fs::remove_all(root / kind);
         fs::create_directories(root / kind);
@@ -236,5 +262,6 @@ int main(int argc, char** argv) {
     WriteProfileSeeds(root / "profile");
     WriteRunSeeds(root / "rle");
     WriteVobSubSeeds(root / "vobsub_index", root / "vobsub_sub", root);
+    WriteSubRipSeeds(root / "subrip");
     return 0;
 }

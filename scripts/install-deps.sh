@@ -14,6 +14,8 @@ packages=(
   libtesseract-dev tesseract-ocr-eng tesseract-ocr
   # fuzz targets: clang and its fuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # memory measurements of whole program runs in the tests
+  time
 )
 
 missing=()

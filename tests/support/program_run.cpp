@@ -72,4 +72,18 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
+std::int64_t PeakMemoryKiB(const std::string& program, const std::vector<std::string>& arguments,
+                           const fs::path& workingFolder) {
+    const fs::path gnuTime = "/usr/bin/time";
+    if (!fs::exists(gnuTime)) return -1;
+    TempFolder capture;
+    const fs::path report = capture.path / "peak";
+    std::vector<std::string> timed = {"-f", "%M", "-o", report.string(), program};
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
+    RunProgram(gnuTime.string(), timed, workingFolder);
+    std::int64_t kib = -1;
+    std::istringstream(ReadFileText(report)) >> kib;
+    return kib;
+}
+
 }  // namespace ostrel::fixture

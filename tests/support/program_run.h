@@ -37,4 +37,9 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder);
 
+// The most memory (resident, in KiB) that `program` held during a run as
+// RunProgram makes it, measured by GNU time; -1 when that is not installed.
+std::int64_t PeakMemoryKiB(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::filesystem::path& workingFolder);
+
 }  // namespace ostrel::fixture
