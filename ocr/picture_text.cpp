@@ -38,6 +38,15 @@ std::vector<RecognisedLine> ReadBand(platform::OcrEngine* engine, const InkMask&
     return lines;
 }
 
+double MeanConfidence(const PictureText& text) {
+    double sum = 0;
+    std::size_t words = 0;
+    for (const RecognisedLine& line : text.lines) {
+        for (const RecognisedWord& word : line.words) sum += word.confidence, ++words;
+    }
+    return words > 0 ? sum / static_cast<double>(words) : 0.0;
+}
+
 }  // namespace
 
 std::string RecognisedLine::Text() const {
@@ -65,6 +74,7 @@ PictureText ReadPictureText(platform::OcrEngine* engine, const IndexPicture& pic
     for (const PixelBox& band : FindTextLines(mask, text.inkBox)) {
         for (RecognisedLine& line : ReadBand(engine, mask, band)) text.lines.push_back(std::move(line));
     }
+    if (MeanConfidence(text) < ReadableConfidence) text.lines.clear();
     return text;
 }
 
