@@ -8,6 +8,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
+  ffmpeg mkvtoolnix
 )
 
 missing=()
