@@ -31,6 +31,7 @@ struct DecodeContext {
     std::string bitmapStem;          // the text's path without its extension
     std::uint16_t lastPalette = 0;   // palette word of the previous block
     std::uint16_t lastAlpha = 0;     // alpha word of the previous block
+    bool lastForced = false;         // whether the previous block's show was forced
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
     FileOutcome* outcome = nullptr;
@@ -57,6 +58,13 @@ std::uint32_t EndFrame(const SubtitleBlock& block, std::size_t count, std::uint3
     return hide + from - show;
 }
 
+// True when a show header of the block came with the forced start command.
+bool HasForcedShow(const SubtitleBlock& block, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (block.headers[i].command == CommandShow && block.headers[i].forced) return true;
+    return false;
+}
+
 void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeContext* context) {
     static const ControlHeader NoHeader;
     const std::size_t count = UsedHeaderCount(block);
@@ -66,6 +74,9 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
     context->lastPalette = first.palette;
     if (first.alpha != context->lastAlpha) TextPrintf(out, "Alpha=%04X\n", first.alpha);
     context->lastAlpha = first.alpha;
+    const bool forced = HasForcedShow(block, count);
+    if (forced != context->lastForced) TextPrintf(out, "Forced=%d\n", forced ? 1 : 0);
+    context->lastForced = forced;
 
     const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
     TextPrintf(out, "{%u}{%u}{%s}\n", from, EndFrame(block, count, from, context->frameLength),

@@ -17,7 +17,6 @@ namespace {
 
 using platform::FileHandle;
 
-constexpr std::int32_t MaxBitmapDimension = 16384;
 constexpr std::size_t GreyRampEntries = 256;
 constexpr std::size_t SkipChunkSize = 4096;
 constexpr std::uint16_t GreyBitCount = 8;
@@ -87,11 +86,11 @@ PixelFormat PixelFormatOf(std::uint16_t bitCount) {
     }
 }
 
-// Width and height must be positive and no larger than MaxBitmapDimension, so
+// Width and height must be positive and no larger than MaxPictureDimension, so
 // that every size derived from them fits comfortably in 32 bits.
 bool HasSupportedSize(const BitmapInfoHeader& header) {
-    return header.biWidth > 0 && header.biHeight > 0 && header.biWidth <= MaxBitmapDimension &&
-           header.biHeight <= MaxBitmapDimension;
+    return header.biWidth > 0 && header.biHeight > 0 && header.biWidth <= MaxPictureDimension &&
+           header.biHeight <= MaxPictureDimension;
 }
 
 // Length of one file row: the pixels' bytes rounded up to a multiple of 4.

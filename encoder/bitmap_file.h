@@ -2,6 +2,8 @@
 // and grey pictures dumped as 8-bit grey-scale bitmap files.
 #pragma once
 
+#include <cstdint>
+
 #include "supkit/indexed_bitmap.h"
 
 namespace ostrel {
@@ -13,6 +15,9 @@ constexpr int BitmapShortRead = 2;
 constexpr int BitmapShortWrite = 3;
 constexpr int BitmapNoMemory = 5;
 constexpr int BitmapNotSupported = 10;
+
+// The largest width or height of a picture file the encoder loads.
+constexpr std::int32_t MaxPictureDimension = 16384;
 
 // Loads a bitmap file of 1, 4, 8, 15, 16, 24 or 32 bits per pixel as 8-bit
 // grey levels into `picture` (header filled, one zero colour entry). Returns

@@ -8,6 +8,7 @@
 
 #include "encoder/bitmap_file.h"
 #include "encoder/bitmap_reference.h"
+#include "encoder/picture_file.h"
 #include "encoder/help_text.h"
 #include "encoder/settings.h"
 #include "encoder/source_text.h"
@@ -182,7 +183,7 @@ bool NamesBitmap(const TextLines& text) {
 // Loads the external bitmap; false (after the fatal message) when it fails.
 bool LoadReferencedBitmap(EncoderRun* run, const std::string& reference) {
     const std::string path = ResolveBitmapReference(reference, run->sourcePath);
-    LoadBitmapFile(path.c_str(), &run->picture);
+    LoadPictureFile(path.c_str(), &run->picture);
     if (!run->picture.pixels.empty()) return true;
     AnnounceMessage(run, "\n  %s\n", "Fatal error - cannot load bitmap " + reference + ".");
     run->fatal = true;
@@ -212,6 +213,7 @@ void WriteSubtitle(EncoderRun* run) {
     block.spare = 0;
     const int shown = BuildControlHeader(&run->picture, frame, s.OnTop, s.Indent, 0, s.Palette, s.Alpha,
                                          &block.headers[0]);
+    block.headers[0].forced = s.Forced != 0;
     BuildControlHeader(nullptr, frame, s.OnTop, s.Indent, static_cast<std::int32_t>(HideDelayTicks(*run)),
                        s.Palette, s.Alpha, &block.headers[1]);
     const std::uint32_t unitSize = shown == 0 ? SubPictureUnitSize(block) : 0;

@@ -158,6 +158,7 @@ void LoadProfileValues(EncoderSettings* target, const platform::ProfileFile& pro
         ProfileFrameRate(text("FrameRate", FloatText(defaults.FrameRate)), target->FrameRate, defaults.FrameRate);
     target->Delay = integer("Delay", defaults.Delay);
     target->Contour = integer("Contour", defaults.Contour);
+    target->Forced = integer("Forced", defaults.Forced);
     ParseHexWord(text("Palette", HexWordText(defaults.Palette)), &target->Palette);
     ParseHexWord(text("Alpha", HexWordText(defaults.Alpha)), &target->Alpha);
 }
@@ -196,6 +197,7 @@ void ApplyPlainCommand(EncoderSettings* target, const std::string& key, const st
     if (key == "DYNAMICSIZE") target->DynamicSize = number;
     if (key == "RIGHTTOLEFT") target->RightToLeft = number;
     if (key == "CONTOUR") target->Contour = number;
+    if (key == "FORCED") target->Forced = number;
     if (key == "INDENT") target->Indent = PositiveOr(number, defaults.Indent);
     if (key == "PALETTE") ParseHexWord(value, &target->Palette);
     if (key == "ALPHA") ParseHexWord(value, &target->Alpha);

@@ -44,6 +44,7 @@ struct EncoderSettings {
     std::uint16_t Palette = 0;
     std::uint16_t Alpha = 0;
     LogFont Font;
+    std::int32_t Forced = 0;  // non-zero: shows are written with the forced start command
 };
 
 // The built-in defaults: 720x576, 25 fps, Indent 40, Contour 2, 0x3210,

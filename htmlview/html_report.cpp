@@ -90,7 +90,7 @@ void WriteControlHeader(TextOutputFile* out, const ControlHeader& header, std::u
     const std::uint32_t frame = blockFrame + FramesFromTicks(static_cast<std::uint32_t>(header.delay),
                                                              context->frameLength);
     if (header.command == CommandShow) {
-        TextWrite(out, "-- &ltshow&gt, ");
+        TextWrite(out, header.forced ? "-- &ltshow&gt (forced), " : "-- &ltshow&gt, ");
         context->showFrame = frame;
     } else if (header.command == CommandHide) {
         TextWrite(out, "-- &lthide&gt, ");

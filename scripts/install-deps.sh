@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
+  libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   ffmpeg mkvtoolnix

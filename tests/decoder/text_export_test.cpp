@@ -95,6 +95,24 @@ TEST(DecodeToText, PaletteAndAlphaLinesOnlyWhenTheyChange) {
                                         "Palette=0000\n{100}{107}{movie_000005.bmp}\n\n"));
 }
 
+// A block like ShowHideBlock whose show comes with the forced start command.
+FixtureBlock ForcedBlock(std::uint32_t startTime) {
+    FixtureBlock block = ShowHideBlock(startTime, 0x3210, 0xFFF0, 0, 9, 0, 2, 25);
+    block.sequences[0].commands[0] = 0x00;
+    return block;
+}
+
+TEST(DecodeToText, ForcedLinesOnlyWhereTheFlagChanges) {
+    TempFolder folder;
+    const Bytes sup = BuildSup({ShowHideBlock(0, 0x3210, 0xFFF0, 0, 9, 0, 2, 25), ForcedBlock(90000),
+                                ForcedBlock(180000), ShowHideBlock(270000, 0x3210, 0xFFF0, 0, 9, 0, 2, 25)});
+    EXPECT_EQ(TextOf(folder, sup), Crlf(";movie.sup\nFrameRate=25\nPalette=3210\nAlpha=FFF0\n"
+                                        "{0}{7}{movie_000001.bmp}\n"
+                                        "Forced=1\n{25}{32}{movie_000002.bmp}\n"
+                                        "{50}{57}{movie_000003.bmp}\n"
+                                        "Forced=0\n{75}{82}{movie_000004.bmp}\n\n"));
+}
+
 TEST(DecodeToText, EndFrameWithoutHideOrShowHeader) {
     TempFolder folder;
     FixtureBlock showOnly = ShowHideBlock(900000, 0, 0, 0, 9, 0, 2, 0);

@@ -217,6 +217,33 @@ TEST(EncoderDriver, FrameRateAndDelayTimeTheBlocks) {
     EXPECT_LT(o.blocks[1].headers[0].rect.bottom, 480);
 }
 
+TEST(EncoderDriver, ForcedMarksTheShowsThatFollowIt) {
+    EncoderFolder f;
+    const Outcome o = f.Encode(Font + "{10}{20}plain\nForced=1\n{30}{40}forced\n{50}{60}forced\nForced=0\n{70}{80}plain\n");
+    EXPECT_EQ(o.status, FileStatus::Ok);
+    ASSERT_EQ(o.blocks.size(), 4u);
+    const bool expected[] = {false, true, true, false};
+    for (std::size_t i = 0; i < o.blocks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(o.blocks[i].headers[0].command, CommandShow);
+        EXPECT_EQ(o.blocks[i].headers[0].forced, expected[i]);
+        EXPECT_FALSE(o.blocks[i].headers[1].forced);
+    }
+    // Against the same text without the flag, only the command byte of each forced show differs: 0x00 for 0x01.
+    const std::vector<std::uint8_t> forcedBytes = fixture::ReadFileBytes(f.Sup());
+    f.Encode(Font + "{10}{20}plain\n{30}{40}forced\n{50}{60}forced\n{70}{80}plain\n");
+    const std::vector<std::uint8_t> plainBytes = fixture::ReadFileBytes(f.Sup());
+    ASSERT_EQ(forcedBytes.size(), plainBytes.size());
+    int differences = 0;
+    for (std::size_t i = 0; i < plainBytes.size(); ++i) {
+        if (forcedBytes[i] == plainBytes[i]) continue;
+        ++differences;
+        EXPECT_EQ(plainBytes[i], 0x01);
+        EXPECT_EQ(forcedBytes[i], 0x00);
+    }
+    EXPECT_EQ(differences, 2);
+}
+
 TEST(EncoderDriver, TimesOutsideTheirWordsAreReported) {
     const struct {
         std::string line;
@@ -327,11 +354,13 @@ TEST(EncoderDriver, MissingBitmapIsFatal) {
     } cases[] = {
         {"{1}{2}{nothere.bmp}\n{3}{4}a\n", {}, "", "nothere.bmp", FileStatus::Ok, 0},
         {"{1}{2}{}\n", {}, "", "", FileStatus::Ok, 0},
+        {"{1}{2}{broken.png}\n", {}, "", "broken.png", FileStatus::Ok, 0},
         {"FrameW=10\n{1}{2}wide\n{3}{4}{gone.bmp}|text\n", {"force"}, "  error:   {1} - width  = ", "gone.bmp", FileStatus::Failed, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EncoderFolder f;
+        fixture::WriteFileBytes(f.folder.path / "broken.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
         const Outcome o = f.Encode(Font + c.text, c.options);
         const std::string fatal = "\n  Fatal error - cannot load bitmap " + c.path + ".\n";
         EXPECT_EQ(o.status, c.status);

@@ -84,5 +84,55 @@ TEST(RoundTrip, EncodeDecodeEncodeKeepsPicturesAndTimes) {
     EXPECT_EQ(original[3].headers[1].delay, 176 * DelayUnit);  // 50 frames: 180000 ticks
 }
 
+// The ".sup" encoded from `text` (saved as `name` in a folder of its own),
+// and the ".sup" encoded again from what OstrelDecode -bitmap made of it.
+struct TwoEncodings {
+    std::vector<std::uint8_t> first;
+    std::vector<std::uint8_t> again;
+};
+
+TwoEncodings EncodeDecodeEncode(const TempFolder& folder, const std::string& name, const std::string& text,
+                                const std::vector<std::string>& options = {}) {
+    const fs::path source = folder.path / "source";
+    const fs::path decoded = folder.path / "decoded";
+    fs::create_directories(source);
+    fs::create_directories(decoded);
+    WriteFileBytes(source / name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    std::vector<std::string> arguments = options;
+    arguments.push_back(name);
+    const ProgramRun first = RunProgram(OSTREL_ENCODE_PROGRAM, arguments, source);
+    EXPECT_EQ(first.exitStatus, 0) << first.standardOutput << first.standardError;
+    const fs::path sup = fs::path(name).replace_extension(".sup");
+    fs::copy_file(source / sup, decoded / "movie.sup");
+    const ProgramRun decode = RunProgram(OSTREL_DECODE_PROGRAM, {"-bitmap", "movie.sup"}, decoded);
+    EXPECT_EQ(decode.exitStatus, 0) << decode.standardOutput << decode.standardError;
+    fs::remove(decoded / "movie.sup");
+    const ProgramRun second = RunProgram(OSTREL_ENCODE_PROGRAM, {"movie.txt"}, decoded);
+    EXPECT_EQ(second.exitStatus, 0) << second.standardOutput << second.standardError;
+    return {ReadFileBytes(source / sup), ReadFileBytes(decoded / "movie.sup")};
+}
+
+TEST(RoundTrip, ForcedStreamComesBackByteForByte) {
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    const TwoEncodings sups = EncodeDecodeEncode(folder, "forced.txt",
+                                                 "FontName=DejaVu Sans\n"
+                                                 "{100}{150}Spoken in English\n"
+                                                 "Forced=1\n"
+                                                 "{200}{260}Translated from the French\n"
+                                                 "Palette=0123\n"
+                                                 "{300}{350}Still forced|in two lines\n"
+                                                 "Forced=0\n"
+                                                 "{400}{450}Back to English\n");
+    const auto blocks = ReadAllBlocks(folder.path / "source" / "forced.sup");
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_FALSE(blocks[0].headers[0].forced);
+    EXPECT_TRUE(blocks[1].headers[0].forced);
+    EXPECT_TRUE(blocks[2].headers[0].forced);
+    EXPECT_FALSE(blocks[3].headers[0].forced);
+    EXPECT_FALSE(sups.first.empty());
+    EXPECT_TRUE(sups.again == sups.first);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -76,7 +76,7 @@ TEST(EncoderSettings, DefaultSectionSetsEveryKey) {
     ProfileFixture profile(
         "[default]\n"
         "FrameW=704\nFrameH=480\nFrameRate=29.97\nDelay=-3\nOnTop=1\nIndent=20\nDynamicSize=1\n"
-        "RightToLeft=1\nContour=-1\nShowBitmap=1\nPalette=0123\nAlpha=\"0FFF\"\n"
+        "RightToLeft=1\nContour=-1\nShowBitmap=1\nForced=1\nPalette=0123\nAlpha=\"0FFF\"\n"
         "FontName=Liberation Serif\nFontCharSet=136\nFontSize=24\nFontStyle=underline Strikeout\n");
     const EncoderSettings s = LoadLayers(profile.path);
     EXPECT_EQ(s.FrameW, 704);
@@ -89,6 +89,7 @@ TEST(EncoderSettings, DefaultSectionSetsEveryKey) {
     EXPECT_EQ(s.RightToLeft, 1);
     EXPECT_EQ(s.Contour, -1);
     EXPECT_EQ(s.ShowBitmap, 1);
+    EXPECT_EQ(s.Forced, 1);
     EXPECT_EQ(s.Palette, 0x0123);
     EXPECT_EQ(s.Alpha, 0x0FFF);
     EXPECT_EQ(FaceName(s), "Liberation Serif");
@@ -236,6 +237,9 @@ TEST(ApplyCommand, PlainKeys) {
     EXPECT_EQ(Apply({"Indent=0"}).Indent, 40);
     EXPECT_EQ(Apply({"Indent=12"}).Indent, 12);
     EXPECT_EQ(Apply({"ShowBitmap=1"}).ShowBitmap, 1);
+    EXPECT_EQ(BuiltInSettings().Forced, 0);
+    EXPECT_EQ(Apply({"forced = 1"}).Forced, 1);
+    EXPECT_EQ(Apply({"Forced=1", "Forced=0"}).Forced, 0);
     EXPECT_EQ(Apply({"DynamicSize=2"}).DynamicSize, 2);
     EXPECT_EQ(Apply({"RightToLeft=1"}).RightToLeft, 1);
     EXPECT_EQ(Apply({"Palette=0x1234"}).Palette, 0x1234);

@@ -123,6 +123,16 @@ TEST(HtmlReport, EmptyForeignAndTruncatedFiles) {
     EXPECT_TRUE(page.ends_with(Crlf(PageFoot)));
 }
 
+TEST(HtmlReport, ForcedShowIsMarkedOnItsLine) {
+    TempFolder folder;
+    FixtureBlock forced = ExampleBlock();
+    forced.sequences[0].commands[0] = 0x00;
+    std::string expected = ExampleBlockText;
+    const std::string show = "-- &ltshow&gt, palette";
+    expected.replace(expected.find(show), show.size(), "-- &ltshow&gt (forced), palette");
+    EXPECT_EQ(ReportOf(folder, BuildSupBlock(forced)), Crlf(PageHead + expected + RuleLine + PageFoot));
+}
+
 TEST(HtmlReport, DelayOf100UnitsWaits112AtTwentyFive) {
     TempFolder folder;
     const std::string page = ReportOf(folder, BuildSupBlock(ShowHideBlock(0, 0, 0, 0, 9, 0, 1, 100)));

@@ -22,6 +22,14 @@ ProfileScope::~ProfileScope() {
 
 void WriteGreyBitmap(const std::filesystem::path& path, int width, int height,
                      const std::function<std::uint8_t(int x, int y)>& grey) {
+    WriteColourBitmap(path, width, height, [&](int x, int y) {
+        const std::uint8_t level = grey(x, y);
+        return std::array<std::uint8_t, 3>{level, level, level};
+    });
+}
+
+void WriteColourBitmap(const std::filesystem::path& path, int width, int height,
+                       const std::function<std::array<std::uint8_t, 3>(int x, int y)>& rgb) {
     // File header (14 bytes) and info header (40 bytes), then bottom-up rows
     // of blue, green, red triples padded to 4 bytes.
     constexpr std::size_t HeadersSize = 54;
@@ -41,7 +49,12 @@ void WriteGreyBitmap(const std::filesystem::path& path, int width, int height,
     bytes[28] = 24;  // bits per pixel
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = &bytes[HeadersSize + rowLength * static_cast<std::size_t>(height - 1 - y)];
-        for (int x = 0; x < width; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = grey(x, y);
+        for (int x = 0; x < width; ++x) {
+            const std::array<std::uint8_t, 3> colour = rgb(x, y);
+            row[3 * x] = colour[2];
+            row[3 * x + 1] = colour[1];
+            row[3 * x + 2] = colour[0];
+        }
     }
     WriteFileBytes(path, bytes);
 }

@@ -2,6 +2,7 @@
 // of a test, grey bitmap files, and reading back every block of a ".sup" file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,11 @@ struct ProfileScope {
 // grey level grey(x, y).
 void WriteGreyBitmap(const std::filesystem::path& path, int width, int height,
                      const std::function<std::uint8_t(int x, int y)>& grey);
+
+// Writes a 24-bit bitmap file whose pixel (x, y) has the colour rgb(x, y):
+// red, green, blue.
+void WriteColourBitmap(const std::filesystem::path& path, int width, int height,
+                       const std::function<std::array<std::uint8_t, 3>(int x, int y)>& rgb);
 
 // Every block of the ".sup" file, in order (none when it cannot be read).
 std::vector<SubtitleBlock> ReadAllBlocks(const std::filesystem::path& sup);

@@ -1,0 +1,85 @@
+// The one picture loader: the first bytes of the file pick the PNG reader,
+// anything else goes to the bitmap loader (which refuses what is not a
+// bitmap).
+#include "encoder/picture_file.h"
+
+#include <new>
+#include <vector>
+
+#include "encoder/bitmap_file.h"
+#include "platform/file_io.h"
+#include "platform/png_image.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::uint8_t OpaqueFrom = 128;  // alpha at or above one half of 255
+constexpr std::size_t RgbaBytes = 4;
+
+std::uint8_t GreyOfRgba(const std::uint8_t* rgba) {
+    if (rgba[3] < OpaqueFrom) return 0;
+    return static_cast<std::uint8_t>((rgba[0] + rgba[1] + rgba[2]) / 3);
+}
+
+int BitmapCodeOf(platform::PngResult result) {
+    switch (result) {
+        case platform::PngResult::Ok: return BitmapOk;
+        case platform::PngResult::CannotOpen: return BitmapCannotOpen;
+        case platform::PngResult::Truncated: return BitmapShortRead;
+        case platform::PngResult::NoMemory: return BitmapNoMemory;
+        case platform::PngResult::NotSupported: return BitmapNotSupported;
+    }
+    return BitmapNotSupported;
+}
+
+// True when the file opens and begins with the PNG signature; `opened` tells
+// whether it could be opened at all.
+bool StartsAsPng(const char* path, bool* opened) {
+    const platform::FileHandle file = platform::OpenExistingFile(path, false);
+    *opened = file != platform::InvalidFile;
+    if (!*opened) return false;
+    std::uint8_t head[platform::PngSignature.size()] = {};
+    const std::int64_t got = platform::ReadFileAt(file, 0, head, sizeof head);
+    platform::CloseFile(file);
+    return got > 0 && platform::HasPngSignature(head, static_cast<std::size_t>(got));
+}
+
+int LoadPngPicture(const char* path, IndexedBitmap* picture) {
+    std::vector<std::uint8_t> pixels;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::size_t stride = 0;
+    platform::PngRowSink sink;
+    sink.size = [&](std::int32_t w, std::int32_t h) {
+        width = w;
+        height = h;
+        stride = static_cast<std::size_t>(BitmapStride(w));
+        try {
+            pixels.assign(stride * static_cast<std::size_t>(h), 0);
+        } catch (const std::bad_alloc&) {
+            return platform::PngResult::NoMemory;
+        }
+        return platform::PngResult::Ok;
+    };
+    sink.row = [&](std::int32_t y, const std::uint8_t* rgba) {
+        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (std::int32_t x = 0; x < width; ++x) out[x] = GreyOfRgba(rgba + RgbaBytes * static_cast<std::size_t>(x));
+    };
+    const int code = BitmapCodeOf(platform::ReadPngImage(path, MaxPictureDimension, sink));
+    if (code != BitmapOk) return code;
+    SetGreyPictureHeader(picture, width, height);
+    picture->pixels = std::move(pixels);
+    return BitmapOk;
+}
+
+}  // namespace
+
+int LoadPictureFile(const char* path, IndexedBitmap* picture) {
+    if (picture == nullptr) return BitmapCannotOpen;
+    bool opened = false;
+    if (path == nullptr || !StartsAsPng(path, &opened)) return LoadBitmapFile(path, picture);
+    *picture = IndexedBitmap{};
+    return LoadPngPicture(path, picture);
+}
+
+}  // namespace ostrel

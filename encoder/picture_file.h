@@ -1,0 +1,17 @@
+// Picture files that a subtitle names in place of text: one loader that
+// takes a Windows bitmap or a PNG file, told apart by the file's first
+// bytes, and gives the encoder's 8-bit grey picture either way.
+#pragma once
+
+#include "supkit/indexed_bitmap.h"
+
+namespace ostrel {
+
+// Loads the picture at `path` into `picture` as grey levels, rows bottom-up.
+// A PNG goes through the same grey reduction as a bitmap, (red + green +
+// blue) / 3, and a pixel whose alpha is below one half is background (0).
+// Returns the codes of LoadBitmapFile: BitmapOk, or a failure code with
+// `picture->pixels` empty.
+int LoadPictureFile(const char* path, IndexedBitmap* picture);
+
+}  // namespace ostrel

@@ -1,0 +1,209 @@
+// Tests of PNG reading and writing: every colour type and bit depth, plain
+// and interlaced, read back as 8-bit RGBA; and the files the reader refuses.
+#include "platform/png_image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+
+namespace ostrel::platform {
+namespace {
+
+using fixture::TempFolder;
+
+struct Rgba {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+PngResult Read(const std::string& path, Rgba* image, std::int32_t maxDimension = 16384) {
+    PngRowSink sink;
+    sink.size = [&](std::int32_t w, std::int32_t h) {
+        image->width = w;
+        image->height = h;
+        image->pixels.assign(static_cast<std::size_t>(w) * h * 4, 0xEE);
+        return PngResult::Ok;
+    };
+    sink.row = [&](std::int32_t y, const std::uint8_t* rgba) {
+        std::copy(rgba, rgba + 4 * image->width, image->pixels.begin() + 4 * static_cast<std::ptrdiff_t>(y) * image->width);
+    };
+    return ReadPngImage(path.c_str(), maxDimension, sink);
+}
+
+int ChannelsOf(PngColourType type) {
+    switch (type) {
+        case PngColourType::GreyAlpha: return 2;
+        case PngColourType::Rgb: return 3;
+        case PngColourType::Rgba: return 4;
+        default: return 1;
+    }
+}
+
+// A sample that wanders over the whole range of `depth` bits.
+std::uint16_t SampleAt(int x, int y, int channel, int depth) {
+    const std::uint32_t value = static_cast<std::uint32_t>(x * 37 + y * 101 + channel * 59) * 2654435761u;
+    return static_cast<std::uint16_t>((value >> 8) & ((1u << depth) - 1));
+}
+
+std::uint8_t ToEightBits(std::uint16_t sample, int depth) {
+    if (depth == 16) return static_cast<std::uint8_t>((sample * 255u + 32767u) / 65535u);
+    return static_cast<std::uint8_t>(sample * 255u / ((1u << depth) - 1));
+}
+
+TEST(PngImage, EveryColourTypeAndDepthReadsAsRgba) {
+    struct Case {
+        PngColourType type;
+        int depth;
+    };
+    const Case cases[] = {
+        {PngColourType::Grey, 1},      {PngColourType::Grey, 2},      {PngColourType::Grey, 4},
+        {PngColourType::Grey, 8},      {PngColourType::Grey, 16},     {PngColourType::GreyAlpha, 8},
+        {PngColourType::GreyAlpha, 16}, {PngColourType::Palette, 1},  {PngColourType::Palette, 2},
+        {PngColourType::Palette, 4},   {PngColourType::Palette, 8},   {PngColourType::Rgb, 8},
+        {PngColourType::Rgb, 16},      {PngColourType::Rgba, 8},      {PngColourType::Rgba, 16},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        for (const bool interlaced : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " at " + std::to_string(c.depth) +
+                         (interlaced ? " interlaced" : ""));
+            PngPicture picture;
+            picture.width = 13;  // odd sizes leave partial bytes and short interlace passes
+            picture.height = 11;
+            picture.colourType = c.type;
+            picture.bitDepth = c.depth;
+            picture.interlaced = interlaced;
+            const int channels = ChannelsOf(c.type);
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x)
+                    for (int ch = 0; ch < channels; ++ch) picture.samples.push_back(SampleAt(x, y, ch, c.depth));
+            if (c.type == PngColourType::Palette)
+                for (int i = 0; i < (1 << c.depth); ++i)
+                    picture.palette.push_back({static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i),
+                                               static_cast<std::uint8_t>(i * 7)});
+            const std::string path = (folder.path / "picture.png").string();
+            ASSERT_TRUE(WritePngImage(path.c_str(), picture));
+
+            Rgba image;
+            ASSERT_EQ(Read(path, &image), PngResult::Ok);
+            ASSERT_EQ(image.width, 13);
+            ASSERT_EQ(image.height, 11);
+            for (int y = 0; y < 11; ++y) {
+                for (int x = 0; x < 13; ++x) {
+                    const std::uint8_t* got = &image.pixels[4 * (static_cast<std::size_t>(y) * 13 + x)];
+                    std::array<std::uint8_t, 4> want{};
+                    auto sample = [&](int ch) { return ToEightBits(SampleAt(x, y, ch, c.depth), c.depth); };
+                    switch (c.type) {
+                        case PngColourType::Grey: want = {sample(0), sample(0), sample(0), 255}; break;
+                        case PngColourType::GreyAlpha: want = {sample(0), sample(0), sample(0), sample(1)}; break;
+                        case PngColourType::Rgb: want = {sample(0), sample(1), sample(2), 255}; break;
+                        case PngColourType::Rgba: want = {sample(0), sample(1), sample(2), sample(3)}; break;
+                        case PngColourType::Palette: {
+                            const auto& entry = picture.palette[SampleAt(x, y, 0, c.depth)];
+                            want = {entry[0], entry[1], entry[2], 255};
+                            break;
+                        }
+                    }
+                    ASSERT_EQ(std::vector<std::uint8_t>(got, got + 4), std::vector<std::uint8_t>(want.begin(), want.end()))
+                        << "at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(PngImage, TransparencyChunksGiveAlpha) {
+    TempFolder folder;
+    const std::string path = (folder.path / "t.png").string();
+    PngPicture palette;
+    palette.width = 4;
+    palette.height = 1;
+    palette.colourType = PngColourType::Palette;
+    palette.bitDepth = 2;
+    palette.samples = {0, 1, 2, 3};
+    palette.palette = {{{10, 10, 10}}, {{20, 20, 20}}, {{30, 30, 30}}, {{40, 40, 40}}};
+    palette.paletteAlpha = {0, 127, 128};  // the fourth entry stays opaque
+    ASSERT_TRUE(WritePngImage(path.c_str(), palette));
+    Rgba image;
+    ASSERT_EQ(Read(path, &image), PngResult::Ok);
+    EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{10, 10, 10, 0, 20, 20, 20, 127, 30, 30, 30, 128, 40, 40, 40, 255}));
+
+    PngPicture keyed;
+    keyed.width = 3;
+    keyed.height = 1;
+    keyed.colourType = PngColourType::Grey;
+    keyed.bitDepth = 16;
+    keyed.samples = {1000, 2000, 1000};
+    keyed.hasTransparentColour = true;
+    keyed.transparentColour = {1000, 0, 0};
+    ASSERT_TRUE(WritePngImage(path.c_str(), keyed));
+    ASSERT_EQ(Read(path, &image), PngResult::Ok);
+    EXPECT_EQ(image.pixels[3], 0);
+    EXPECT_EQ(image.pixels[7], 255);
+    EXPECT_EQ(image.pixels[11], 0);
+}
+
+TEST(PngImage, RefusedFiles) {
+    TempFolder folder;
+    const std::string good = (folder.path / "good.png").string();
+    PngPicture picture;
+    picture.width = 40;
+    picture.height = 30;
+    picture.samples.assign(40 * 30, 0);
+    for (std::size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = static_cast<std::uint16_t>(i * 7 % 256);
+    ASSERT_TRUE(WritePngImage(good.c_str(), picture));
+    const std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(good);
+    auto variant = [&](const std::string& name, std::vector<std::uint8_t> content) {
+        const std::string path = (folder.path / name).string();
+        fixture::WriteFileBytes(path, content);
+        return path;
+    };
+    Rgba image;
+    EXPECT_EQ(Read((folder.path / "absent.png").string(), &image), PngResult::CannotOpen);
+    EXPECT_EQ(Read(variant("short.png", {bytes.begin(), bytes.begin() + 5}), &image), PngResult::Truncated);
+    EXPECT_EQ(Read(variant("cut.png", {bytes.begin(), bytes.begin() + bytes.size() / 2}), &image), PngResult::Truncated);
+    EXPECT_EQ(Read(variant("head.png", {bytes.begin(), bytes.begin() + 20}), &image), PngResult::Truncated);
+    std::vector<std::uint8_t> damaged = bytes;
+    for (std::size_t i = 40; i < damaged.size() - 20; ++i) damaged[i] ^= 0x5A;  // picture data and its checksums
+    EXPECT_EQ(Read(variant("damaged.png", damaged), &image), PngResult::NotSupported);
+    std::vector<std::uint8_t> foreign = bytes;
+    foreign[1] = 'Q';
+    EXPECT_EQ(Read(variant("foreign.png", foreign), &image), PngResult::NotSupported);
+    std::vector<std::uint8_t> garbage(bytes.begin(), bytes.begin() + 8);
+    for (int i = 0; i < 5000; ++i) garbage.push_back(static_cast<std::uint8_t>(i * 131 + 7));
+    EXPECT_EQ(Read(variant("garbage.png", garbage), &image), PngResult::NotSupported);
+
+    EXPECT_EQ(Read(good, &image, 39), PngResult::NotSupported);  // wider than allowed
+    EXPECT_EQ(Read(good, &image, 40), PngResult::Ok);
+    PngRowSink refusing;
+    refusing.size = [](std::int32_t, std::int32_t) { return PngResult::NoMemory; };
+    refusing.row = [](std::int32_t, const std::uint8_t*) { FAIL() << "no row after a refusal"; };
+    EXPECT_EQ(ReadPngImage(good.c_str(), 100, refusing), PngResult::NoMemory);
+}
+
+TEST(PngImage, WriterRefusesWhatPngCannotHold) {
+    TempFolder folder;
+    const std::string path = (folder.path / "x.png").string();
+    PngPicture picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.samples = {0, 1};
+    picture.bitDepth = 3;
+    EXPECT_FALSE(WritePngImage(path.c_str(), picture));  // no such depth
+    picture.bitDepth = 1;
+    picture.samples = {0, 2};
+    EXPECT_FALSE(WritePngImage(path.c_str(), picture));  // sample above the depth
+    picture.samples = {0};
+    EXPECT_FALSE(WritePngImage(path.c_str(), picture));  // too few samples
+    picture.samples = {0, 1};
+    picture.colourType = PngColourType::Palette;
+    EXPECT_FALSE(WritePngImage(path.c_str(), picture));  // no palette
+    EXPECT_FALSE(WritePngImage((folder.path / "no" / "dir.png").c_str(), PngPicture{}));
+}
+
+}  // namespace
+}  // namespace ostrel::platform
