@@ -102,7 +102,8 @@ bool OpenVobSub(const std::vector<std::uint8_t>& text, SubtitleInput* input, Fil
     }
     input->units = GatherVobSubStreams(input->index, sub, &problems);
     NoteVobSubProblems(*input, problems, outcome);
-    for (const VobSubIndexStream& stream : input->index.streams) input->streams.push_back({stream.id, stream.index, ""});
+    for (const VobSubIndexStream& stream : input->index.streams)
+        input->streams.push_back({stream.id, stream.index, ""});
     NameStreams(input->path, &input->streams);
     input->nextUnit.assign(input->streams.size(), 0);
     input->nextSupPosition.assign(input->streams.size(), 0);

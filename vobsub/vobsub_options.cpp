@@ -37,8 +37,8 @@ bool ReadPaletteFile(const std::string& path, VobSubPalette* palette) {
 bool ReadSize(const std::string& text, int* width, int* height) {
     const std::size_t x = text.find_first_of("xX");
     if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
-    if (text.find_first_not_of("0123456789", 0) != x || text.find_first_not_of("0123456789", x + 1) != std::string::npos)
-        return false;
+    constexpr const char* Digits = "0123456789";
+    if (text.find_first_not_of(Digits) != x || text.find_first_not_of(Digits, x + 1) != std::string::npos) return false;
     if (x > 4 || text.size() - x - 1 > 4) return false;
     *width = std::stoi(text.substr(0, x));
     *height = std::stoi(text.substr(x + 1));

@@ -63,7 +63,8 @@ TEST(DecodeVobSub, StreamsGiveWhatTheirSupsGive) {
     for (const char* stream : {"en", "de"}) {
         const std::string text = ReadFileText(folder.path / ("movie." + std::string(stream) + ".txt"));
         EXPECT_TRUE(text.starts_with(";movie.idx\r\n")) << text;
-        EXPECT_EQ(WithoutFirstLine(text), WithoutFirstLine(ReadFileText(sups / ("movie." + std::string(stream) + ".txt"))));
+        const std::string fromSup = ReadFileText(sups / ("movie." + std::string(stream) + ".txt"));
+        EXPECT_EQ(WithoutFirstLine(text), WithoutFirstLine(fromSup));
     }
     EXPECT_NE(ReadFileText(folder.path / "movie.en.txt").find("{movie.en_000003.bmp}"), std::string::npos);
     for (const char* bitmap : {"movie.en_000001.bmp", "movie.en_000002.bmp", "movie.en_000003.bmp",
@@ -93,7 +94,8 @@ TEST(DecodeVobSub, OneStreamAndADamagedUnit) {
     const std::string idx = (folder.path / "movie.idx").string();
     EXPECT_EQ(run.standardError,
               "OstrelDecode: the .sub ends inside a packet at offset 0x180E in \"" + sub + "\"\n"
-              "OstrelDecode: unit at filepos 000001800: no packet of the stream in the pack at filepos in line 10 of \"" +
+              "OstrelDecode: unit at filepos 000001800: no packet of the stream in the pack at filepos"
+              " in line 10 of \"" +
                   idx + "\"\n");
     std::string fromSup = WithoutFirstLine(ReadFileText(folder.path / "sup.txt"));
     for (std::size_t at = fromSup.find("{sup_"); at != std::string::npos; at = fromSup.find("{sup_", at))

@@ -104,7 +104,8 @@ std::vector<std::int64_t> ProbedStartTimes(const fs::path& folder, const std::st
 // `input` over a plain background: RGB, 3 bytes a pixel, frame after frame.
 Bytes FramesFfmpegShows(const fs::path& folder, const std::string& input, const std::vector<int>& frames) {
     std::string select = "select='";
-    for (std::size_t i = 0; i < frames.size(); ++i) select += (i ? "+eq(n\\," : "eq(n\\,") + std::to_string(frames[i]) + ")";
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        select += (i ? "+eq(n\\," : "eq(n\\,") + std::to_string(frames[i]) + ")";
     select += "'";
     const ProgramRun run = RunProgram(
         "ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=0xff00ff:s=720x576:r=2:d=30,format=rgb24", "-i", input,

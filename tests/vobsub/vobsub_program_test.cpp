@@ -111,7 +111,8 @@ TEST(VobSubProgram, RoundTripsAreExact) {
                                            (folder.path / "movie.idx").string() + "\n");
     const std::string index = ReadFileText(folder.path / "movie.idx");
     EXPECT_NE(index.find("\r\nsize: 720x480\r\n"), std::string::npos);
-    EXPECT_NE(index.find("\r\nid: de, index: 0\r\n# spare: 01 00 00 fe\r\ntimestamp: 00:00:01:000, filepos: 000000000\r\n"),
+    EXPECT_NE(index.find("\r\nid: de, index: 0\r\n# spare: 01 00 00 fe\r\n"
+                         "timestamp: 00:00:01:000, filepos: 000000000\r\n"),
               std::string::npos);
 
     const fs::path back = folder.path / "back";
