@@ -19,6 +19,14 @@ cp "$out/demo.sup" "$out/decoded/"
 "$bin/make_sample_sup" "$out/toolkit_sample.sup"
 "$bin/OstrelHTML" "$out/toolkit_sample.sup"
 
+# The demo stream as VobSub, and in a Matroska file when mkvmerge is there.
+mkdir -p "$out/vobsub"
+cp "$out/demo.sup" "$out/vobsub/"
+"$bin/OstrelVobSub" "$out/vobsub/demo.sup"
+if command -v mkvmerge >/dev/null; then
+  mkvmerge -q -o "$out/vobsub/demo.mkv" "$out/vobsub/demo.idx"
+fi
+
 echo
 echo "Demo outputs in $(pwd)/$out:"
 echo "  demo.txt, logo.bmp         the sample subtitle text and the bitmap it names"
@@ -27,3 +35,4 @@ echo "  decoded/demo.txt           the stream decoded back to subtitle text"
 echo "  decoded/demo_000001.bmp... one bitmap per subtitle"
 echo "  decoded/demo.html          the page that describes every block (open it in a browser)"
 echo "  toolkit_sample.sup/.html   a stream written by the toolkit alone, and its page"
+echo "  vobsub/demo.idx, demo.sub  the encoded stream as VobSub (and demo.mkv, muxed by mkvmerge when installed)"
