@@ -111,6 +111,7 @@ void DecodeStream(SubtitleInput* input, std::size_t stream, double rate, bool bi
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlockLine(&out, block, &context);
     TextWrite(&out, "\n");
+    if (stream + 1 == input->streams.size()) FinishSubtitleInput(*input, outcome);
     if (!CloseTextOutput(&out)) NoteFileProblem(outcome, "cannot write", outputPath);
 }
 

@@ -1,5 +1,6 @@
-// The encoder driver: two passes over a source text file, the log, and the
-// blocks written to the ".sup".
+// The encoder driver: two passes over an input file, the log, and the
+// blocks written to the ".sup". The passes see the input as settings
+// commands and subtitle events, whichever kind of file it is.
 #include "encoder/encoder_driver.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include "encoder/picture_file.h"
 #include "encoder/help_text.h"
 #include "encoder/settings.h"
-#include "encoder/source_text.h"
+#include "encoder/subtitle_source.h"
 #include "encoder/text_renderer.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
@@ -47,7 +48,10 @@ struct EncoderRun {
     std::string profilePath;
     EncoderSettings builtIn;
     EncoderSettings settings;
-    SourceReader source;
+    SubtitleSource source;
+    RenderResources render;
+    bool renderReady = false;
+    bool unreadable = false;  // the input could no longer be read at the start of a pass
     TextOutputFile log;
     bool hasLog = false;
     DataFile output;
@@ -55,22 +59,14 @@ struct EncoderRun {
     int pass = CheckPass;
     int errorFlag = 0;
     bool fatal = false;
+    FileOutcome outcome;
     std::int32_t subtitleCount = 0;
     std::int32_t dumpCounter = 0;
     bool perPixel = false;
     IndexedBitmap picture;
-    std::int32_t from = 0;
-    std::int32_t to = 0;
-    TextLines text;
+    SubtitleEvent event;  // the current subtitle
     SubtitleBlock block;
 };
-
-// The whole frame rate that frame numbers are counted at: rate + 0.5.
-std::int32_t WholeRateOf(double rate) {
-    constexpr double MaxWholeRate = 1000000.0;
-    if (!(rate > 0)) return 0;
-    return static_cast<std::int32_t>(std::min(rate, MaxWholeRate) + 0.5);
-}
 
 // Writes a check-pass line to the log, or to standard output without one.
 void WriteCheckLine(EncoderRun* run, const std::string& line) {
@@ -80,12 +76,20 @@ void WriteCheckLine(EncoderRun* run, const std::string& line) {
         std::fputs(line.c_str(), stdout);
 }
 
-// Reports a problem of the subtitle at `from`: its line, and the error flag.
+// Reports a problem of the current subtitle under its label, and sets the error flag.
 void Report(EncoderRun* run, const char* kind, const char* what, long long value) {
-    char line[160];
-    std::snprintf(line, sizeof line, "  %s {%d} - %s = %lld\n", kind, run->from, what, value);
-    WriteCheckLine(run, line);
+    char line[96];
+    std::snprintf(line, sizeof line, " - %s = %lld\n", what, value);
+    WriteCheckLine(run, std::string("  ") + kind + " " + run->event.label + line);
     run->errorFlag = 1;
+}
+
+// Reports what the input's reader found wrong with the current subtitle.
+void ReportReaderProblems(EncoderRun* run) {
+    for (const std::string& problem : run->event.problems) {
+        WriteCheckLine(run, "  error:   " + problem + "\n");
+        run->errorFlag = 1;
+    }
 }
 
 // Prints a closing or fatal message on standard output and in the log.
@@ -118,15 +122,8 @@ void LoadPassSettings(EncoderRun* run) {
 }
 
 // Start tick and hide delay of the current subtitle, in 64 bits.
-std::int64_t StartTicks(const EncoderRun& run) {
-    const std::int64_t frameLength = FrameLengthOf(run.settings.FrameRate);
-    return frameLength * (static_cast<std::int64_t>(run.from) + run.settings.Delay);
-}
-
-std::int64_t HideDelayTicks(const EncoderRun& run) {
-    const std::int64_t frameLength = FrameLengthOf(run.settings.FrameRate);
-    return frameLength * (static_cast<std::int64_t>(run.to) - run.from);
-}
+std::int64_t StartTicks(const EncoderRun& run) { return run.event.startTicks; }
+std::int64_t HideDelayTicks(const EncoderRun& run) { return run.event.durationTicks; }
 
 // The delay word that the hide delay is written as: ticks / 1024 rounded,
 // halves upward. Written as (ticks + 512) / 1024, which equals the writer's
@@ -147,12 +144,12 @@ bool TimesRepresentable(const EncoderRun& run) {
 // Time stamps are 32-bit and delays 16-bit words of 1024 ticks: a subtitle
 // whose times do not fit is reported instead of being written wrapped.
 void CheckTimes(EncoderRun* run) {
+    // Times are reported in the input's own unit: frames, or milliseconds.
+    const std::int64_t unit = run->event.ticksPerReportUnit;
     const std::int64_t start = StartTicks(*run);
-    if (start < 0 || start > MaxTimeStamp)
-        Report(run, "error:  ", "time  ", static_cast<long long>(run->from) + run->settings.Delay);
+    if (start < 0 || start > MaxTimeStamp) Report(run, "error:  ", "time  ", start / unit);
     const std::int64_t hide = HideDelayTicks(*run);
-    if (hide < 0 || HideDelayWord(*run) > MaxDelayWord)
-        Report(run, "error:  ", "length", static_cast<long long>(run->to) - run->from);
+    if (hide < 0 || HideDelayWord(*run) > MaxDelayWord) Report(run, "error:  ", "length", hide / unit);
 }
 
 void CheckTextSize(EncoderRun* run, const TextRect& rect) {
@@ -175,17 +172,13 @@ void CheckBitmapSize(EncoderRun* run) {
     if (header.biHeight > run->settings.FrameH) Report(run, "error:  ", "height", header.biHeight);
 }
 
-// A first text line that begins with "{" names a bitmap, even an empty name.
-bool NamesBitmap(const TextLines& text) {
-    return !text.lines.empty() && !text.lines.front().empty() && text.lines.front().front() == '{';
-}
-
 // Loads the external bitmap; false (after the fatal message) when it fails.
 bool LoadReferencedBitmap(EncoderRun* run, const std::string& reference) {
     const std::string path = ResolveBitmapReference(reference, run->sourcePath);
     LoadPictureFile(path.c_str(), &run->picture);
     if (!run->picture.pixels.empty()) return true;
     AnnounceMessage(run, "\n  %s\n", "Fatal error - cannot load bitmap " + reference + ".");
+    NoteProblem(&run->outcome, "cannot load bitmap \"" + path + "\" named in \"" + run->sourcePath + "\"");
     run->fatal = true;
     return false;
 }
@@ -202,54 +195,77 @@ void DumpPicture(EncoderRun* run) {
 // Builds the show and hide headers of the current subtitle and appends the
 // block. A subtitle whose times or sub-picture do not fit is reported and
 // left out; the others are written.
+// The current subtitle stands at the top of the frame when OnTop says so or
+// when it asks for it itself.
+std::int32_t PlacedOnTop(const EncoderRun& run) { return run.event.onTop ? 1 : run.settings.OnTop; }
+
 void WriteSubtitle(EncoderRun* run) {
     if (!TimesRepresentable(*run)) return;
     const EncoderSettings& s = run->settings;
     const FrameSize frame{s.FrameW, s.FrameH};
+    const std::int32_t onTop = PlacedOnTop(*run);
     SubtitleBlock& block = run->block;
     block.headerCount = 2;
     block.headers.assign(2, ControlHeader{});
     block.startTime = static_cast<std::uint32_t>(StartTicks(*run));
     block.spare = 0;
-    const int shown = BuildControlHeader(&run->picture, frame, s.OnTop, s.Indent, 0, s.Palette, s.Alpha,
+    const int shown = BuildControlHeader(&run->picture, frame, onTop, s.Indent, 0, s.Palette, s.Alpha,
                                          &block.headers[0]);
     block.headers[0].forced = s.Forced != 0;
-    BuildControlHeader(nullptr, frame, s.OnTop, s.Indent, static_cast<std::int32_t>(HideDelayTicks(*run)),
+    BuildControlHeader(nullptr, frame, onTop, s.Indent, static_cast<std::int32_t>(HideDelayTicks(*run)),
                        s.Palette, s.Alpha, &block.headers[1]);
     const std::uint32_t unitSize = shown == 0 ? SubPictureUnitSize(block) : 0;
     if (shown != 0 || unitSize > MaxUnitSize) {
         char line[96];
-        std::snprintf(line, sizeof line, "  error:   {%d} - bytes  > %u, not written\n", run->from, MaxUnitSize);
-        WriteCheckLine(run, line);
+        std::snprintf(line, sizeof line, " - bytes  > %u, not written\n", MaxUnitSize);
+        WriteCheckLine(run, "  error:   " + run->event.label + line);
         run->errorFlag = 1;
         return;
     }
     if (unitSize > PlayerUnitLimit) {
         char line[96];
-        std::snprintf(line, sizeof line, "  warning: {%d} - bytes  = %u\n", run->from, unitSize);
-        WriteCheckLine(run, line);
+        std::snprintf(line, sizeof line, " - bytes  = %u\n", unitSize);
+        WriteCheckLine(run, "  warning: " + run->event.label + line);
     }
     WriteSubtitleBlock(&run->output, &block);
 }
 
-// One subtitle line, in either pass. Returns false after a fatal error.
-bool HandleSubtitleLine(EncoderRun* run, const std::string& line, int codePage) {
+// Renders the current text subtitle: measured only in the check pass.
+void RenderEvent(EncoderRun* run, TextRect* rect) {
+    if (!run->renderReady) {
+        run->render = MakeRenderResources();
+        run->renderReady = true;
+    }
+    const EncoderSettings& s = run->settings;
+    RenderSettings settings;
+    settings.measureOnly = run->pass == CheckPass;
+    settings.perPixel = run->perPixel;
+    settings.onTop = PlacedOnTop(*run);
+    settings.indent = s.Indent;
+    settings.dynamicSize = s.DynamicSize;
+    settings.rightToLeft = s.RightToLeft;
+    settings.directionFromText = run->event.directionFromText;
+    settings.font = s.Font;
+    settings.contour = s.Contour;
+    settings.size = {s.FrameW, s.FrameH - PictureLinesSpared};
+    settings.resources = &run->render;
+    RenderSubtitleText(run->event.text, settings, rect, &run->picture);
+}
+
+// One subtitle, in either pass. Returns false after a fatal error.
+bool HandleSubtitle(EncoderRun* run) {
     ++run->subtitleCount;
     if (run->subtitleCount == 1 && run->pass == CheckPass) WriteSettingsBlock(run);
-
-    ParseSubtitleLine(line, WholeRateOf(run->settings.FrameRate), &run->from, &run->to, &run->text, codePage);
-    if (run->text.lines.empty()) return true;
+    if (run->pass == CheckPass) ReportReaderProblems(run);
+    if (run->event.kind == EventKind::Nothing) return true;
     run->picture = IndexedBitmap{};
 
-    if (NamesBitmap(run->text)) {
-        if (!LoadReferencedBitmap(run, BitmapReferencePath(run->text))) return false;
+    if (run->event.kind == EventKind::Picture) {
+        if (!LoadReferencedBitmap(run, run->event.picture)) return false;
         if (run->pass == CheckPass) CheckBitmapSize(run);
     } else {
-        const EncoderSettings& s = run->settings;
         TextRect rect;
-        const FrameSize size{s.FrameW, s.FrameH - PictureLinesSpared};
-        RenderSubtitleText(run->text, run->pass == CheckPass, run->perPixel, s.OnTop, s.Indent, s.DynamicSize,
-                           s.RightToLeft, s.Font, s.Contour, size, &rect, &run->picture);
+        RenderEvent(run, &rect);
         if (run->pass == EncodePass && run->picture.pixels.empty()) {
             AnnounceMessage(run, "\n  %s\n", UnsupportedGraphicMode);
             run->errorFlag = 1;
@@ -257,7 +273,7 @@ bool HandleSubtitleLine(EncoderRun* run, const std::string& line, int codePage) 
             return false;
         }
         if (run->pass == CheckPass) CheckTextSize(run, rect);
-        if (run->pass == EncodePass && s.ShowBitmap != 0) DumpPicture(run);
+        if (run->pass == EncodePass && run->settings.ShowBitmap != 0) DumpPicture(run);
     }
 
     if (run->pass == CheckPass)
@@ -267,33 +283,30 @@ bool HandleSubtitleLine(EncoderRun* run, const std::string& line, int codePage) 
     return true;
 }
 
-// One pass over the source. Returns false after a fatal error.
+// One pass over the input. Returns false after a fatal error, or when the
+// input can no longer be read.
 bool RunPass(EncoderRun* run) {
     LoadPassSettings(run);
     run->perPixel = HasOption(run->options, "pixel") != 0;
+    if (!StartSourcePass(&run->source, run->settings)) {
+        run->unreadable = true;
+        return false;
+    }
     if (run->pass == EncodePass) {
         OpenDataFile(&run->output, run->supPath.c_str(), OfWrite);
         run->outputFailed = !IsDataFileOpen(&run->output);
     }
-    RewindSourceText(&run->source);
     run->subtitleCount = 0;
     run->dumpCounter = 0;
 
-    std::string line;
-    while (ReadSourceLine(&run->source, &line)) {
-        const int codePage = SourceCodePage(run->source, run->settings.Font.lfCharSet);
-        TrimSourceLine(&line, codePage);
-        switch (ClassifySourceLine(line)) {
-            case SourceLineKind::Empty:
-            case SourceLineKind::Comment:
-                break;
-            case SourceLineKind::Command:
-                ApplyCommand(&run->settings, line.c_str(), run->builtIn, run->subtitleCount);
-                break;
-            case SourceLineKind::Subtitle:
-                if (!HandleSubtitleLine(run, line, codePage)) return false;
-                break;
+    SourceItem item;
+    while (NextSourceItem(&run->source, run->settings, &item)) {
+        if (item.kind == SourceItemKind::Command) {
+            ApplyCommand(&run->settings, item.command.c_str(), run->builtIn, run->subtitleCount);
+            continue;
         }
+        run->event = std::move(item.event);
+        if (!HandleSubtitle(run)) return false;
     }
     return true;
 }
@@ -309,7 +322,6 @@ void FinishCheckPass(EncoderRun* run) {
 }  // namespace
 
 FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
-    FileOutcome outcome;
     EncoderRun run;
     run.options = &options;
     run.sourcePath = sourcePath;
@@ -321,9 +333,9 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     run.logPath = run.sourcePath;
     ChangeExtension(&run.logPath, ".log");
 
-    if (!OpenSourceText(sourcePath, run.builtIn.Font.lfCharSet, &run.source)) {
-        NoteFileProblem(&outcome, "cannot open", run.sourcePath);
-        return outcome;
+    if (!OpenSubtitleSource(sourcePath, run.builtIn.Font.lfCharSet, &run.source)) {
+        NoteFileProblem(&run.outcome, "cannot open", run.sourcePath);
+        return run.outcome;
     }
     if (!HasOption(&options, "nolog")) run.hasLog = CreateTextOutput(&run.log, run.logPath.c_str());
 
@@ -339,10 +351,12 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
 
     if (run.hasLog) CloseTextOutput(&run.log);
     CloseDataFile(&run.output);
-    CloseSourceText(&run.source);
-    if (run.outputFailed || DataFileWriteFailed(&run.output)) NoteFileProblem(&outcome, "cannot write", run.supPath);
-    if (run.errorFlag != 0) outcome.status = FileStatus::Failed;
-    return outcome;
+    CloseSourceText(&run.source.text);
+    if (run.unreadable) NoteFileProblem(&run.outcome, "cannot read", run.sourcePath);
+    if (run.outputFailed || DataFileWriteFailed(&run.output))
+        NoteFileProblem(&run.outcome, "cannot write", run.supPath);
+    if (run.errorFlag != 0) run.outcome.status = FileStatus::Failed;
+    return run.outcome;
 }
 
 namespace encoder {

@@ -15,9 +15,9 @@ constexpr std::uint32_t PlayerUnitLimit = 53220;
 
 // Encodes the source text at `sourcePath` into a ".sup" and a ".log" beside
 // it. Failed when a problem was reported and the file was not forced, or the
-// encoding failed (the error flag); a source that cannot be opened or a
-// ".sup" that cannot be written is a Problem, so that the other files still
-// go on.
+// encoding failed (the error flag); a source that cannot be opened, a bitmap
+// that cannot be loaded or a ".sup" that cannot be written is a Problem, so
+// that the other files still go on.
 FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* fileName);
 
 namespace encoder {

@@ -22,6 +22,10 @@ constexpr std::int32_t DynamicTop = 2;
 constexpr std::int64_t BoxExtraRows = 2;
 constexpr std::int64_t BoxExtraColumns = 4;
 constexpr std::int32_t RowAlignment = 4;
+constexpr std::int32_t BoldWeight = 700;
+// Fonts a run keeps open before it lets them go; a subtitle needs at most 16
+// (every mix of the four styles), so those of the subtitle being drawn stay.
+constexpr std::size_t MaxOpenFonts = 32;
 
 // A line takes its measured height rounded up to an even number.
 std::int32_t LineHeight(std::int32_t cy) {
@@ -33,22 +37,49 @@ std::int32_t Saturate(std::int64_t value) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-platform::FontRequest RequestOf(const LogFont& font) {
+// The font of `font` with the run's styles added to its own.
+platform::FontRequest RequestOf(const LogFont& font, const TextStyle& style) {
     platform::FontRequest request;
     request.faceName.assign(font.lfFaceName, strnlen(font.lfFaceName, FaceNameSize));
     request.height = font.lfHeight;
-    request.weight = font.lfWeight;
-    request.italic = font.lfItalic != 0;
-    request.underline = font.lfUnderline != 0;
-    request.strikeOut = font.lfStrikeOut != 0;
+    request.weight = style.bold ? std::max(font.lfWeight, BoldWeight) : font.lfWeight;
+    request.italic = font.lfItalic != 0 || style.italic;
+    request.underline = font.lfUnderline != 0 || style.underline;
+    request.strikeOut = font.lfStrikeOut != 0 || style.strikeOut;
     request.charSet = font.lfCharSet;
     return request;
 }
 
-// The surface that every drawing pass reuses.
-platform::TextSurface& SharedSurface() {
-    static platform::TextSurface surface;
-    return surface;
+platform::TextDirection DirectionOf(const RenderSettings& settings) {
+    if (settings.rightToLeft != 0) return platform::TextDirection::RightToLeft;
+    return settings.directionFromText ? platform::TextDirection::FromText : platform::TextDirection::LeftToRight;
+}
+
+// One display line: its runs in Unicode, each with its font, as the text
+// surface takes them. A line without runs is one empty piece in the plain font.
+struct PreparedLine {
+    std::vector<std::u32string> texts;
+    std::vector<platform::TextPiece> pieces;
+};
+
+std::vector<PreparedLine> PrepareLines(const SubtitleText& text, const LogFont& font,
+                                       platform::FontEngine* engine) {
+    if (platform::OpenFontCount(engine) > MaxOpenFonts) platform::ReleaseFonts(engine);
+    std::vector<PreparedLine> lines(text.lines.size());
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+        const std::vector<StyledRun>& runs = text.lines[i].runs;
+        PreparedLine& line = lines[i];
+        line.texts.resize(std::max<std::size_t>(runs.size(), 1));
+        if (runs.empty()) {
+            line.pieces.push_back({line.texts[0], platform::OpenTextFont(engine, RequestOf(font, TextStyle{}))});
+            continue;
+        }
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            platform::ConvertToUtf32(runs[r].text, text.codePage, &line.texts[r]);
+            line.pieces.push_back({line.texts[r], platform::OpenTextFont(engine, RequestOf(font, runs[r].style))});
+        }
+    }
+    return lines;
 }
 
 struct BlockSize {
@@ -56,12 +87,11 @@ struct BlockSize {
     std::int32_t height = 0;
 };
 
-BlockSize MeasureBlock(const platform::TextFont* font, const std::vector<std::u32string>& lines,
-                       bool rightToLeft) {
+BlockSize MeasureBlock(const std::vector<PreparedLine>& lines, platform::TextDirection direction) {
     BlockSize block;
     std::int64_t height = 0;
-    for (const std::u32string& line : lines) {
-        platform::TextExtent extent = platform::MeasureTextLine(font, line, rightToLeft);
+    for (const PreparedLine& line : lines) {
+        platform::TextExtent extent = platform::MeasureTextLine(line.pieces, direction);
         block.width = std::max(block.width, extent.cx);
         height += LineHeight(extent.cy);
     }
@@ -86,13 +116,13 @@ TextRect PlaceBlock(BlockSize block, FrameSize picture, std::int32_t onTop, std:
 }
 
 // Draws each line centred on its own, one under the other from `top`.
-void DrawLines(platform::TextSurface* surface, const platform::TextFont* font,
-               const std::vector<std::u32string>& lines, bool rightToLeft, std::int32_t top) {
+void DrawLines(platform::TextSurface* surface, const std::vector<PreparedLine>& lines,
+               platform::TextDirection direction, std::int32_t top) {
     std::int64_t y = top;
-    for (const std::u32string& line : lines) {
-        platform::TextExtent extent = platform::MeasureTextLine(font, line, rightToLeft);
+    for (const PreparedLine& line : lines) {
+        platform::TextExtent extent = platform::MeasureTextLine(line.pieces, direction);
         std::int32_t x = Saturate((static_cast<std::int64_t>(surface->width) - extent.cx) / 2);
-        platform::DrawTextLine(surface, font, x, Saturate(y), line, rightToLeft);
+        platform::DrawTextLine(surface, x, Saturate(y), line.pieces, direction);
         y += LineHeight(extent.cy);
     }
 }
@@ -180,36 +210,41 @@ void AddContour(IndexedBitmap* picture, const TextRect& rect, std::int32_t conto
     }
 }
 
-void RenderSubtitleText(const TextLines& text, bool measureOnly, bool perPixel, std::int32_t onTop,
-                        std::int32_t indent, std::int32_t dynamicSize, std::int32_t rightToLeft,
-                        const LogFont& font, std::int32_t contour, FrameSize size, TextRect* textRect,
-                        IndexedBitmap* picture) {
-    const platform::TextFont* textFont = platform::OpenTextFont(RequestOf(font));
-    std::vector<std::u32string> lines;
-    lines.reserve(text.lines.size());
-    for (const std::string& line : text.lines) {
-        lines.emplace_back();
-        platform::ConvertToUtf32(line, text.codePage, &lines.back());
-    }
+RenderResources MakeRenderResources(const std::string& fontFolder) {
+    RenderResources resources;
+    resources.fonts = platform::CreateFontEngine(fontFolder);
+    return resources;
+}
 
-    BlockSize block = MeasureBlock(textFont, lines, rightToLeft != 0);
-    FrameSize pictureSize = size;
-    if (dynamicSize)
+void RenderSubtitleText(const SubtitleText& text, const RenderSettings& settings, TextRect* textRect,
+                        IndexedBitmap* picture) {
+    RenderResources ownResources;
+    RenderResources* resources = settings.resources;
+    if (resources == nullptr) {
+        ownResources = MakeRenderResources();
+        resources = &ownResources;
+    }
+    const std::vector<PreparedLine> lines = PrepareLines(text, settings.font, resources->fonts.get());
+    const platform::TextDirection direction = DirectionOf(settings);
+
+    BlockSize block = MeasureBlock(lines, direction);
+    FrameSize pictureSize = settings.size;
+    if (settings.dynamicSize)
         pictureSize = {Saturate(static_cast<std::int64_t>(block.width) + DynamicExtraWidth),
                        Saturate(static_cast<std::int64_t>(block.height) + DynamicExtraHeight)};
-    TextRect rect = PlaceBlock(block, pictureSize, onTop, indent, dynamicSize);
+    TextRect rect = PlaceBlock(block, pictureSize, settings.onTop, settings.indent, settings.dynamicSize);
     if (textRect) *textRect = rect;
-    if (measureOnly || !picture) return;
+    if (settings.measureOnly || !picture) return;
 
-    platform::TextSurface& surface = SharedSurface();
+    platform::TextSurface& surface = resources->surface;
     if (!platform::ResetTextSurface(&surface, pictureSize.width, pictureSize.height)) {
-        CaptureGreyPicture(surface, perPixel, {0, 0}, picture);
+        CaptureGreyPicture(surface, settings.perPixel, {0, 0}, picture);
         return;
     }
-    DrawLines(&surface, textFont, lines, rightToLeft != 0, rect.top);
-    CaptureGreyPicture(surface, perPixel, pictureSize, picture);
+    DrawLines(&surface, lines, direction, rect.top);
+    CaptureGreyPicture(surface, settings.perPixel, pictureSize, picture);
     if (picture->pixels.empty()) return;
-    AddContour(picture, rect, contour);
+    AddContour(picture, rect, settings.contour);
 }
 
 }  // namespace ostrel

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "encoder/settings.h"
-#include "encoder/text_lines.h"
+#include "encoder/subtitle_event.h"
+#include "platform/text_surface.h"
 #include "supkit/control_header_builder.h"
 #include "supkit/indexed_bitmap.h"
 
@@ -25,13 +27,38 @@ struct TextRect {
     std::int32_t bottom = 0;
 };
 
+// What drawing keeps from one subtitle to the next in one run: the fonts
+// opened so far and the drawing surface. Fonts opened for a subtitle stay
+// valid while it is drawn.
+struct RenderResources {
+    platform::FontEnginePtr fonts;
+    platform::TextSurface surface;
+};
+
+// Resources over the system's fonts, or over the font files of `fontFolder`
+// alone. `fonts` is null when no font engine can start.
+RenderResources MakeRenderResources(const std::string& fontFolder = {});
+
+// How one subtitle is rendered.
+struct RenderSettings {
+    bool measureOnly = false;      // only the text rectangle; the picture is left alone
+    bool perPixel = false;         // read the drawing back pixel by pixel
+    std::int32_t onTop = 0;
+    std::int32_t indent = 40;
+    std::int32_t dynamicSize = 0;
+    std::int32_t rightToLeft = 0;  // non-zero: right-to-left paragraphs
+    bool directionFromText = false;  // with rightToLeft 0: each line reads in the order of its own characters
+    LogFont font;                  // the runs' styles add to its own
+    std::int32_t contour = 0;      // > 0 outlines the text by that many pixels, < 0 draws a box
+    FrameSize size;                // the picture size without dynamicSize
+    RenderResources* resources = nullptr;  // the run's; null draws with resources of the call's own
+};
+
 // Measures `text` and, unless `measureOnly`, draws it into `picture` (whose
-// pixels stay empty when no picture could be made). `size` is the picture
-// size without `dynamicSize`; `textRect` receives the block of lines in both
-// cases. `contour` > 0 outlines the text by that many pixels, < 0 draws a box.
-void RenderSubtitleText(const TextLines& text, bool measureOnly, bool perPixel, std::int32_t onTop,
-                        std::int32_t indent, std::int32_t dynamicSize, std::int32_t rightToLeft,
-                        const LogFont& font, std::int32_t contour, FrameSize size, TextRect* textRect,
+// pixels stay empty when no picture could be made). `textRect` receives the
+// block of lines in both cases. Lines are centred one by one; a line whose
+// runs differ in style is measured, centred and contoured as one line.
+void RenderSubtitleText(const SubtitleText& text, const RenderSettings& settings, TextRect* textRect,
                         IndexedBitmap* picture);
 
 // Adds the contour (n = `contour` > 0) or the box (`contour` < 0) around

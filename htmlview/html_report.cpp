@@ -169,6 +169,7 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlock(&out, block, unit, &context);
     TextWrite(&out, "</FONT>\n</BODY>\n</HTML>\n");
+    if (stream + 1 == input->streams.size()) FinishSubtitleInput(*input, outcome);
     if (!CloseTextOutput(&out)) NoteFileProblem(outcome, "cannot write", outputPath);
 }
 

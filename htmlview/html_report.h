@@ -11,7 +11,8 @@ namespace ostrel {
 
 // FileHandler of OstrelHTML: writes the ".html" page beside `fullPath`.
 // Never Failed, so that the other files are processed; a file that cannot be
-// read or a page or bitmap that cannot be written is a Problem.
+// read, bytes of it that are not blocks, or a page or bitmap that cannot be
+// written is a Problem.
 FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* fileName);
 
 // "hh:mm:ss:ff" of a frame number, counted at the whole frame rate of `rate`.

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -26,12 +27,12 @@ struct CodePageName {
     const char* iconvName;
 };
 
-constexpr std::array<CodePageName, 18> IconvNames = {{
+constexpr std::array<CodePageName, 20> IconvNames = {{
     {437, "CP437"},     {874, "CP874"},     {932, "CP932"},     {936, "CP936"},
     {949, "CP949"},     {950, "CP950"},     {1250, "CP1250"},   {1251, "CP1251"},
     {1252, "CP1252"},   {1253, "CP1253"},   {1254, "CP1254"},   {1255, "CP1255"},
     {1256, "CP1256"},   {1257, "CP1257"},   {1258, "CP1258"},   {1361, "JOHAB"},
-    {10000, "MACINTOSH"}, {Utf8CodePage, "UTF-8"},
+    {10000, "MACINTOSH"}, {Utf8CodePage, "UTF-8"}, {Utf16LeCodePage, "UTF-16LE"}, {Utf16BeCodePage, "UTF-16BE"},
 }};
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
@@ -96,6 +97,11 @@ void FallbackConversion(const std::string& bytes, std::u32string* out) {
     }
 }
 
+// Bytes of one code unit: two in UTF-16, else one.
+std::size_t CodeUnitBytes(int codePage) {
+    return codePage == Utf16LeCodePage || codePage == Utf16BeCodePage ? 2 : 1;
+}
+
 void IconvConversion(iconv_t descriptor, const std::string& bytes, int codePage, std::u32string* out) {
     std::string input = bytes;  // iconv takes a non-const input pointer
     char* in = input.data();
@@ -109,8 +115,8 @@ void IconvConversion(iconv_t descriptor, const std::string& bytes, int codePage,
         if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
         out->push_back(ReplacementCharacter);
         if (errno == EINVAL) break;  // the text ends inside a character
-        const std::size_t skip = NextCharacter(input, static_cast<std::size_t>(in - input.data()), codePage) -
-                                 static_cast<std::size_t>(in - input.data());
+        const auto at = static_cast<std::size_t>(in - input.data());
+        const std::size_t skip = std::min(inLeft, std::max(CodeUnitBytes(codePage), NextCharacter(input, at, codePage) - at));
         in += skip;
         inLeft -= skip;
         iconv(descriptor, nullptr, nullptr, nullptr, nullptr);

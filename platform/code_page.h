@@ -10,6 +10,8 @@
 namespace ostrel::platform {
 
 constexpr int Utf8CodePage = 65001;
+constexpr int Utf16LeCodePage = 1200;
+constexpr int Utf16BeCodePage = 1201;
 constexpr int DefaultAnsiCodePage = 1252;
 
 // The Windows code page of a font character set (1252 for unknown ones).

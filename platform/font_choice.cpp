@@ -1,13 +1,14 @@
-// Font choice on fontconfig and FreeType: matching a request to a face,
-// opening it at the requested size with the styles it must synthesise, the
-// font's metrics, fallback faces for missing characters, and the font cache.
+// Font choice on fontconfig and FreeType: the font engine, matching a
+// request to a face, opening it at the requested size with the styles it
+// must synthesise, the font's metrics and fallback faces for missing
+// characters.
 #include "platform/font_choice.h"
 
 #include FT_TRUETYPE_TABLES_H
-#include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -20,7 +21,6 @@ constexpr std::int32_t RegularWeight = 400;
 constexpr std::int32_t SemiBoldWeight = 600;
 constexpr std::int32_t MaxWeight = 1000;
 constexpr std::int32_t MaxEmPixels = 2048;
-constexpr std::size_t MaxCachedFonts = 16;
 constexpr FT_Pos EmboldenDivisor = 24;          // synthesised bold thickens by em / 24
 constexpr double StrikeOutEmFraction = 0.26;    // strike-out height without an OS/2 table
 constexpr std::uint16_t NoOs2Version = 0xFFFF;
@@ -32,27 +32,6 @@ struct FcFontSetCloser {
     void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
 using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternCloser>;
-
-struct FtLibraryCloser {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-
-// The process-wide font machinery; the library outlives the fonts cached with it.
-struct FontSystem {
-    std::unique_ptr<FT_LibraryRec_, FtLibraryCloser> library;
-    std::map<std::string, std::unique_ptr<TextFont>> fonts;
-};
-
-FontSystem& Fonts() {
-    static FontSystem system = [] {
-        FontSystem created;
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) == 0) created.library.reset(library);
-        FcInit();
-        return created;
-    }();
-    return system;
-}
 
 // The fontconfig language that stands for a Windows character set.
 const char* LanguageOfCharSet(std::uint8_t charSet) {
@@ -89,7 +68,7 @@ FcPatternPtr RequestPattern(const TextFont& font, const FcCharSet* mustCover) {
         FcPatternAddString(pattern.get(), FC_LANG,
                            reinterpret_cast<const FcChar8*>(font.language.c_str()));
     if (mustCover) FcPatternAddCharSet(pattern.get(), FC_CHARSET, mustCover);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(font.engine->config.get(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     return pattern;
 }
@@ -125,7 +104,7 @@ FT_F26Dot6 EmSizeFor(FT_Face face, std::int32_t height) {
 std::unique_ptr<FaceSlot> OpenFaceSlot(const TextFont& font, const std::string& file, int index,
                                        FT_F26Dot6 emSize) {
     FT_Face face = nullptr;
-    FT_Library library = Fonts().library.get();
+    FT_Library library = font.engine->library.get();
     if (!library || FT_New_Face(library, file.c_str(), index, &face) != 0) return nullptr;
     auto slot = std::make_unique<FaceSlot>();
     slot->face.reset(face);
@@ -166,20 +145,21 @@ void SetFontMetrics(TextFont* font) {
     }
 }
 
-std::unique_ptr<TextFont> CreateTextFont(const FontRequest& request) {
+std::unique_ptr<TextFont> CreateTextFont(FontEngine* engine, const FontRequest& request) {
     auto font = std::make_unique<TextFont>();
+    font->engine = engine;
     font->request = request;
     font->language = LanguageOfCharSet(request.charSet);
     FcPatternPtr pattern = RequestPattern(*font, nullptr);
     if (!pattern) return nullptr;
     FcResult result = FcResultNoMatch;
-    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcPatternPtr match(FcFontMatch(engine->config.get(), pattern.get(), &result));
     std::string file;
     int index = 0;
     if (!match || !FileOfPattern(match.get(), &file, &index)) return nullptr;
 
     FT_Face probe = nullptr;
-    if (!Fonts().library || FT_New_Face(Fonts().library.get(), file.c_str(), index, &probe) != 0)
+    if (FT_New_Face(engine->library.get(), file.c_str(), index, &probe) != 0)
         return nullptr;
     font->emSize = EmSizeFor(probe, request.height);
     FT_Done_Face(probe);
@@ -201,7 +181,7 @@ std::size_t FindFallbackFace(TextFont* font, char32_t ch) {
     if (!pattern) return 0;
     FcResult result = FcResultNoMatch;
     std::unique_ptr<FcFontSet, FcFontSetCloser> set(
-        FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+        FcFontSort(font->engine->config.get(), pattern.get(), FcFalse, nullptr, &result));
     if (!set) return 0;
     for (int i = 0; i < set->nfont; ++i) {
         FcCharSet* has = nullptr;
@@ -244,15 +224,44 @@ std::size_t FaceForChar(TextFont* font, char32_t ch) {
     return chosen;
 }
 
-const TextFont* OpenTextFont(const FontRequest& request) {
-    FontSystem& system = Fonts();
+void FontEngineDeleter::operator()(FontEngine* engine) const { delete engine; }
+
+FontEnginePtr CreateFontEngine(const std::string& fontFolder) {
+    FontEnginePtr engine(new FontEngine);
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return nullptr;
+    engine->library.reset(library);
+    if (fontFolder.empty()) {
+        engine->config.reset(FcInitLoadConfigAndFonts());
+    } else {
+        std::error_code error;
+        if (!std::filesystem::is_directory(fontFolder, error)) return nullptr;
+        engine->config.reset(FcConfigCreate());
+        if (engine->config &&
+            !FcConfigAppFontAddDir(engine->config.get(), reinterpret_cast<const FcChar8*>(fontFolder.c_str())))
+            return nullptr;
+    }
+    engine->shapingBuffer.reset(hb_buffer_create());
+    if (!engine->config || !hb_buffer_allocation_successful(engine->shapingBuffer.get())) return nullptr;
+    return engine;
+}
+
+void ReleaseFonts(FontEngine* engine) {
+    if (engine == nullptr) return;
+    engine->recentLines.clear();
+    engine->fonts.clear();
+}
+
+std::size_t OpenFontCount(const FontEngine* engine) { return engine == nullptr ? 0 : engine->fonts.size(); }
+
+const TextFont* OpenTextFont(FontEngine* engine, const FontRequest& request) {
+    if (engine == nullptr) return nullptr;
     std::string key = CacheKey(request);
-    auto found = system.fonts.find(key);
-    if (found != system.fonts.end()) return found->second.get();
-    if (system.fonts.size() >= MaxCachedFonts) system.fonts.clear();
-    std::unique_ptr<TextFont> font = CreateTextFont(request);
+    auto found = engine->fonts.find(key);
+    if (found != engine->fonts.end()) return found->second.get();
+    std::unique_ptr<TextFont> font = CreateTextFont(engine, request);
     if (!font) return nullptr;
-    return system.fonts.emplace(key, std::move(font)).first->second.get();
+    return engine->fonts.emplace(key, std::move(font)).first->second.get();
 }
 
 }  // namespace ostrel::platform

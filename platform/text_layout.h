@@ -1,17 +1,20 @@
-// Line layout for the text surface: a line split into runs of one bidi
-// level, face and script, the runs put in visual order, each shaped with
-// HarfBuzz, and the few most recent shaped lines kept with the font.
+// Line layout for the text surface: a line of pieces in their fonts split
+// into runs of one bidi level, font, face and script, the runs put in visual
+// order, each shaped with HarfBuzz, and the few most recent shaped lines
+// kept with the engine.
 // Internal to platform/.
 #pragma once
 
 #include "platform/font_choice.h"
 
+#include <span>
 #include <string_view>
 
 namespace ostrel::platform {
 
-// The shaped line in visual order, from the font's few most recent lines when
-// it is there; the result belongs to the font and stays valid until the next call.
-const ShapedLine& ShapeLine(TextFont* font, std::u32string_view text, bool rightToLeft);
+// The shaped line in visual order, from the engine's few most recent lines
+// when it is there; the result belongs to the engine and stays valid until
+// the next call. Every piece's font belongs to `engine`.
+const ShapedLine& ShapeLine(FontEngine* engine, std::span<const TextPiece> pieces, TextDirection direction);
 
 }  // namespace ostrel::platform

@@ -80,13 +80,29 @@ void BlitGlyph(TextSurface* surface, const GlyphBitmap& glyph, std::int64_t x, s
     }
 }
 
+// The engine of the line's fonts, or null when no piece has a font.
+FontEngine* EngineOf(std::span<const TextPiece> line) {
+    for (const TextPiece& piece : line)
+        if (piece.font != nullptr) return piece.font->engine;
+    return nullptr;
+}
+
+TextDirection DirectionOf(bool rightToLeft) {
+    return rightToLeft ? TextDirection::RightToLeft : TextDirection::LeftToRight;
+}
+
 }  // namespace
 
+TextExtent MeasureTextLine(std::span<const TextPiece> line, TextDirection direction) {
+    FontEngine* engine = EngineOf(line);
+    if (engine == nullptr) return {};
+    const ShapedLine& shaped = ShapeLine(engine, line, direction);
+    return {RoundPixels(shaped.advance), shaped.cellHeight};
+}
+
 TextExtent MeasureTextLine(const TextFont* font, std::u32string_view text, bool rightToLeft) {
-    if (!font) return {};
-    auto* open = const_cast<TextFont*>(font);  // the caches inside change, the font does not
-    const ShapedLine& line = ShapeLine(open, text, rightToLeft);
-    return {RoundPixels(line.advance), font->cellHeight};
+    const TextPiece piece{text, font};
+    return MeasureTextLine(std::span<const TextPiece>(&piece, 1), DirectionOf(rightToLeft));
 }
 
 bool ResetTextSurface(TextSurface* surface, std::int32_t width, std::int32_t height) {
@@ -104,25 +120,37 @@ bool ResetTextSurface(TextSurface* surface, std::int32_t width, std::int32_t hei
     return valid;
 }
 
-void DrawTextLine(TextSurface* surface, const TextFont* font, std::int32_t x, std::int32_t y,
-                  std::u32string_view text, bool rightToLeft) {
-    if (!surface || !font || surface->grey.empty()) return;
-    auto* open = const_cast<TextFont*>(font);
-    const ShapedLine& line = ShapeLine(open, text, rightToLeft);
-    std::int64_t right = static_cast<std::int64_t>(x) + RoundPixels(line.advance);
-    std::int64_t baseline = static_cast<std::int64_t>(y) + font->ascent;
-    FillRect(surface, x, y, right, static_cast<std::int64_t>(y) + font->cellHeight, 0);
-    for (const PlacedGlyph& placed : line.glyphs) {
-        const GlyphBitmap& glyph = RenderGlyph(open->faces[placed.face].get(), placed.glyph);
-        BlitGlyph(surface, glyph, static_cast<std::int64_t>(x) + RoundPixels(placed.x) + glyph.left,
+void DrawTextLine(TextSurface* surface, std::int32_t x, std::int32_t y, std::span<const TextPiece> line,
+                  TextDirection direction) {
+    FontEngine* engine = EngineOf(line);
+    if (!surface || !engine || surface->grey.empty()) return;
+    const ShapedLine& shaped = ShapeLine(engine, line, direction);
+    const std::int64_t left = x;
+    std::int64_t right = left + RoundPixels(shaped.advance);
+    std::int64_t baseline = static_cast<std::int64_t>(y) + shaped.ascent;
+    FillRect(surface, x, y, right, static_cast<std::int64_t>(y) + shaped.cellHeight, 0);
+    for (const PlacedGlyph& placed : shaped.glyphs) {
+        const GlyphBitmap& glyph = RenderGlyph(placed.font->faces[placed.face].get(), placed.glyph);
+        BlitGlyph(surface, glyph, left + RoundPixels(placed.x) + glyph.left,
                   baseline - RoundPixels(placed.y) - glyph.top);
     }
-    if (font->request.underline)
-        FillRect(surface, x, baseline + font->underline.top, right,
-                 baseline + font->underline.top + font->underline.thickness, Ink);
-    if (font->request.strikeOut)
-        FillRect(surface, x, baseline + font->strikeOut.top, right,
-                 baseline + font->strikeOut.top + font->strikeOut.thickness, Ink);
+    for (const FontSpan& span : shaped.spans) {
+        const TextFont& font = *span.font;
+        const std::int64_t from = left + RoundPixels(span.x0);
+        const std::int64_t to = left + RoundPixels(span.x1);
+        if (font.request.underline)
+            FillRect(surface, from, baseline + font.underline.top, to,
+                     baseline + font.underline.top + font.underline.thickness, Ink);
+        if (font.request.strikeOut)
+            FillRect(surface, from, baseline + font.strikeOut.top, to,
+                     baseline + font.strikeOut.top + font.strikeOut.thickness, Ink);
+    }
+}
+
+void DrawTextLine(TextSurface* surface, const TextFont* font, std::int32_t x, std::int32_t y,
+                  std::u32string_view text, bool rightToLeft) {
+    const TextPiece piece{text, font};
+    DrawTextLine(surface, x, y, std::span<const TextPiece>(&piece, 1), DirectionOf(rightToLeft));
 }
 
 const std::uint8_t* TextSurfaceGrey(const TextSurface& surface) {

@@ -4,12 +4,35 @@
 // every script; and the two ways of reading the drawn buffer back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ostrel::platform {
+
+// Fonts are opened in a font engine, which owns them: a font stays valid
+// until the engine is destroyed or ReleaseFonts empties it.
+struct FontEngine;
+struct FontEngineDeleter {
+    void operator()(FontEngine* engine) const;
+};
+using FontEnginePtr = std::unique_ptr<FontEngine, FontEngineDeleter>;
+
+// Creates a font engine. With an empty `fontFolder` it sees the fonts of the
+// system's font configuration (with its family aliases); otherwise only the
+// font files in that folder. Null when FreeType or fontconfig cannot start.
+FontEnginePtr CreateFontEngine(const std::string& fontFolder = {});
+
+// Forgets every font the engine has opened; fonts handed out before are
+// invalid afterwards.
+void ReleaseFonts(FontEngine* engine);
+
+// How many fonts the engine holds open.
+std::size_t OpenFontCount(const FontEngine* engine);
 
 // What the caller asks of a font.
 struct FontRequest {
@@ -41,12 +64,28 @@ struct TextSurface {
 // The largest width or height a surface may have.
 constexpr std::int32_t MaxSurfaceDimension = 16384;
 
-// Opens the font for `request`, or finds it among those already opened.
-// The result belongs to the font cache and stays valid until the next call;
-// it is null only when no font at all can be found.
-const TextFont* OpenTextFont(const FontRequest& request);
+// Opens the font for `request` in `engine`, or finds it among those the
+// engine has opened. Null only when no font at all can be found.
+const TextFont* OpenTextFont(FontEngine* engine, const FontRequest& request);
 
-// Measures one line as DrawTextLine draws it; a null font measures 0 x 0.
+// The reading order of a line: the paragraph direction, or taken from the
+// line's first strong character.
+enum class TextDirection { LeftToRight, RightToLeft, FromText };
+
+// A stretch of a line drawn in one font (all of one line's fonts come from
+// one engine). A line is one or more pieces; its cell is as high as its
+// fonts need: the largest ascent above the baseline and the largest descent
+// below it.
+struct TextPiece {
+    std::u32string_view text;
+    const TextFont* font = nullptr;
+};
+
+// Measures one line as DrawTextLine draws it; pieces without a font add
+// nothing, and a line without any font measures 0 x 0.
+TextExtent MeasureTextLine(std::span<const TextPiece> line, TextDirection direction);
+
+// A line in one font, in a left-to-right or right-to-left paragraph.
 TextExtent MeasureTextLine(const TextFont* font, std::u32string_view text, bool rightToLeft);
 
 // Makes `surface` width x height, every pixel 0, reusing its buffer. Sizes
@@ -56,7 +95,12 @@ bool ResetTextSurface(TextSurface* surface, std::int32_t width, std::int32_t hei
 
 // Draws one line in white (255), its cell's top-left corner at (x, y) and its
 // baseline at y + ascent, clipped to the surface. The cell is filled black
-// first. `rightToLeft` makes right-to-left the paragraph direction.
+// first. Each piece is drawn with its own font, underline and strike-out
+// included; bidirectional reordering runs over the whole line.
+void DrawTextLine(TextSurface* surface, std::int32_t x, std::int32_t y, std::span<const TextPiece> line,
+                  TextDirection direction);
+
+// A line in one font, in a left-to-right or right-to-left paragraph.
 void DrawTextLine(TextSurface* surface, const TextFont* font, std::int32_t x, std::int32_t y,
                   std::u32string_view text, bool rightToLeft);
 

@@ -111,20 +111,19 @@ bool OpenVobSub(const std::vector<std::uint8_t>& text, SubtitleInput* input, Fil
 }
 
 bool ReadSupInputUnit(SubtitleInput* input, InputUnit* unit) {
-    const std::int64_t blockStart = SeekDataFile(&input->sup, 0, 1);
+    const std::int64_t blockStart = input->sup.position;
     SupUnit read;
-    if (ReadSupUnit(&input->sup, &read) == 0) return false;
+    if (ReadSupUnit(&input->sup, &read) == 0) {
+        input->supFraming.nextBlock = blockStart;
+        return false;
+    }
+    if (read.truncated && input->supFraming.cutShortAt < 0) input->supFraming.cutShortAt = blockStart;
     unit->startTime = read.startTime;
     unit->spare = read.spare;
     unit->filePosition = static_cast<std::uint64_t>(blockStart);
     unit->supPosition = static_cast<std::uint32_t>(blockStart);
     unit->bytes = std::move(read.bytes);
     unit->truncated = read.truncated;
-    // A unit ends after its size word at the least, wherever its size points.
-    const std::int64_t size = InputUnitSize(*unit);
-    if (std::int64_t{read.unitPosition} + std::max(size, SizeWordSize) > input->supSize && input->supCutShortAt < 0)
-        input->supCutShortAt = blockStart;
-    input->supNext = std::int64_t{read.unitPosition} + size;
     return true;
 }
 
@@ -165,7 +164,7 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
     input->isVobSubPacks =
         got >= sizeof PackStartCode && std::equal(std::begin(PackStartCode), std::end(PackStartCode), head);
     if (input->isVobSubPacks) NoteFileProblem(outcome, "a VobSub .sub, to be read through its .idx:", path);
-    input->supSize = DataFileSize(&input->sup);
+    input->supFraming = StartFraming(&input->sup);
     input->streams.push_back({"", 0, path});
     return true;
 }
@@ -184,22 +183,14 @@ bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, Su
 }
 
 void FinishSubtitleInput(const SubtitleInput& input, FileOutcome* outcome) {
-    if (input.isVobSub) return;
-    const auto atByte = [&input](const char* what, std::int64_t position) {
-        return std::string(what) + " at byte " + std::to_string(position) + " in \"" + input.path + "\"";
-    };
-    if (input.supCutShortAt >= 0)
-        NoteProblem(outcome, atByte("truncated block", input.supCutShortAt));
-    else if (input.supNext < input.supSize)
-        NoteProblem(outcome, atByte("foreign data", input.supNext));
+    if (!input.isVobSub) NoteBytesThatAreNotBlocks(input.supFraming, input.path, outcome);
 }
 
 void RewindInputStream(SubtitleInput* input, std::size_t stream) {
     if (input == nullptr) return;
     if (!input->isVobSub) {
         SeekDataFile(&input->sup, 0, 0);
-        input->supNext = 0;
-        input->supCutShortAt = -1;
+        input->supFraming = StartFraming(&input->sup);
         return;
     }
     if (stream >= input->nextUnit.size()) return;

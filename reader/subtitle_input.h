@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/command_line.h"
+#include "reader/reader_input.h"
 #include "supkit/data_file.h"
 #include "supkit/subtitle_block.h"
 #include "supkit/vobsub_index.h"
@@ -48,9 +49,7 @@ struct SubtitleInput {
 
     // Reading state.
     DataFile sup;
-    std::int64_t supSize = 0;
-    std::int64_t supNext = 0;              // where the next ".sup" block should start
-    std::int64_t supCutShortAt = -1;       // the first block the end of the file cuts short
+    BlockFraming supFraming;               // where a ".sup" stopped holding blocks
     std::vector<VobSubUnitStream> units;   // a VobSub's good units, per stream
     std::vector<std::size_t> nextUnit;     // per stream: the next of `units`
     std::vector<std::uint32_t> nextSupPosition;
@@ -68,7 +67,8 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
 bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block = nullptr);
 
 // After the streams were read: notes in `outcome` where a ".sup" stopped
-// holding blocks ("truncated block at byte N", "foreign data at byte N").
+// holding blocks (NoteBytesThatAreNotBlocks); nothing for a VobSub, whose
+// problems were noted on opening.
 void FinishSubtitleInput(const SubtitleInput& input, FileOutcome* outcome);
 
 // Starts stream `stream` again from its first unit.

@@ -29,9 +29,9 @@ struct UnitCursor {
     // Copies `length` bytes from `from` into `out`, zero past the end of the unit.
     void CopyAt(std::size_t from, std::size_t length, std::vector<std::uint8_t>* out) const {
         out->assign(length, 0);
-        if (from >= unit.size()) return;
+        if (length == 0 || from >= unit.size()) return;
         const std::size_t available = std::min(length, unit.size() - from);
-        std::memcpy(out->data(), unit.data() + from, available);
+        if (available > 0) std::memcpy(out->data(), unit.data() + from, available);
     }
 };
 

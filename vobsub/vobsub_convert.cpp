@@ -81,7 +81,7 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
         if (IsWholeUnit(unit)) AddVobSubUnit(&output, 0, unit.bytes, unit.startTime, unit.spare);
     }
     FinishSubtitleInput(*input, outcome);
-    if (!anyBlock && input->supSize > 0) return;  // not a ".sup" at all: nothing to write
+    if (!anyBlock && input->supFraming.fileSize > 0) return;  // not a ".sup" at all: nothing to write
 
     const std::string indexText = FormatVobSubIndex(output.index);
     WriteOutput(indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}, outcome);

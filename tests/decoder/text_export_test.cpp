@@ -139,23 +139,46 @@ TEST(DecodeToText, StartTimesOverTheWholeUnsignedRange) {
               Crlf(";movie.sup\nFrameRate=25\n{1193046}{0}{movie_000001.bmp}\n{1}{0}{movie_000002.bmp}\n\n"));
 }
 
-TEST(DecodeToText, EmptyForeignAndTruncatedFiles) {
-    const std::string headOnly = Crlf(";movie.sup\nFrameRate=25\n\n");
-    {
+// Bytes that are not all blocks: what is decoded stays as it was, and the
+// first byte that is not part of a block is reported.
+TEST(DecodeToText, ForeignAndTruncatedBytesAreReportedWithTheirOffset) {
+    const Bytes first = BuildSupBlock(ShowHideBlock(900000, 0x3210, 0xFFF0, 0, 9, 0, 2, 176));
+    const Bytes second = BuildSupBlock(ShowHideBlock(1080000, 0x3210, 0xFFF0, 0, 9, 0, 2, 176));
+    const std::string n = std::to_string(first.size());
+    const Bytes text = {'{', '1', '}', '{', '2', '}', 'H', 'i', '\r', '\n'};
+    const std::string head = ";movie.sup\nFrameRate=25\n";
+    const std::string one = head + "Palette=3210\nAlpha=FFF0\n{250}{300}{movie_000001.bmp}\n";
+    const std::string two = one + "{300}{350}{movie_000002.bmp}\n";
+    const struct {
+        Bytes sup;
+        std::string text;     // without the closing empty line
+        std::string problem;  // before ` in "<path>"`; empty when there is none
+    } cases[] = {
+        {{}, head, ""},
+        {Join({first, second}), two, ""},
+        {text, head, "foreign data at byte 0"},
+        {Join({first, text, second}), one, "foreign data at byte " + n},
+        {Join({first, second, {0}}), two, "foreign data at byte " + std::to_string(2 * first.size())},
+        {Join({first, {'S'}}), one, "foreign data at byte " + n},
+        {Join({first, {'S', 'P'}}), one + "Palette=0000\n{0}{0}{movie_000002.bmp}\n", "truncated block at byte " + n},
+        {Join({first, Bytes(second.begin(), second.end() - 1)}), two, "truncated block at byte " + n},
+        {Bytes(first.begin(), first.begin() + 30), head + "Palette=3210\nAlpha=FFF0\n{250}{0}{movie_000001.bmp}\n",
+         "truncated block at byte 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
         TempFolder folder;
-        EXPECT_EQ(TextOf(folder, {}), headOnly);
-    }
-    {
-        TempFolder folder;
-        EXPECT_EQ(TextOf(folder, {'P', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), headOnly);
-    }
-    {
-        TempFolder folder;
-        Bytes cut = ExampleSup();
-        cut.resize(30);
-        const std::string text = TextOf(folder, cut, {"bitmap"});
-        EXPECT_TRUE(text.starts_with(Crlf(";movie.sup\nFrameRate=25\n"))) << text;
-        EXPECT_TRUE(text.ends_with(Crlf("{movie_000001.bmp}\n\n"))) << text;
+        const fs::path input = folder.path / "movie.sup";
+        WriteFileBytes(input, c.sup);
+        const FileOutcome outcome = DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup");
+        EXPECT_EQ(ReadFileText(folder.path / "movie.txt"), Crlf(c.text + "\n"));
+        if (c.problem.empty()) {
+            EXPECT_EQ(outcome.status, FileStatus::Ok);
+            EXPECT_TRUE(outcome.problems.empty());
+        } else {
+            EXPECT_EQ(outcome.status, FileStatus::Problem);
+            EXPECT_EQ(outcome.problems, std::vector<std::string>{c.problem + " in \"" + input.string() + "\""});
+        }
     }
 }
 

@@ -73,8 +73,15 @@ WideLine FindWideLine() {
             ApplyCommand(&s, ("FontSize=" + std::to_string(size)).c_str(), builtIn, 0);
             TextRect rect;
             IndexedBitmap picture;
-            RenderSubtitleText(TextLines{{text}, 1250}, true, false, 0, 40, 0, 0, s.Font, 2, FrameSize{720, 572},
-                               &rect, &picture);
+            // Measured with the system's fonts, as the program measures.
+            static RenderResources systemFonts = MakeRenderResources();
+            RenderSettings settings;
+            settings.measureOnly = true;
+            settings.font = s.Font;
+            settings.contour = 2;
+            settings.size = FrameSize{720, 572};
+            settings.resources = &systemFonts;
+            RenderSubtitleText(PlainSubtitleText(TextLines{{text}, 1250}), settings, &rect, &picture);
             const int width = rect.right - rect.left;
             if (width > 684 && width <= 720) return {text, size, width};
         }
@@ -127,16 +134,21 @@ TEST(EncodeProgram, TextWiderThan95PercentOfTheFrame) {
 }
 
 TEST(EncodeProgram, ExitStatusIsOneWhenAnyFileFailsOrAnyPatternMatchesNothing) {
+    const std::string missingBitmap = "OstrelEncode: cannot load bitmap \"nothere.bmp\" named in \"";
     const struct {
         std::vector<std::string> arguments;
         int exitStatus;
         std::vector<std::string> logs;
+        std::string standardError;  // its beginning
     } cases[] = {
-        {{"a.txt", "c.txt"}, 0, {"a.log", "c.log"}},
-        {{"a.txt", "b.txt"}, 1, {"a.log", "b.log"}},
-        {{"b.txt", "a.txt"}, 1, {"a.log", "b.log"}},
-        {{"*.TXT"}, 1, {"a.log", "b.log"}},  // the error of b.txt ends the expansion before c.txt
-        {{"nothere.txt", "c.txt"}, 1, {"c.log"}},
+        {{"a.txt", "c.txt"}, 0, {"a.log", "c.log"}, ""},
+        {{"a.txt", "b.txt"}, 1, {"a.log", "b.log"}, ""},
+        {{"b.txt", "a.txt"}, 1, {"a.log", "b.log"}, ""},
+        {{"*.TXT"}, 1, {"a.log", "b.log"}, ""},  // the error of b.txt ends the expansion before c.txt
+        {{"nothere.txt", "c.txt"}, 1, {"c.log"}, "OstrelEncode: no file matches \"nothere.txt\"\n"},
+        // A bitmap that cannot be loaded ends its file, with nothing reported before.
+        {{"m.txt", "c.txt"}, 1, {"c.log", "m.log"}, missingBitmap},
+        {{"c.txt", "m.txt"}, 1, {"c.log", "m.log"}, missingBitmap},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + std::to_string(c.arguments.size()));
@@ -144,11 +156,15 @@ TEST(EncodeProgram, ExitStatusIsOneWhenAnyFileFailsOrAnyPatternMatchesNothing) {
         f.Write("a.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
         f.Write("b.txt", "FontName=DejaVu Sans\nFrameW=10\n{1}{2}too wide\n");
         f.Write("c.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
+        f.Write("m.txt", "{1}{2}{nothere.bmp}\n");
         const ProgramRun run = f.Run(c.arguments);
         EXPECT_EQ(run.exitStatus, c.exitStatus);
-        EXPECT_EQ(run.standardError.empty(), c.arguments.front() != "nothere.txt") << run.standardError;
+        // Under the leak checker standard error may end with its summary.
+        EXPECT_TRUE(run.standardError.starts_with(c.standardError)) << run.standardError;
+        EXPECT_EQ(run.standardError.find("OstrelEncode:") == std::string::npos, c.standardError.empty())
+            << run.standardError;
         std::vector<std::string> logs;
-        for (const char* name : {"a.log", "b.log", "c.log"})
+        for (const char* name : {"a.log", "b.log", "c.log", "m.log"})
             if (fs::exists(f.folder.path / name)) logs.push_back(name);
         EXPECT_EQ(logs, c.logs);
     }
@@ -156,13 +172,14 @@ TEST(EncodeProgram, ExitStatusIsOneWhenAnyFileFailsOrAnyPatternMatchesNothing) {
 
 TEST(EncodeProgram, UnreadableSourceFailsButOthersAreEncoded) {
     ProgramFolder f;
-    f.Write("a.txt", "{1}{2}{nothere.bmp}\n");  // a fatal error that reports no problem: 0
+    f.Write("a.txt", "{1}{2}fine\n");
     f.Write("b.txt", "{1}{2}fine\n");
     fs::permissions(f.folder.path / "a.txt", fs::perms::none);
     if (std::ifstream(f.folder.path / "a.txt")) GTEST_SKIP() << "this user can read any file";
     const ProgramRun run = f.Run({"a.txt", "b.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.standardError, "OstrelEncode: cannot open \"" + f.Path("a.txt") + "\"\n");
+    EXPECT_TRUE(run.standardError.starts_with("OstrelEncode: cannot open \"" + f.Path("a.txt") + "\"\n"))
+        << run.standardError;
     EXPECT_FALSE(fs::exists(f.folder.path / "a.log"));
     EXPECT_EQ(ReadAllBlocks(f.folder.path / "b.sup").size(), 1u);
 }

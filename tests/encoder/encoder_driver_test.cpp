@@ -106,8 +106,19 @@ TextRect Measure(const std::string& line, int fontSize) {
     ApplyCommand(&s, ("FontSize=" + std::to_string(fontSize)).c_str(), builtIn, 0);
     TextRect rect;
     IndexedBitmap picture;
-    RenderSubtitleText(TextLines{{line}, 1250}, true, false, s.OnTop, s.Indent, s.DynamicSize, s.RightToLeft,
-                       s.Font, s.Contour, FrameSize{s.FrameW, s.FrameH - 4}, &rect, &picture);
+    // Measured with the system's fonts, as the driver measures.
+    static RenderResources systemFonts = MakeRenderResources();
+    RenderSettings settings;
+    settings.measureOnly = true;
+    settings.onTop = s.OnTop;
+    settings.indent = s.Indent;
+    settings.dynamicSize = s.DynamicSize;
+    settings.rightToLeft = s.RightToLeft;
+    settings.font = s.Font;
+    settings.contour = s.Contour;
+    settings.size = FrameSize{s.FrameW, s.FrameH - 4};
+    settings.resources = &systemFonts;
+    RenderSubtitleText(PlainSubtitleText(TextLines{{line}, 1250}), settings, &rect, &picture);
     return rect;
 }
 
@@ -343,7 +354,7 @@ TEST(EncoderDriver, ShowBitmapDumpsOnlyLaterTextPicturesOfTheEncodePass) {
     EXPECT_EQ(dump.header.biHeight, 572);
 }
 
-TEST(EncoderDriver, MissingBitmapIsFatal) {
+TEST(EncoderDriver, MissingBitmapIsFatalAndNeverOk) {
     const struct {
         std::string text;
         std::vector<std::string> options;
@@ -352,9 +363,9 @@ TEST(EncoderDriver, MissingBitmapIsFatal) {
         FileStatus status;
         std::size_t blocks;
     } cases[] = {
-        {"{1}{2}{nothere.bmp}\n{3}{4}a\n", {}, "", "nothere.bmp", FileStatus::Ok, 0},
-        {"{1}{2}{}\n", {}, "", "", FileStatus::Ok, 0},
-        {"{1}{2}{broken.png}\n", {}, "", "broken.png", FileStatus::Ok, 0},
+        {"{1}{2}{nothere.bmp}\n{3}{4}a\n", {}, "", "nothere.bmp", FileStatus::Problem, 0},
+        {"{1}{2}{}\n", {}, "", "", FileStatus::Problem, 0},
+        {"{1}{2}{broken.png}\n", {}, "", "broken.png", FileStatus::Problem, 0},
         {"FrameW=10\n{1}{2}wide\n{3}{4}{gone.bmp}|text\n", {"force"}, "  error:   {1} - width  = ", "gone.bmp", FileStatus::Failed, 0},
     };
     for (const auto& c : cases) {
@@ -364,6 +375,10 @@ TEST(EncoderDriver, MissingBitmapIsFatal) {
         const Outcome o = f.Encode(Font + c.text, c.options);
         const std::string fatal = "\n  Fatal error - cannot load bitmap " + c.path + ".\n";
         EXPECT_EQ(o.status, c.status);
+        // A file that is there is named by the path it was found at.
+        const std::string found = c.path == "broken.png" ? (f.folder.path / c.path).string() : c.path;
+        const std::string problem = "cannot load bitmap \"" + found + "\" named in \"" + f.Source().string() + "\"";
+        EXPECT_EQ(o.problems, std::vector<std::string>{problem});
         EXPECT_EQ(o.output, f.Arrow() + "\n" + fatal);
         EXPECT_TRUE(o.log.starts_with(Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + SettingsBlock(c.path == "gone.bmp" ? 10 : 720) + c.before)))
             << o.log;

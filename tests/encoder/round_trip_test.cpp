@@ -134,5 +134,38 @@ TEST(RoundTrip, ForcedStreamComesBackByteForByte) {
     EXPECT_TRUE(sups.again == sups.first);
 }
 
+// Times on whole frames at 25 frames per second (multiples of 40 ms), so
+// that the decoder's frame numbers hold them exactly.
+const std::string FrameAlignedSubRip =
+    "1\n00:00:04,000 --> 00:00:06,000\nA line with <i>italic words</i> inside\n\n"
+    "2\n00:00:08,040 --> 00:00:10,000\n{\\an8}At the top, <b>bold</b>\nand a second line\n\n"
+    "3\n00:00:12,000 --> 00:00:13,520\n\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D, reads right to left\n\n"
+    "4\n00:01:00,000 --> 00:01:02,000\n<u>under</u> and <s>struck</s>\n";
+
+TEST(RoundTrip, SubRipComesBackByteForByte) {
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    WriteFileBytes(folder.path / "OstrelEncode.ini", {'[', 'D', 'e', 'f', 'a', 'u', 'l', 't', ']', '\n'});
+    const TwoEncodings sups = EncodeDecodeEncode(folder, "movie.srt", FrameAlignedSubRip);
+    const auto blocks = ReadAllBlocks(folder.path / "source" / "movie.sup");
+    ASSERT_EQ(blocks.size(), 4u);
+    const std::uint32_t starts[] = {4000 * 90, 8040 * 90, 12000 * 90, 60000 * 90};
+    for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(blocks[i].startTime, starts[i]);
+    EXPECT_TRUE(sups.again == sups.first);
+}
+
+TEST(RoundTrip, ForcedSubRipTrackComesBackByteForByte) {
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    const std::string ini = "[forced]\nFontName=DejaVu Sans\nForced=1\n";
+    WriteFileBytes(folder.path / "OstrelEncode.ini", std::vector<std::uint8_t>(ini.begin(), ini.end()));
+    const TwoEncodings sups = EncodeDecodeEncode(folder, "foreign.srt", FrameAlignedSubRip, {"-p:forced"});
+    const auto blocks = ReadAllBlocks(folder.path / "source" / "foreign.sup");
+    ASSERT_EQ(blocks.size(), 4u);
+    for (const SubtitleBlock& block : blocks) EXPECT_TRUE(block.headers[0].forced);
+    EXPECT_NE(ReadFileText(folder.path / "decoded" / "movie.txt").find("Forced=1\r\n{100}{150}"), std::string::npos);
+    EXPECT_TRUE(sups.again == sups.first);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 // Tests of the subtitle text renderer: layout, the two passes, the picture's
-// grey levels, reading order, and the contour and box.
+// grey levels, reading order, lines of mixed styles, the fonts a run keeps,
+// and the contour and box. Fonts come from the tests' own font folder.
 #include "encoder/text_renderer.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "platform/code_page.h"
 #include "platform/text_surface.h"
+#include "support/test_fonts.h"
 
 namespace ostrel {
 namespace {
@@ -26,8 +28,14 @@ LogFont TestFont(const char* face = "DejaVu Sans") {
     return font;
 }
 
-TextLines Lines(std::vector<std::string> lines, int codePage = Utf8) {
-    return {std::move(lines), codePage};
+SubtitleText Lines(std::vector<std::string> lines, int codePage = Utf8) {
+    return PlainSubtitleText(TextLines{std::move(lines), codePage});
+}
+
+// The resources every rendering test draws with.
+RenderResources& TestResources() {
+    static RenderResources resources = MakeRenderResources(fixture::TestFontFolder().string());
+    return resources;
 }
 
 std::u32string Unicode(const std::string& bytes, int codePage) {
@@ -41,7 +49,7 @@ platform::TextExtent Measure(const char* line, bool rightToLeft = false) {
     request.faceName = "DejaVu Sans";
     request.height = -30;
     request.weight = 400;
-    return platform::MeasureTextLine(platform::OpenTextFont(request),
+    return platform::MeasureTextLine(platform::OpenTextFont(fixture::TestFonts(), request),
                                      Unicode(line, Utf8), rightToLeft);
 }
 
@@ -56,10 +64,23 @@ struct Render {
     bool perPixel = false;
 };
 
-IndexedBitmap Draw(const TextLines& text, const Render& r, TextRect* rect) {
+RenderSettings SettingsOf(const Render& r, const LogFont& font = TestFont()) {
+    RenderSettings settings;
+    settings.perPixel = r.perPixel;
+    settings.onTop = r.onTop;
+    settings.indent = r.indent;
+    settings.dynamicSize = r.dynamicSize;
+    settings.rightToLeft = r.rightToLeft;
+    settings.font = font;
+    settings.contour = r.contour;
+    settings.size = r.size;
+    settings.resources = &TestResources();
+    return settings;
+}
+
+IndexedBitmap Draw(const SubtitleText& text, const Render& r, TextRect* rect) {
     IndexedBitmap picture;
-    RenderSubtitleText(text, false, r.perPixel, r.onTop, r.indent, r.dynamicSize, r.rightToLeft, TestFont(),
-                       r.contour, r.size, rect, &picture);
+    RenderSubtitleText(text, SettingsOf(r), rect, &picture);
     return picture;
 }
 
@@ -126,7 +147,8 @@ TEST(TextRendererTest, CentringTruncatesTowardZero) {
 
     platform::TextSurface expected;
     ASSERT_TRUE(platform::ResetTextSurface(&expected, r.size.width, r.size.height));
-    const platform::TextFont* font = platform::OpenTextFont(platform::FontRequest{"DejaVu Sans", -30, 400});
+    const platform::TextFont* font =
+        platform::OpenTextFont(fixture::TestFonts(), platform::FontRequest{"DejaVu Sans", -30, 400});
     std::int32_t narrowX = (r.size.width - narrowExtent.cx) / 2;
     platform::DrawTextLine(&expected, font, -2, rect.top, Unicode(wide, Utf8), false);
     platform::DrawTextLine(&expected, font, narrowX, rect.top + wideExtent.cy + (wideExtent.cy & 1),
@@ -138,7 +160,7 @@ TEST(TextRendererTest, CentringTruncatesTowardZero) {
 }
 
 TEST(TextRendererTest, MeasuringPassGivesSameRectAndLeavesPictureAlone) {
-    const TextLines text = Lines({"Measured twice", " ", "Ελληνικά"});
+    const SubtitleText text = Lines({"Measured twice", " ", "Ελληνικά"});
     for (std::int32_t dynamicSize : {0, 1}) {
         Render r;
         r.dynamicSize = dynamicSize;
@@ -149,8 +171,9 @@ TEST(TextRendererTest, MeasuringPassGivesSameRectAndLeavesPictureAlone) {
         untouched.header.biWidth = 77;
         untouched.pixels.assign(3, 9);
         TextRect measured{-1, -1, -1, -1};
-        RenderSubtitleText(text, true, false, 0, 40, dynamicSize, 0, TestFont(), 2, {720, 572}, &measured,
-                           &untouched);
+        RenderSettings measuring = SettingsOf(r);
+        measuring.measureOnly = true;
+        RenderSubtitleText(text, measuring, &measured, &untouched);
         EXPECT_EQ(measured.left, drawn.left);
         EXPECT_EQ(measured.top, drawn.top);
         EXPECT_EQ(measured.right, drawn.right);
@@ -161,7 +184,7 @@ TEST(TextRendererTest, MeasuringPassGivesSameRectAndLeavesPictureAlone) {
 }
 
 TEST(TextRendererTest, PictureHoldsOnlyBackgroundTextAndContour) {
-    const TextLines text = Lines({"Grey levels", "only three"});
+    const SubtitleText text = Lines({"Grey levels", "only three"});
     Render r;
     r.dynamicSize = 1;
     EXPECT_EQ(Levels(Draw(text, r, nullptr)), (std::set<std::uint8_t>{0, 255}));
@@ -170,7 +193,7 @@ TEST(TextRendererTest, PictureHoldsOnlyBackgroundTextAndContour) {
 }
 
 TEST(TextRendererTest, PerPixelReadGivesTheSamePicture) {
-    const TextLines text = Lines({"Pixel by pixel"});
+    const SubtitleText text = Lines({"Pixel by pixel"});
     Render r;
     r.contour = 2;
     IndexedBitmap block = Draw(text, r, nullptr);
@@ -180,7 +203,7 @@ TEST(TextRendererTest, PerPixelReadGivesTheSamePicture) {
 }
 
 TEST(TextRendererTest, RightToLeftChangesGlyphOrder) {
-    const TextLines text = Lines({"abc אבג"});
+    const SubtitleText text = Lines({"abc אבג"});
     Render r;
     r.dynamicSize = 1;
     TextRect ltrRect;
@@ -210,19 +233,23 @@ TEST(TextRendererTest, EveryScriptDrawsWithoutMissingGlyphs) {
         request.faceName = "Arial";
         request.height = -30;
         request.charSet = c.charSet;
-        EXPECT_EQ(platform::CountMissingGlyphs(platform::OpenTextFont(request),
+        EXPECT_EQ(platform::CountMissingGlyphs(platform::OpenTextFont(fixture::TestFonts(), request),
                                                Unicode(c.bytes, c.codePage)),
                   0)
             << c.bytes;
         IndexedBitmap picture;
         TextRect rect;
-        RenderSubtitleText(Lines({c.bytes}, c.codePage), false, false, 0, 0, 1, 0, font, 0, {}, &rect, &picture);
+        Render r;
+        r.indent = 0;
+        r.dynamicSize = 1;
+        r.size = {};
+        RenderSubtitleText(Lines({c.bytes}, c.codePage), SettingsOf(r, font), &rect, &picture);
         EXPECT_GT(std::count(picture.pixels.begin(), picture.pixels.end(), 255), 0) << c.bytes;
     }
 }
 
 TEST(TextRendererTest, BoxIsTheSameForAnyNegativeContour) {
-    const TextLines text = Lines({"Boxed"});
+    const SubtitleText text = Lines({"Boxed"});
     Render r;
     TextRect rect;
     r.contour = -1;
@@ -263,6 +290,135 @@ TEST(TextRendererTest, EmptyAndOversizedTextStayInsideThePicture) {
     Draw(Lines({"Far away"}), r, &rect);
     r.size = {0, 0};
     EXPECT_TRUE(Draw(Lines({"No room"}), r, &rect).pixels.empty());
+}
+
+StyledLine Styled(std::initializer_list<StyledRun> runs) { return StyledLine{runs}; }
+
+TextStyle Italic() {
+    TextStyle style;
+    style.italic = true;
+    return style;
+}
+
+TEST(TextRendererTest, LineOfMixedStylesIsMeasuredCentredAndContouredAsOne) {
+    SubtitleText text;
+    text.lines = {Styled({{"Upright ", {}}, {"italic", Italic()}, {" words", {}}})};
+    Render r;
+    r.contour = 2;
+    TextRect rect;
+    const IndexedBitmap picture = Draw(text, r, &rect);
+
+    platform::FontRequest upright{"DejaVu Sans", -30, 400};
+    platform::FontRequest slanted = upright;
+    slanted.italic = true;
+    const platform::TextFont* uprightFont = platform::OpenTextFont(fixture::TestFonts(), upright);
+    const platform::TextFont* italicFont = platform::OpenTextFont(fixture::TestFonts(), slanted);
+    const std::u32string first = U"Upright ";
+    const std::u32string second = U"italic";
+    const std::u32string third = U" words";
+    const platform::TextPiece pieces[] = {{first, uprightFont}, {second, italicFont}, {third, uprightFont}};
+    const platform::TextExtent extent = platform::MeasureTextLine(pieces, platform::TextDirection::LeftToRight);
+    EXPECT_EQ(rect.right - rect.left, extent.cx);
+    EXPECT_EQ(rect.left, (720 - extent.cx) / 2);
+    EXPECT_EQ(rect.bottom - rect.top, extent.cy + (extent.cy & 1));
+
+    // The same pixels as the three pieces drawn as one line and outlined.
+    platform::TextSurface expected;
+    ASSERT_TRUE(platform::ResetTextSurface(&expected, 720, 572));
+    platform::DrawTextLine(&expected, rect.left, rect.top, pieces, platform::TextDirection::LeftToRight);
+    IndexedBitmap outlined;
+    SetGreyPictureHeader(&outlined, 720, 572);
+    outlined.pixels.assign(720 * 572, 0);
+    for (std::int32_t row = 0; row < 572; ++row)
+        std::copy_n(expected.grey.begin() + row * 720, 720, outlined.pixels.begin() + (571 - row) * 720);
+    AddContour(&outlined, rect, 2);
+    EXPECT_TRUE(picture.pixels == outlined.pixels);
+    EXPECT_FALSE(Draw(Lines({"Upright italic words"}), r, nullptr).pixels == picture.pixels);
+}
+
+TEST(TextRendererTest, RunStylesAddToTheFontsOwn) {
+    Render r;
+    r.dynamicSize = 1;
+    LogFont italicFont = TestFont();
+    italicFont.lfItalic = 1;
+    auto draw = [&](const TextStyle& style, const LogFont& font) {
+        SubtitleText text;
+        text.lines = {Styled({{"Styled", style}})};
+        IndexedBitmap picture;
+        RenderSubtitleText(text, SettingsOf(r, font), nullptr, &picture);
+        return picture.pixels;
+    };
+    // An italic run in an italic font is just italic; in an upright font it is the italic font.
+    EXPECT_EQ(draw(Italic(), italicFont), draw(TextStyle{}, italicFont));
+    EXPECT_EQ(draw(Italic(), TestFont()), draw(TextStyle{}, italicFont));
+    LogFont boldFont = TestFont();
+    boldFont.lfWeight = 700;
+    TextStyle bold;
+    bold.bold = true;
+    EXPECT_EQ(draw(bold, TestFont()), draw(TextStyle{}, boldFont));
+    TextStyle underline;
+    underline.underline = true;
+    TextStyle strikeOut;
+    strikeOut.strikeOut = true;
+    const auto plain = draw(TextStyle{}, TestFont());
+    EXPECT_NE(draw(underline, TestFont()), plain);
+    EXPECT_NE(draw(strikeOut, TestFont()), plain);
+    EXPECT_NE(draw(underline, TestFont()), draw(strikeOut, TestFont()));
+}
+
+TEST(TextRendererTest, FontsOfALineStayValidAfterManyFontsWereOpened) {
+    // Every mix of the four styles on one line, drawn by resources that have
+    // already opened many fonts, and by fresh ones: the same picture.
+    SubtitleText text;
+    StyledLine line;
+    for (int mix = 0; mix < 16; ++mix) {
+        TextStyle style;
+        style.italic = (mix & 1) != 0;
+        style.bold = (mix & 2) != 0;
+        style.underline = (mix & 4) != 0;
+        style.strikeOut = (mix & 8) != 0;
+        line.runs.push_back({std::string(1, static_cast<char>('a' + mix)), style});
+    }
+    text.lines = {line};
+    Render r;
+    r.dynamicSize = 1;
+    RenderResources used = MakeRenderResources(fixture::TestFontFolder().string());
+    RenderSettings settings = SettingsOf(r);
+    settings.resources = &used;
+    for (int size = 10; size < 60; ++size) {
+        settings.font.lfHeight = -size;
+        IndexedBitmap picture;
+        RenderSubtitleText(text, settings, nullptr, &picture);
+    }
+    settings.font = TestFont();
+    IndexedBitmap afterMany;
+    RenderSubtitleText(text, settings, nullptr, &afterMany);
+    RenderResources fresh = MakeRenderResources(fixture::TestFontFolder().string());
+    settings.resources = &fresh;
+    IndexedBitmap first;
+    RenderSubtitleText(text, settings, nullptr, &first);
+    EXPECT_FALSE(first.pixels.empty());
+    EXPECT_TRUE(afterMany.pixels == first.pixels);
+    EXPECT_LE(platform::OpenFontCount(used.fonts.get()), 48u);
+}
+
+TEST(TextRendererTest, DirectionFromTextReadsEachLineByItsOwnCharacters) {
+    const SubtitleText hebrewFirst = Lines({"שלום, hello!"});
+    const SubtitleText latinFirst = Lines({"hello, שלום!"});
+    Render r;
+    r.dynamicSize = 1;
+    auto draw = [&](const SubtitleText& text, bool fromText, std::int32_t rightToLeft) {
+        RenderSettings settings = SettingsOf(r);
+        settings.directionFromText = fromText;
+        settings.rightToLeft = rightToLeft;
+        IndexedBitmap picture;
+        RenderSubtitleText(text, settings, nullptr, &picture);
+        return picture.pixels;
+    };
+    EXPECT_EQ(draw(hebrewFirst, true, 0), draw(hebrewFirst, false, 1));
+    EXPECT_NE(draw(hebrewFirst, true, 0), draw(hebrewFirst, false, 0));
+    EXPECT_EQ(draw(latinFirst, true, 0), draw(latinFirst, false, 0));
+    EXPECT_EQ(draw(latinFirst, true, 1), draw(latinFirst, false, 1));  // RightToLeft wins
 }
 
 // The outline rule read directly: a 0 pixel within the widened rectangle

@@ -108,5 +108,18 @@ TEST(HtmlProgram, PatternThatMatchesNothingGivesStatusOneAndTheOthersAreStillDon
     EXPECT_TRUE(fs::exists(folder.path / "a.html"));
 }
 
+TEST(HtmlProgram, TruncatedBlockGivesStatusOneWithItsOffset) {
+    TempFolder folder;
+    const Bytes block = BuildSupBlock(ShowHideBlock(900000, 0x3210, 0xFFF0, 0, 9, 0, 2, 176));
+    Bytes cut = Join({block, block});
+    cut.pop_back();
+    WriteFileBytes(folder.path / "cut.sup", cut);
+    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"-bitmap", "cut.sup"}, folder.path);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError, "OstrelHTML: truncated block at byte " + std::to_string(block.size()) + " in \"" +
+                                     (folder.path / "cut.sup").string() + "\"\n");
+    EXPECT_TRUE(fs::exists(folder.path / "cut_000002.bmp"));
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -76,10 +76,10 @@ const std::string RuleLine = "<HR align=center size=1 width=\"99%\">\n";
 
 // Writes the ".sup" bytes into the folder and returns the page made of them.
 std::string ReportOf(const TempFolder& folder, const Bytes& sup, const std::vector<std::string>& options = {},
-                     const std::string& name = "movie.sup") {
+                     const std::string& name = "movie.sup", FileStatus expected = FileStatus::Ok) {
     const fs::path input = folder.path / name;
     WriteFileBytes(input, sup);
-    EXPECT_EQ(WriteHtmlReport(Options(options), input.c_str(), name.c_str()).status, FileStatus::Ok);
+    EXPECT_EQ(WriteHtmlReport(Options(options), input.c_str(), name.c_str()).status, expected);
     fs::path page = input;
     page.replace_extension(".html");
     return ReadFileText(page);
@@ -112,12 +112,12 @@ TEST(HtmlReport, EmptyForeignAndTruncatedFiles) {
     TempFolder folder;
     const std::string emptyPage = Crlf(PageHead + PageFoot);
     EXPECT_EQ(ReportOf(folder, {}), emptyPage);
-    EXPECT_EQ(ReportOf(folder, {'R', 'I', 'F', 'F', 0, 0, 0, 0}), emptyPage);
+    EXPECT_EQ(ReportOf(folder, {'R', 'I', 'F', 'F', 0, 0, 0, 0}, {}, "movie.sup", FileStatus::Problem), emptyPage);
 
     // A block cut short is described with zeros for what is missing.
     Bytes cut = BuildSupBlock(ExampleBlock());
     cut.resize(100);
-    const std::string page = ReportOf(folder, cut);
+    const std::string page = ReportOf(folder, cut, {}, "movie.sup", FileStatus::Problem);
     EXPECT_TRUE(Contains(page, Crlf("# 1\n"))) << page;
     EXPECT_FALSE(Contains(page, "# 2"));
     EXPECT_TRUE(page.ends_with(Crlf(PageFoot)));
@@ -267,6 +267,36 @@ TEST(HtmlReportFailure, BitmapThatCannotBeWrittenIsAProblemAndStillShown) {
     const std::string page = ReadFileText(folder.path / "movie.html");
     EXPECT_TRUE(Contains(page, "<IMG src=\"" + (folder.path / "movie_000001.bmp").string() + "\">\r\n"));
     EXPECT_TRUE(fs::is_regular_file(folder.path / "movie_000002.bmp"));
+}
+
+TEST(HtmlReportFailure, BytesThatAreNotBlocksAreAProblemAndThePageStaysAsItWas) {
+    const Bytes block = BuildSupBlock(ExampleBlock());
+    const std::string n = std::to_string(block.size());
+    const struct {
+        Bytes tail;
+        std::string problem;
+    } cases[] = {
+        {{'<', 'h', 't', 'm', 'l', '>'}, "foreign data at byte " + n},
+        {{'S', 'P', 0, 0}, "truncated block at byte " + n},
+    };
+    TempFolder clean;
+    const std::string cleanPage = ReportOf(clean, block);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        TempFolder folder;
+        const fs::path input = folder.path / "movie.sup";
+        WriteFileBytes(input, Join({block, c.tail}));
+        const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), "movie.sup");
+        EXPECT_EQ(outcome.status, FileStatus::Problem);
+        EXPECT_EQ(outcome.problems, Problems{c.problem + " in \"" + input.string() + "\""});
+        const std::string page = ReadFileText(folder.path / "movie.html");
+        // The foreign bytes leave the page alone; the cut block is described after the whole one.
+        const std::string closing = "</FONT>\r\n</BODY>\r\n</HTML>\r\n";
+        if (c.tail.front() == '<') {
+            EXPECT_EQ(page, cleanPage);
+        }
+        EXPECT_TRUE(page.starts_with(cleanPage.substr(0, cleanPage.size() - closing.size()))) << page;
+    }
 }
 
 TEST(HtmlReportFailure, InputNamedLikeItsPageIsNotOverwritten) {

@@ -106,6 +106,24 @@ TEST(CodePage, ConvertsToUtf32) {
     }
 }
 
+TEST(CodePage, ConvertsUtf16) {
+    const struct {
+        int codePage;
+        std::string bytes;
+        std::u32string expected;
+    } cases[] = {
+        {Utf16LeCodePage, std::string("A\0\xE9\0=\xD8\0\xDE", 8), U"A\u00E9\U0001F600"},
+        {Utf16BeCodePage, std::string("\0A\x05\xD0", 4), U"A\u05D0"},
+        // A lone surrogate and a last odd byte: a replacement each, the units around kept.
+        {Utf16LeCodePage, std::string("A\0\x00\xDC" "B\0\x43", 7), U"A\uFFFDB\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        std::u32string out;
+        EXPECT_TRUE(ConvertToUtf32(c.bytes, c.codePage, &out));
+        EXPECT_EQ(out, c.expected) << c.codePage;
+    }
+}
+
 TEST(CodePage, EveryCharSetCodePageHasAConverter) {
     for (int charSet = 0; charSet < 256; ++charSet) {
         std::u32string out;

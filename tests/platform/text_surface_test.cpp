@@ -3,11 +3,16 @@
 #include "platform/text_surface.h"
 
 #include "platform/code_page.h"
+#include "support/test_fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include "support/program_run.h"
 
 namespace ostrel::platform {
 namespace {
@@ -42,7 +47,7 @@ TextSurface Drawn(const FontRequest& request, const std::u32string& text, std::i
                   std::int32_t height = 60, std::int32_t x = 0, std::int32_t y = 0, bool rightToLeft = false) {
     TextSurface surface;
     EXPECT_TRUE(ResetTextSurface(&surface, width, height));
-    DrawTextLine(&surface, OpenTextFont(request), x, y, text, rightToLeft);
+    DrawTextLine(&surface, OpenTextFont(fixture::TestFonts(), request), x, y, text, rightToLeft);
     return surface;
 }
 
@@ -64,22 +69,22 @@ TEST(TextSurfaceTest, ImpossibleSizesGiveEmptySurface) {
         EXPECT_FALSE(ResetTextSurface(&surface, size[0], size[1]));
         EXPECT_TRUE(surface.grey.empty());
         EXPECT_EQ(TextSurfaceGrey(surface), nullptr);
-        DrawTextLine(&surface, OpenTextFont(Request("DejaVu Sans")), 0, 0, U"x", false);
+        DrawTextLine(&surface, OpenTextFont(fixture::TestFonts(), Request("DejaVu Sans")), 0, 0, U"x", false);
         EXPECT_EQ(TextSurfacePixel(surface, 0, 0), 0u);
     }
 }
 
 TEST(TextSurfaceTest, CellHeightFollowsTheHeightRule) {
     // DejaVu Sans: Windows ascent + descent 2384 of 2048 units per em.
-    EXPECT_EQ(MeasureTextLine(OpenTextFont(Request("DejaVu Sans", -30)), U"x", false).cy, 35);
+    EXPECT_EQ(MeasureTextLine(OpenTextFont(fixture::TestFonts(), Request("DejaVu Sans", -30)), U"x", false).cy, 35);
     for (std::int32_t cell : {20, 35, 48}) {
-        EXPECT_EQ(MeasureTextLine(OpenTextFont(Request("DejaVu Sans", cell)), U"x", false).cy, cell) << cell;
+        EXPECT_EQ(MeasureTextLine(OpenTextFont(fixture::TestFonts(), Request("DejaVu Sans", cell)), U"x", false).cy, cell) << cell;
     }
-    EXPECT_EQ(MeasureTextLine(OpenTextFont(Request("DejaVu Sans", 0)), U"x", false).cy, 16);
+    EXPECT_EQ(MeasureTextLine(OpenTextFont(fixture::TestFonts(), Request("DejaVu Sans", 0)), U"x", false).cy, 16);
 }
 
 TEST(TextSurfaceTest, MeasureGrowsWithTextAndSpaceHasWidth) {
-    const TextFont* font = OpenTextFont(Request("Liberation Sans"));
+    const TextFont* font = OpenTextFont(fixture::TestFonts(), Request("Liberation Sans"));
     ASSERT_NE(font, nullptr);
     TextExtent one = MeasureTextLine(font, U"H", false);
     TextExtent two = MeasureTextLine(font, U"HH", false);
@@ -94,7 +99,7 @@ TEST(TextSurfaceTest, MeasureGrowsWithTextAndSpaceHasWidth) {
 
 TEST(TextSurfaceTest, DrawsOnlyBlackAndWhiteInsideTheAdvance) {
     FontRequest request = Request("DejaVu Sans");
-    TextExtent extent = MeasureTextLine(OpenTextFont(request), U"Hello", false);
+    TextExtent extent = MeasureTextLine(OpenTextFont(fixture::TestFonts(), request), U"Hello", false);
     TextSurface surface = Drawn(request, U"Hello", 200, 60, 10, 5);
     EXPECT_GT(InkCount(surface), 0);
     for (std::int32_t y = 0; y < surface.height; ++y) {
@@ -126,11 +131,11 @@ TEST(TextSurfaceTest, PerPixelReadMatchesBlockRead) {
 
 TEST(TextSurfaceTest, CellIsFilledBlackFirst) {
     FontRequest request = Request("DejaVu Sans");
-    TextExtent extent = MeasureTextLine(OpenTextFont(request), U" ", false);
+    TextExtent extent = MeasureTextLine(OpenTextFont(fixture::TestFonts(), request), U" ", false);
     TextSurface surface;
     ASSERT_TRUE(ResetTextSurface(&surface, 100, 50));
     std::fill(surface.grey.begin(), surface.grey.end(), Ink);
-    DrawTextLine(&surface, OpenTextFont(request), 3, 4, U" ", false);
+    DrawTextLine(&surface, OpenTextFont(fixture::TestFonts(), request), 3, 4, U" ", false);
     for (std::int32_t y = 0; y < surface.height; ++y)
         for (std::int32_t x = 0; x < surface.width; ++x) {
             bool inCell = x >= 3 && x < 3 + extent.cx && y >= 4 && y < 4 + extent.cy;
@@ -156,7 +161,7 @@ TEST(TextSurfaceTest, EveryScriptFindsItsGlyphs) {
     for (const char* face : {"DejaVu Sans", "Liberation Sans", "Arial"}) {
         for (const char* line : lines) {
             std::u32string text = Utf8Text(line);
-            EXPECT_EQ(CountMissingGlyphs(OpenTextFont(Request(face)), text), 0) << face << ": " << line;
+            EXPECT_EQ(CountMissingGlyphs(OpenTextFont(fixture::TestFonts(), Request(face)), text), 0) << face << ": " << line;
             EXPECT_GT(InkCount(Drawn(Request(face), text, 600, 60)), 0) << face << ": " << line;
         }
     }
@@ -167,7 +172,7 @@ TEST(TextSurfaceTest, CharacterSetPicksFaceThatCoversIt) {
     request.charSet = 136;
     std::u32string text = Unicode("\xA4\xA4\xA4\xE5", 950);  // two Big5 characters
     ASSERT_EQ(text, U"\u4E2D\u6587");
-    EXPECT_EQ(CountMissingGlyphs(OpenTextFont(request), text), 0);
+    EXPECT_EQ(CountMissingGlyphs(OpenTextFont(fixture::TestFonts(), request), text), 0);
     EXPECT_GT(InkCount(Drawn(request, text)), 0);
 }
 
@@ -181,7 +186,7 @@ TEST(TextSurfaceTest, RightToLeftSetsParagraphDirection) {
     EXPECT_NE(ltr.grey, rtl.grey);
     // In a right-to-left paragraph the Hebrew word comes first from the left.
     EXPECT_EQ(rtl.grey, mirrored.grey);
-    const TextFont* font = OpenTextFont(request);
+    const TextFont* font = OpenTextFont(fixture::TestFonts(), request);
     EXPECT_EQ(MeasureTextLine(font, latinFirst, true).cx, MeasureTextLine(font, latinFirst, false).cx);
 }
 
@@ -198,8 +203,8 @@ TEST(TextSurfaceTest, HebrewReadsRightToLeftEvenInLeftToRightParagraph) {
         return first;
     };
     EXPECT_NE(word.grey, alef.grey);
-    EXPECT_GT(MeasureTextLine(OpenTextFont(request), Utf8Text("אב"), false).cx,
-              MeasureTextLine(OpenTextFont(request), Utf8Text("א"), false).cx);
+    EXPECT_GT(MeasureTextLine(OpenTextFont(fixture::TestFonts(), request), Utf8Text("אב"), false).cx,
+              MeasureTextLine(OpenTextFont(fixture::TestFonts(), request), Utf8Text("א"), false).cx);
     EXPECT_LT(firstInkColumn(word), word.width);
 }
 
@@ -219,7 +224,7 @@ TEST(TextSurfaceTest, UnderlineAndStrikeOutSpanTheAdvance) {
         FontRequest request = Request("DejaVu Sans");
         request.underline = underline;
         request.strikeOut = !underline;
-        TextExtent extent = MeasureTextLine(OpenTextFont(request), U"   ", false);
+        TextExtent extent = MeasureTextLine(OpenTextFont(fixture::TestFonts(), request), U"   ", false);
         TextSurface surface = Drawn(request, U"   ", 100, 60, 0, 0);
         std::int32_t fullRows = 0;
         for (std::int32_t y = 0; y < surface.height; ++y) {
@@ -229,6 +234,88 @@ TEST(TextSurfaceTest, UnderlineAndStrikeOutSpanTheAdvance) {
         }
         EXPECT_GE(fullRows, 1) << (underline ? "underline" : "strike-out");
     }
+}
+
+TEST(TextSurfaceTest, LineOfPiecesInSeveralFontsIsOneLine) {
+    FontRequest upright = Request("DejaVu Sans");
+    FontRequest italic = upright;
+    italic.italic = true;
+    FontRequest tall = Request("DejaVu Sans", -45);
+    const TextFont* uprightFont = OpenTextFont(fixture::TestFonts(), upright);
+    const TextFont* italicFont = OpenTextFont(fixture::TestFonts(), italic);
+    const TextFont* tallFont = OpenTextFont(fixture::TestFonts(), tall);
+    const TextPiece mixed[] = {{U"Upright ", uprightFont}, {U"slanted", italicFont}};
+    const TextExtent first = MeasureTextLine(uprightFont, U"Upright ", false);
+    const TextExtent second = MeasureTextLine(italicFont, U"slanted", false);
+    const TextExtent both = MeasureTextLine(mixed, TextDirection::LeftToRight);
+    EXPECT_EQ(both.cx, first.cx + second.cx);
+    EXPECT_EQ(both.cy, first.cy);
+
+    // Drawn as one line: each piece where the one before it ends, on one baseline.
+    TextSurface together;
+    ASSERT_TRUE(ResetTextSurface(&together, 400, 60));
+    DrawTextLine(&together, 5, 3, mixed, TextDirection::LeftToRight);
+    TextSurface apart;
+    ASSERT_TRUE(ResetTextSurface(&apart, 400, 60));
+    DrawTextLine(&apart, uprightFont, 5, 3, U"Upright ", false);
+    DrawTextLine(&apart, italicFont, 5 + first.cx, 3, U"slanted", false);
+    EXPECT_EQ(together.grey, apart.grey);
+    EXPECT_NE(together.grey, Drawn(upright, U"Upright slanted", 400, 60, 5, 3).grey);
+
+    // The cell takes the tallest font's ascent and descent.
+    const TextPiece grown[] = {{U"small ", uprightFont}, {U"TALL", tallFont}};
+    EXPECT_EQ(MeasureTextLine(grown, TextDirection::LeftToRight).cy, MeasureTextLine(tallFont, U"x", false).cy);
+    const TextPiece none[] = {{U"lost", nullptr}};
+    EXPECT_EQ(MeasureTextLine(none, TextDirection::LeftToRight).cx, 0);
+}
+
+TEST(TextSurfaceTest, DirectionFromTextFollowsTheFirstStrongCharacter) {
+    const TextFont* font = OpenTextFont(fixture::TestFonts(), Request("DejaVu Sans"));
+    auto draw = [&](const char* text, TextDirection direction) {
+        const std::u32string line = Utf8Text(text);
+        const TextPiece piece[] = {{line, font}};
+        TextSurface surface;
+        EXPECT_TRUE(ResetTextSurface(&surface, 300, 40));
+        DrawTextLine(&surface, 0, 0, piece, direction);
+        return surface.grey;
+    };
+    EXPECT_EQ(draw("אבג ABC!", TextDirection::FromText), draw("אבג ABC!", TextDirection::RightToLeft));
+    EXPECT_NE(draw("אבג ABC!", TextDirection::FromText), draw("אבג ABC!", TextDirection::LeftToRight));
+    EXPECT_EQ(draw("ABC אבג!", TextDirection::FromText), draw("ABC אבג!", TextDirection::LeftToRight));
+    EXPECT_EQ(draw("123 !", TextDirection::FromText), draw("123 !", TextDirection::LeftToRight));
+}
+
+TEST(FontEngine, FontsStayValidUntilReleased) {
+    const FontEnginePtr engine = CreateFontEngine(fixture::TestFontFolder().string());
+    ASSERT_NE(engine, nullptr);
+    std::vector<const TextFont*> fonts;
+    std::vector<std::int32_t> heights;
+    for (int size = 10; size < 50; ++size) {
+        fonts.push_back(OpenTextFont(engine.get(), Request("DejaVu Sans", -size)));
+        heights.push_back(MeasureTextLine(fonts.back(), U"Hg", false).cy);
+    }
+    EXPECT_EQ(OpenFontCount(engine.get()), 40u);
+    // Every font opened earlier still measures as it did (a freed one would not, under the sanitizer).
+    for (std::size_t i = 0; i < fonts.size(); ++i) EXPECT_EQ(MeasureTextLine(fonts[i], U"Hg", false).cy, heights[i]);
+    EXPECT_EQ(OpenTextFont(engine.get(), Request("DejaVu Sans", -10)), fonts.front());
+    ReleaseFonts(engine.get());
+    EXPECT_EQ(OpenFontCount(engine.get()), 0u);
+}
+
+TEST(FontEngine, FolderEngineSeesOnlyTheFolder) {
+    fixture::TempFolder folder;
+    std::filesystem::create_symlink(fixture::TestFontFolder() / "DejaVuSans.ttf", folder.path / "only.ttf");
+    const FontEnginePtr engine = CreateFontEngine(folder.path.string());
+    ASSERT_NE(engine, nullptr);
+    auto widthOf = [&](const char* face) {
+        return MeasureTextLine(OpenTextFont(engine.get(), Request(face)), U"Hello, fonts", false);
+    };
+    const TextExtent dejaVu = widthOf("DejaVu Sans");
+    const TextExtent other = widthOf("Liberation Serif");
+    EXPECT_GT(dejaVu.cx, 0);
+    EXPECT_EQ(other.cx, dejaVu.cx);
+    EXPECT_EQ(other.cy, dejaVu.cy);
+    EXPECT_EQ(CreateFontEngine((folder.path / "absent").string()), nullptr);
 }
 
 }  // namespace

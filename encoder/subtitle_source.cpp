@@ -1,0 +1,153 @@
+// The encoder's input as items: source text lines or SubRip entries turned
+// into commands and subtitle events.
+#include "encoder/subtitle_source.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "platform/code_page.h"
+#include "supkit/frame_time.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::size_t SniffBytes = 64 * 1024;
+constexpr std::int64_t TicksPerMillisecond = TicksPerSecond / 1000;
+constexpr char SubRipExtension[] = "srt";
+
+// The whole frame rate that frame numbers are counted at: rate + 0.5.
+std::int32_t WholeRateOf(double rate) {
+    constexpr double MaxWholeRate = 1000000.0;
+    if (!(rate > 0)) return 0;
+    return static_cast<std::int32_t>(std::min(rate, MaxWholeRate) + 0.5);
+}
+
+bool HasSubRipExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    const std::string extension = path.substr(dot + 1);
+    return extension.size() == 3 && std::equal(extension.begin(), extension.end(), SubRipExtension, [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+// A subtitle line of source text: frame numbers at the whole frame rate,
+// times from the frame length, the text or the picture it names.
+SubtitleEvent SourceTextEvent(const std::string& line, int codePage, const EncoderSettings& current) {
+    SubtitleEvent event;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    TextLines text;
+    ParseSubtitleLine(line, WholeRateOf(current.FrameRate), &from, &to, &text, codePage);
+    if (text.lines.empty()) return event;
+    const std::int64_t frameLength = FrameLengthOf(current.FrameRate);
+    event.label = "{" + std::to_string(from) + "}";
+    event.startTicks = frameLength * (static_cast<std::int64_t>(from) + current.Delay);
+    event.durationTicks = frameLength * (static_cast<std::int64_t>(to) - from);
+    event.ticksPerReportUnit = std::max<std::int64_t>(frameLength, 1);
+    const std::string picture = BitmapReferencePath(text);
+    const bool namesPicture = !text.lines.front().empty() && text.lines.front().front() == '{';
+    if (namesPicture) {
+        event.kind = EventKind::Picture;
+        event.picture = picture;
+    } else {
+        event.kind = EventKind::Text;
+        event.text = PlainSubtitleText(text);
+    }
+    return event;
+}
+
+// A SubRip entry: milliseconds times 90, Delay in frames added; an entry
+// that could not be read stands for its problem only.
+SubtitleEvent SubRipEvent(const SubRipItem& item, const EncoderSettings& current) {
+    SubtitleEvent event;
+    const SubRipEntry& entry = item.entry;
+    if (item.fault != SubRipFault::None) {
+        event.problems.push_back("line " + std::to_string(entry.timingLine) + " - " + SubRipFaultText(item.fault));
+        return event;
+    }
+    const std::int64_t frameLength = FrameLengthOf(current.FrameRate);
+    event.kind = EventKind::Text;
+    event.label = "{" + entry.timing.startText + "}";
+    event.startTicks = entry.timing.startMs * TicksPerMillisecond + frameLength * current.Delay;
+    event.durationTicks = (entry.timing.endMs - entry.timing.startMs) * TicksPerMillisecond;
+    event.ticksPerReportUnit = TicksPerMillisecond;
+    event.text.lines = entry.lines;
+    event.text.codePage = CodePageUtf8;
+    event.onTop = entry.onTop;
+    event.directionFromText = true;
+    if (item.outOfOrder) event.problems.push_back(event.label + " - out of order");
+    if (item.overlapsNext) event.problems.push_back(event.label + " - overlaps the next entry");
+    return event;
+}
+
+bool NextSourceTextItem(SubtitleSource* source, const EncoderSettings& current, SourceItem* item) {
+    std::string line;
+    while (ReadSourceLine(&source->text, &line)) {
+        const int codePage = SourceCodePage(source->text, current.Font.lfCharSet);
+        TrimSourceLine(&line, codePage);
+        switch (ClassifySourceLine(line)) {
+            case SourceLineKind::Empty:
+            case SourceLineKind::Comment:
+                continue;
+            case SourceLineKind::Command:
+                item->kind = SourceItemKind::Command;
+                item->command = line;
+                return true;
+            case SourceLineKind::Subtitle:
+                item->kind = SourceItemKind::Subtitle;
+                item->event = SourceTextEvent(line, codePage, current);
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+SourceFormat DetectSourceFormat(const char* path) {
+    if (path == nullptr) return SourceFormat::SourceText;
+    if (HasSubRipExtension(path)) return SourceFormat::SubRip;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) return SourceFormat::SourceText;
+    std::string head(SniffBytes, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    return LooksLikeSubRip(DecodeSubRipBytes(head, platform::DefaultAnsiCodePage)) ? SourceFormat::SubRip
+                                                                                    : SourceFormat::SourceText;
+}
+
+bool OpenSubtitleSource(const char* path, int fontCharSet, SubtitleSource* source) {
+    if (path == nullptr || source == nullptr) return false;
+    source->path = path;
+    source->format = DetectSourceFormat(path);
+    if (source->format == SourceFormat::SourceText) return OpenSourceText(path, fontCharSet, &source->text);
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    return file != nullptr;
+}
+
+bool StartSourcePass(SubtitleSource* source, const EncoderSettings& settings) {
+    if (source == nullptr) return false;
+    if (source->format == SourceFormat::SourceText) {
+        RewindSourceText(&source->text);
+        return true;
+    }
+    source->next = 0;
+    const int codePage = platform::CodePageOfCharSet(settings.Font.lfCharSet);
+    if (source->subRipCodePage == codePage) return true;
+    if (!ReadSubRipFile(source->path.c_str(), codePage, &source->subRip)) return false;
+    source->subRipCodePage = codePage;
+    return true;
+}
+
+bool NextSourceItem(SubtitleSource* source, const EncoderSettings& current, SourceItem* item) {
+    if (source == nullptr || item == nullptr) return false;
+    if (source->format == SourceFormat::SourceText) return NextSourceTextItem(source, current, item);
+    if (source->next >= source->subRip.size()) return false;
+    item->kind = SourceItemKind::Subtitle;
+    item->event = SubRipEvent(source->subRip[source->next++], current);
+    return true;
+}
+
+}  // namespace ostrel

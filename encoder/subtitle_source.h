@@ -1,0 +1,53 @@
+// The encoder's input, whichever kind of file it is: its own source text
+// or a SubRip file, told apart by the ".srt" extension or by the content.
+// Both give the same items in file order: settings commands, and subtitle
+// events with their times in ticks under the settings in force.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "encoder/settings.h"
+#include "encoder/source_text.h"
+#include "encoder/subtitle_event.h"
+#include "subrip/subrip_reader.h"
+
+namespace ostrel {
+
+enum class SourceFormat { SourceText, SubRip };
+
+enum class SourceItemKind { Command, Subtitle };
+
+struct SourceItem {
+    SourceItemKind kind = SourceItemKind::Command;
+    std::string command;  // a settings command line, trimmed
+    SubtitleEvent event;
+};
+
+// An open input file.
+struct SubtitleSource {
+    SourceFormat format = SourceFormat::SourceText;
+    std::string path;
+    SourceReader text;                   // source text
+    std::vector<SubRipItem> subRip;      // a SubRip file, read in the code page below
+    int subRipCodePage = 0;              // 0: not read yet
+    std::size_t next = 0;                // the next SubRip item
+};
+
+// The format of the file at `path`: SubRip for a ".srt" name (in any case)
+// or content that reads as SubRip, else source text.
+SourceFormat DetectSourceFormat(const char* path);
+
+// Opens the input at `path`. False when it cannot be opened or read.
+bool OpenSubtitleSource(const char* path, int fontCharSet, SubtitleSource* source);
+
+// Goes back to the first item for a pass with `settings` (a SubRip file
+// without a byte-order mark that is not UTF-8 is read in the code page of
+// their FontCharSet). False when the file can no longer be read.
+bool StartSourcePass(SubtitleSource* source, const EncoderSettings& settings);
+
+// The next item, with the frame numbers or milliseconds of a subtitle
+// turned into ticks under `current` (FrameRate and Delay). False at the end.
+bool NextSourceItem(SubtitleSource* source, const EncoderSettings& current, SourceItem* item);
+
+}  // namespace ostrel
