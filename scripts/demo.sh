@@ -2,14 +2,15 @@
 # The demo: encodes the sample subtitle text (several scripts and code pages,
 # a right-to-left line, an external bitmap), decodes the result to text and
 # bitmaps, writes its HTML page, and says where everything is. It also
-# writes a stream made by the toolkit alone and describes it.
+# writes a stream made by the toolkit alone and describes it, and encodes a
+# SubRip sample (italic words, a line placed on top, right-to-left lines).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bin=build/release
 out=out/demo
 rm -rf "$out"
-mkdir -p "$out/decoded"
+mkdir -p "$out/decoded" "$out/subrip"
 
 cp samples/demo.txt samples/logo.bmp "$out/"
 "$bin/OstrelEncode" "$out/demo.txt"
@@ -18,6 +19,9 @@ cp "$out/demo.sup" "$out/decoded/"
 "$bin/OstrelHTML" -bitmap "$out/decoded/demo.sup"
 "$bin/make_sample_sup" "$out/toolkit_sample.sup"
 "$bin/OstrelHTML" "$out/toolkit_sample.sup"
+cp samples/movie.srt "$out/subrip/"
+"$bin/OstrelEncode" "$out/subrip/movie.srt"
+"$bin/OstrelHTML" -bitmap "$out/subrip/movie.sup"
 
 # The demo stream as VobSub, and in a Matroska file when mkvmerge is there.
 mkdir -p "$out/vobsub"
@@ -35,4 +39,5 @@ echo "  decoded/demo.txt           the stream decoded back to subtitle text"
 echo "  decoded/demo_000001.bmp... one bitmap per subtitle"
 echo "  decoded/demo.html          the page that describes every block (open it in a browser)"
 echo "  toolkit_sample.sup/.html   a stream written by the toolkit alone, and its page"
+echo "  subrip/movie.srt           a SubRip sample, and movie.sup, movie.log and movie.html made from it"
 echo "  vobsub/demo.idx, demo.sub  the encoded stream as VobSub (and demo.mkv, muxed by mkvmerge when installed)"
