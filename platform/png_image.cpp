@@ -200,6 +200,7 @@ std::vector<std::uint8_t> PackRows(const PngPicture& picture, std::size_t rowByt
 // Everything the writer hands to libpng, prepared beforehand.
 struct WriteJob {
     std::FILE* file = nullptr;
+    std::vector<std::uint8_t>* bytes = nullptr;  // in memory instead of a file
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int bitDepth = 8;
@@ -213,9 +214,19 @@ struct WriteJob {
     png_bytepp rows = nullptr;
 };
 
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
 bool WriteAll(png_structp png, png_infop info, const WriteJob& job) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, job.file);
+    if (job.bytes != nullptr)
+        png_set_write_fn(png, job.bytes, AppendBytes, FlushNothing);
+    else
+        png_init_io(png, job.file);
     png_set_IHDR(png, info, job.width, job.height, job.bitDepth, job.colourType, job.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (job.palette != nullptr) png_set_PLTE(png, info, job.palette, job.paletteEntries);
@@ -265,8 +276,10 @@ PngResult ReadPngImage(const char* path, std::int32_t maxDimension, const PngRow
     return interlaced ? ReadWholePicture(structs.png, state, w, h, sink) : StreamRows(structs.png, state, w, h, sink);
 }
 
-bool WritePngImage(const char* path, const PngPicture& picture) {
-    if (path == nullptr || !IsWritable(picture)) return false;
+namespace {
+
+// Writes the picture to `file`, or when it is null to `bytes`.
+bool WritePicture(const PngPicture& picture, std::FILE* file, std::vector<std::uint8_t>* bytes) {
     const std::size_t rowBits = static_cast<std::size_t>(picture.width) * ChannelsOf(picture.colourType) *
                                 static_cast<std::size_t>(picture.bitDepth);
     const std::size_t rowBytes = (rowBits + BitsPerByte - 1) / BitsPerByte;
@@ -290,6 +303,8 @@ bool WritePngImage(const char* path, const PngPicture& picture) {
     const bool colourKey = picture.hasTransparentColour && (picture.colourType == PngColourType::Grey ||
                                                             picture.colourType == PngColourType::Rgb);
     WriteJob job;
+    job.file = file;
+    job.bytes = file == nullptr ? bytes : nullptr;
     job.width = static_cast<png_uint_32>(picture.width);
     job.height = static_cast<png_uint_32>(picture.height);
     job.bitDepth = picture.bitDepth;
@@ -303,18 +318,35 @@ bool WritePngImage(const char* path, const PngPicture& picture) {
     }
     job.transparentColour = colourKey ? &transparent : nullptr;
     job.rows = rows.data();
-    if (job.width > MaxWrittenDimension || job.height > MaxWrittenDimension) return false;
-
-    FilePointer file(std::fopen(path, "wb"));
-    if (!file) return false;
-    job.file = file.get();
     WriteStructs structs;
     structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
     if (structs.png == nullptr) return false;
     structs.info = png_create_info_struct(structs.png);
     if (structs.info == nullptr) return false;
-    const bool written = WriteAll(structs.png, structs.info, job);
+    return WriteAll(structs.png, structs.info, job);
+}
+
+bool FitsWriter(const PngPicture& picture) {
+    return IsWritable(picture) && static_cast<png_uint_32>(picture.width) <= MaxWrittenDimension &&
+           static_cast<png_uint_32>(picture.height) <= MaxWrittenDimension;
+}
+
+}  // namespace
+
+bool WritePngImage(const char* path, const PngPicture& picture) {
+    if (path == nullptr || !FitsWriter(picture)) return false;
+    FilePointer file(std::fopen(path, "wb"));
+    if (!file) return false;
+    const bool written = WritePicture(picture, file.get(), nullptr);
     return written && std::fclose(file.release()) == 0;
+}
+
+bool EncodePngImage(const PngPicture& picture, std::vector<std::uint8_t>* bytes) {
+    if (bytes == nullptr) return false;
+    bytes->clear();
+    const bool written = FitsWriter(picture) && WritePicture(picture, nullptr, bytes);
+    if (!written) bytes->clear();
+    return written;
 }
 
 }  // namespace ostrel::platform

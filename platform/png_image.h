@@ -64,4 +64,8 @@ struct PngPicture {
 // the picture is not one PNG can hold.
 bool WritePngImage(const char* path, const PngPicture& picture);
 
+// Codes `picture` as the bytes of a PNG file into `bytes` (emptied first);
+// false, leaving it empty, when the picture is not one PNG can hold.
+bool EncodePngImage(const PngPicture& picture, std::vector<std::uint8_t>* bytes);
+
 }  // namespace ostrel::platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "htmlview/html_text.h"
+#include "reader/html_text.h"
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
 

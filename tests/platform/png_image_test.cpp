@@ -203,6 +203,26 @@ TEST(PngImage, WriterRefusesWhatPngCannotHold) {
     picture.colourType = PngColourType::Palette;
     EXPECT_FALSE(WritePngImage(path.c_str(), picture));  // no palette
     EXPECT_FALSE(WritePngImage((folder.path / "no" / "dir.png").c_str(), PngPicture{}));
+    std::vector<std::uint8_t> bytes{1, 2, 3};
+    EXPECT_FALSE(EncodePngImage(picture, &bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(PngImage, CodedInMemoryAsInAFile) {
+    TempFolder folder;
+    PngPicture picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.colourType = PngColourType::Palette;
+    picture.bitDepth = 2;
+    picture.palette = {{0, 0, 0}, {100, 100, 100}, {200, 200, 200}, {255, 255, 255}};
+    picture.samples = {0, 1, 2, 3, 2, 1};
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(EncodePngImage(picture, &bytes));
+    const std::string path = (folder.path / "p.png").string();
+    ASSERT_TRUE(WritePngImage(path.c_str(), picture));
+    EXPECT_EQ(bytes, fixture::ReadFileBytes(path));
+    EXPECT_TRUE(HasPngSignature(bytes.data(), bytes.size()));
 }
 
 }  // namespace

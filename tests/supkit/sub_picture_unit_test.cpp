@@ -92,6 +92,18 @@ TEST(SubPictureUnit, ShortUnitIsReportedAndReadsZeroPastItsEnd) {
     }
 }
 
+TEST(SubPictureUnit, EmptyFieldCodeParsesToAnEmptyChunk) {
+    // Command 6 whose even field ends where it starts: a chunk of no bytes
+    // (copied without touching the empty chunk's storage).
+    const Bytes unit = {0x00, 0x10, 0x00, 0x04,                          // S = 16, C = 4
+                        0x00, 0x00, 0x00, 0x04,                          // delay 0, next = itself
+                        0x01, 0x06, 0x00, 0x0E, 0x00, 0x0E, 0xFF, 0xFF};  // show, fields at 14 and 14
+    SubtitleBlock parsed;
+    EXPECT_EQ(ParseSubPictureUnit(unit, &parsed), UnitStatus::Ok);
+    ASSERT_EQ(UsedHeaderCount(parsed), 1u);
+    EXPECT_TRUE(parsed.headers[0].fields[0].bytes.empty());
+}
+
 TEST(SubPictureUnit, RefusesWhatCannotBeWritten) {
     Bytes unit = {1, 2, 3};
     SubtitleBlock empty;

@@ -1,5 +1,5 @@
 // Escaping file names for HTML text and image addresses.
-#include "htmlview/html_text.h"
+#include "reader/html_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,50 @@
+// Sub-pictures as top-down index arrays, and masks of their text pixels.
+#include "ocr/index_picture.h"
+
+#include <algorithm>
+
+#include "supkit/rle_codec.h"
+
+namespace ostrel::ocr {
+
+IndexPicture DecodeIndexPicture(const ControlHeader& header) {
+    IndexedBitmap bitmap;
+    DecodeSubPicture(header, &bitmap);
+    IndexPicture picture;
+    picture.width = bitmap.header.biWidth;
+    picture.height = bitmap.header.biHeight;
+    const std::size_t stride = static_cast<std::size_t>(BitmapStride(picture.width));
+    picture.indices.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = bitmap.pixels.data() + stride * static_cast<std::size_t>(picture.height - 1 - y);
+        std::copy(row, row + picture.width, picture.indices.begin() + static_cast<std::ptrdiff_t>(y) * picture.width);
+    }
+    return picture;
+}
+
+InkMask MakeInkMask(const IndexPicture& picture, const ColourSet& text) {
+    InkMask mask;
+    mask.width = picture.width;
+    mask.height = picture.height;
+    mask.ink.resize(picture.indices.size());
+    std::transform(picture.indices.begin(), picture.indices.end(), mask.ink.begin(),
+                   [&text](std::uint8_t index) { return text[index & 3] ? 1 : 0; });
+    return mask;
+}
+
+PixelBox InkBounds(const InkMask& mask, PixelBox box) {
+    if (box.Empty()) box = {0, 0, mask.width, mask.height};
+    PixelBox found{box.right, box.bottom, box.left, box.top};
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (!mask.At(x, y)) continue;
+            found.left = std::min(found.left, x);
+            found.right = std::max(found.right, x + 1);
+            found.top = std::min(found.top, y);
+            found.bottom = std::max(found.bottom, y + 1);
+        }
+    }
+    return found.Empty() ? PixelBox{} : found;
+}
+
+}  // namespace ostrel::ocr

@@ -1,0 +1,79 @@
+// Choosing the recognition language and naming the packages of missing data.
+#include "ocr/language_choice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/ocr_engine.h"
+
+namespace ostrel::ocr {
+namespace {
+
+constexpr char PackagePrefix[] = "tesseract-ocr-";
+
+struct IdCode {
+    const char* id;    // two-letter language id as VobSub indexes carry it
+    const char* code;  // the engine's data name
+};
+
+// The languages with engine data in Debian whose two-letter id differs from
+// the first two letters of the engine's code.
+constexpr IdCode IdCodes[] = {
+    {"af", "afr"}, {"am", "amh"}, {"ar", "ara"}, {"az", "aze"}, {"be", "bel"}, {"bg", "bul"},
+    {"bn", "ben"}, {"bo", "bod"}, {"bs", "bos"}, {"ca", "cat"}, {"cs", "ces"}, {"cy", "cym"},
+    {"da", "dan"}, {"de", "deu"}, {"el", "ell"}, {"en", "eng"}, {"eo", "epo"}, {"es", "spa"},
+    {"et", "est"}, {"eu", "eus"}, {"fa", "fas"}, {"fi", "fin"}, {"fr", "fra"}, {"ga", "gle"},
+    {"gl", "glg"}, {"gu", "guj"}, {"he", "heb"}, {"hi", "hin"}, {"hr", "hrv"}, {"hu", "hun"},
+    {"hy", "hye"}, {"id", "ind"}, {"is", "isl"}, {"it", "ita"}, {"iw", "heb"}, {"ja", "jpn"},
+    {"ka", "kat"}, {"kk", "kaz"}, {"km", "khm"}, {"kn", "kan"}, {"ko", "kor"}, {"ku", "kmr"},
+    {"lo", "lao"}, {"lt", "lit"}, {"lv", "lav"}, {"mk", "mkd"}, {"ml", "mal"}, {"mn", "mon"},
+    {"mr", "mar"}, {"ms", "msa"}, {"mt", "mlt"}, {"my", "mya"}, {"ne", "nep"}, {"nl", "nld"},
+    {"no", "nor"}, {"nb", "nor"}, {"pa", "pan"}, {"pl", "pol"}, {"pt", "por"}, {"ro", "ron"},
+    {"ru", "rus"}, {"si", "sin"}, {"sk", "slk"}, {"sl", "slv"}, {"sq", "sqi"}, {"sr", "srp"},
+    {"sv", "swe"}, {"sw", "swa"}, {"ta", "tam"}, {"te", "tel"}, {"tg", "tgk"}, {"th", "tha"},
+    {"tl", "tgl"}, {"tr", "tur"}, {"uk", "ukr"}, {"ur", "urd"}, {"uz", "uzb"}, {"vi", "vie"},
+    {"yi", "yid"}, {"zh", "chi_sim"},
+};
+
+constexpr std::size_t TwoLetters = 2;
+constexpr std::size_t ThreeLetters = 3;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+std::string EngineLanguageCode(const std::string& id) {
+    const std::string lower = Lower(id);
+    if (lower.size() == ThreeLetters) return lower;
+    if (lower.size() != TwoLetters) return "";
+    for (const IdCode& entry : IdCodes) {
+        if (lower == entry.id) return entry.code;
+    }
+    return "";
+}
+
+std::string LanguagePackage(const std::string& code) {
+    std::string name = Lower(code);
+    std::replace(name.begin(), name.end(), '_', '-');
+    return PackagePrefix + name;
+}
+
+LanguageChoice ChooseLanguage(const std::string& requested, const std::string& streamId) {
+    LanguageChoice choice;
+    if (!requested.empty()) {
+        choice.languages = requested;
+        choice.missing = platform::MissingLanguageData(requested);
+        return choice;
+    }
+    const std::string fromStream = EngineLanguageCode(streamId);
+    const bool streamDataInstalled = !fromStream.empty() && platform::MissingLanguageData(fromStream).empty();
+    choice.languages = streamDataInstalled ? fromStream : DefaultLanguage;
+    choice.missing = platform::MissingLanguageData(choice.languages);
+    return choice;
+}
+
+}  // namespace ostrel::ocr

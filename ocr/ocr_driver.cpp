@@ -1,0 +1,237 @@
+// OstrelOCR's file handler: read the streams, recognise their pictures, and
+// write the SubRip files, the review page and the lists a person checks.
+#include "ocr/ocr_driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "frontend/path_text.h"
+#include "ocr/language_choice.h"
+#include "ocr/output_file.h"
+#include "ocr/recognition_run.h"
+#include "ocr/review_page.h"
+#include "ocr/subtitle_entries.h"
+#include "ocr/subtitle_input.h"
+#include "platform/ocr_engine.h"
+#include "platform/terminal.h"
+#include "subrip/subrip_writer.h"
+
+namespace ostrel::ocr {
+namespace {
+
+constexpr char ProgramName[] = "OstrelOCR";
+constexpr char SubRipExtension[] = ".srt";
+constexpr char ForcedExtension[] = ".forced.srt";
+constexpr char ReviewExtension[] = ".ocr.html";
+constexpr int BitsPerPaletteEntry = 4;
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// What the options of the run ask for.
+struct RunOptions {
+    std::string language;  // "-lang:" value, empty when absent
+    int threads = 1;
+    bool review = false;
+};
+
+ColourHints HintsFor(const ControlHeader& header, const UnitStream& stream) {
+    ColourHints hints;
+    hints.alpha = header.alpha;
+    if (stream.palette) {
+        std::array<std::uint32_t, ColourCount> rgb{};
+        for (int index = 0; index < ColourCount; ++index)
+            rgb[index] = (*stream.palette)[(header.palette >> (BitsPerPaletteEntry * index)) & 0xF];
+        hints.rgb = rgb;
+    }
+    return hints;
+}
+
+// The control sequence that holds the shown picture: the show's own, or the
+// first sequence when the show carries no picture of its own.
+const ControlHeader& PictureHeader(const SubtitleBlock& block, const ShowTimes& times) {
+    const ControlHeader& show = block.headers[times.showHeader];
+    const bool ownPicture = !show.fields[0].bytes.empty() || !show.fields[1].bytes.empty();
+    return ownPicture ? show : block.headers[0];
+}
+
+void ListDoubtfulEntries(const std::string& subRipPath, const std::vector<ReadPicture>& pictures,
+                         const StreamEntries& entries) {
+    for (std::size_t e = 0; e < entries.all.size(); ++e) {
+        const PictureText& text = pictures[entries.allSources[e]].text;
+        if (!text.AnyDoubtful()) continue;
+        std::fprintf(stderr, "%s: %s entry %zu (%s) has doubtful words: %s\n", ProgramName,
+                     Quoted(subRipPath).c_str(), e + 1, FormatSubRipTime(entries.all[e].timing.startMs).c_str(),
+                     MarkedText(text).c_str());
+    }
+    for (std::size_t i : entries.unreadable) {
+        std::fprintf(stderr, "%s: %s block %d (%s) holds no readable text and gets no entry\n", ProgramName,
+                     Quoted(subRipPath).c_str(), pictures[i].blockNumber,
+                     FormatSubRipTime(MillisecondsFromTicks(pictures[i].times.startTicks)).c_str());
+    }
+}
+
+void WriteOutput(const std::string& path, const std::string& bytes, const std::string& inputPath,
+                 FileOutcome* outcome) {
+    if (IsSameFile(path, inputPath)) {
+        NoteProblem(outcome, "the output " + Quoted(path) + " would replace the input");
+        return;
+    }
+    if (!ReplaceFileWith(path, bytes)) NoteFileProblem(outcome, "cannot write", path);
+}
+
+// Recognises one stream and writes its outputs.
+void RecogniseStream(const UnitStream& stream, const std::string& inputPath, const RunOptions& options,
+                     FileOutcome* outcome) {
+    const std::string subRipPath = stream.outputStem + SubRipExtension;
+    const LanguageChoice language = ChooseLanguage(options.language, stream.languageId);
+    for (const std::string& code : language.missing) {
+        NoteProblem(outcome, "no language data for " + Quoted(code) + " in " + Quoted(platform::OcrDataFolder()) +
+                                 ": install the Debian package " + LanguagePackage(code));
+    }
+    if (!language.missing.empty()) return;
+    std::printf("%s --> %s\n", inputPath.c_str(), subRipPath.c_str());
+    std::fflush(stdout);
+
+    std::vector<ReadPicture> pictures;
+    std::vector<PictureJob> jobs;
+    std::vector<ShowTimes> times;
+    std::vector<const ControlHeader*> headers;
+    for (std::size_t b = 0; b < stream.blocks.size(); ++b) times.push_back(FindShowTimes(stream.blocks[b]));
+    FillOpenEnds(&times);
+    for (std::size_t b = 0; b < stream.blocks.size(); ++b) {
+        if (!times[b].shown) {
+            NoteProblem(outcome, "block " + std::to_string(b + 1) + " of " + Quoted(inputPath) +
+                                     " has no show command and is not read");
+            continue;
+        }
+        const ControlHeader& header = PictureHeader(stream.blocks[b], times[b]);
+        pictures.push_back({static_cast<int>(b + 1), times[b], header.rect, {}});
+        jobs.push_back({&header, HintsFor(header, stream)});
+        headers.push_back(&header);
+    }
+    RecognitionSettings settings;
+    settings.languages = language.languages;
+    settings.threads = options.threads;
+    settings.showProgress = platform::StandardErrorIsTerminal();
+    std::vector<PictureText> texts;
+    if (!RecognisePictures(jobs, settings, &texts)) {
+        NoteProblem(outcome, "the text engine cannot start with " + Quoted(language.languages));
+        return;
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) pictures[i].text = std::move(texts[i]);
+
+    const int frameHeight = stream.frameHeight > 0 ? stream.frameHeight : GuessFrameHeight(stream.blocks);
+    const StreamEntries entries = MakeStreamEntries(pictures, frameHeight);
+    WriteOutput(subRipPath, FormatSubRipFile(entries.all), inputPath, outcome);
+    if (!entries.forced.empty())
+        WriteOutput(stream.outputStem + ForcedExtension, FormatSubRipFile(entries.forced), inputPath, outcome);
+    if (options.review) {
+        const ReviewSource source{FileNamePart(inputPath), FileNamePart(subRipPath), stream.palette};
+        WriteOutput(stream.outputStem + ReviewExtension,
+                    WithCrLf(MakeReviewPage(source, pictures, headers, entries)), inputPath, outcome);
+    }
+    ListDoubtfulEntries(subRipPath, pictures, entries);
+}
+
+}  // namespace
+
+bool ReadThreadCount(const OptionList& options, int* threads) {
+    std::string value;
+    if (GetOptionValue(&options, "j:", &value) == 0) {
+        *threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        return true;
+    }
+    char* end = nullptr;
+    const long count = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || count < 1 || count > MaxThreads) return false;
+    *threads = static_cast<int>(count);
+    return true;
+}
+
+FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
+    FileOutcome outcome;
+    const std::string inputPath = fullPath != nullptr ? fullPath : "";
+    RunOptions run;
+    if (!ReadThreadCount(options, &run.threads)) {
+        NoteProblem(&outcome, "-j: takes a number of threads from 1 to " + std::to_string(MaxThreads));
+        return outcome;
+    }
+    if (GetOptionValue(&options, "lang:", &run.language) != 0 && run.language.empty()) {
+        NoteProblem(&outcome, "-lang: takes the engine's language codes (eng, deu, eng+fra ...)");
+        return outcome;
+    }
+    run.review = HasOption(&options, "review") != 0;
+
+    const InputStreams input = ReadSupInput(inputPath);
+    if (!input.opened) {
+        NoteFileProblem(&outcome, "cannot open", inputPath);
+        return outcome;
+    }
+    for (const std::string& problem : input.problems) NoteProblem(&outcome, problem);
+    for (const UnitStream& stream : input.streams) RecogniseStream(stream, inputPath, run, &outcome);
+    return outcome;
+}
+
+void PrintBanner() {
+    std::fputs("OstrelOCR version 1.5 - DVD subtitle text recognition.\n"
+               "Part of the Ostrel subtitle tools (see README.md).\n"
+               "\n",
+               stdout);
+}
+
+void PrintUsage() {
+    std::fputs("Usage:  OstrelOCR  [-options] subtitle1.sup [subtitle2.sup ...]\n\n"
+               "          where subtitle1.sup is a sub-picture stream (.sup) or a VobSub index (.idx)\n"
+               "          options\n"
+               "                -help         display help\n"
+               "                -lang:L       recognition language (eng, deu, fra, eng+fra ...)\n"
+               "                -review       also write name.ocr.html: every picture beside its text\n"
+               "                -j:N          read N pictures at once (default: one per core)\n"
+               "                -version      display version info\n"
+               "\n",
+               stdout);
+}
+
+void ShowHelpAndVersion(const OptionList& options) {
+    if (HasOption(&options, "h") || HasOption(&options, "help")) {
+        PrintUsage();
+        std::fputs("DVD subtitle text recognition reads the pictures of sub-picture streams\n"
+                   "and writes their text as SubRip, beside each input:\n"
+                   "\n"
+                   "  movie.sup        -->  movie.srt (UTF-8, times in milliseconds)\n"
+                   "  forced subtitles -->  movie.forced.srt (only when the stream has any)\n"
+                   "  -review          -->  movie.ocr.html (every picture beside its text)\n"
+                   "  movie.idx        -->  one .srt per stream (movie.en.srt, movie.de.srt ...)\n"
+                   "\n"
+                   "Italic lines are written as <i>...</i>, and subtitles in the upper part\n"
+                   "of the frame begin with {\\an8}. Entries with doubtful words and pictures\n"
+                   "without readable text are listed on standard error.\n"
+                   "\n"
+                   "The language is -lang:, else the VobSub stream's own when its data is\n"
+                   "installed, else eng. Data for other languages comes in Debian packages\n"
+                   "named tesseract-ocr-<code> (tesseract-ocr-deu, tesseract-ocr-fra ...).\n\n",
+                   stdout);
+    }
+    if (HasOption(&options, "version")) {
+        std::fprintf(stdout,
+                     "Home page (see README.md)\n"
+                     "Bug report send to the project's issue tracker (see README.md)\n"
+                     "\n"
+                     "Text engine: %s\n"
+                     "\n",
+                     platform::OcrEngineVersion().c_str());
+    }
+}
+
+ProgramHooks Hooks() {
+    ProgramHooks hooks;
+    hooks.programName = ProgramName;
+    hooks.PrintBanner = PrintBanner;
+    hooks.PrintUsage = PrintUsage;
+    hooks.ShowHelpAndVersion = ShowHelpAndVersion;
+    hooks.fileHandler = RecogniseFile;
+    return hooks;
+}
+
+}  // namespace ostrel::ocr

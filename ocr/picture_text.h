@@ -1,0 +1,44 @@
+// Reading the text of one sub-picture: which indices are text, the clean
+// picture of each line, the engine's words, and each line's slant.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ocr/index_picture.h"
+#include "ocr/text_colours.h"
+#include "platform/ocr_engine.h"
+
+namespace ostrel::ocr {
+
+// Words whose confidence (0 to 100) lies below this are doubtful.
+constexpr float DoubtfulConfidence = 70.0f;
+
+struct RecognisedWord {
+    std::string text;  // UTF-8
+    float confidence = 0;
+    bool doubtful = false;
+};
+
+struct RecognisedLine {
+    std::vector<RecognisedWord> words;
+    double slant = 0;     // degrees, see MeasureSlant
+    bool italic = false;
+    PixelBox box;         // the line's ink in the picture
+
+    // The words separated by single spaces.
+    std::string Text() const;
+};
+
+struct PictureText {
+    std::vector<RecognisedLine> lines;  // in reading order; empty when nothing was read
+    PixelBox inkBox;                    // the text's ink in the picture; empty when there is none
+    ColourSet textColours{};
+
+    bool AnyDoubtful() const;
+};
+
+// Reads the text of `picture` with `engine`.
+PictureText ReadPictureText(platform::OcrEngine* engine, const IndexPicture& picture, const ColourHints& hints);
+
+}  // namespace ostrel::ocr

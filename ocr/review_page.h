@@ -1,0 +1,27 @@
+// The review page ("movie.ocr.html"): every picture of a stream beside the
+// text read from it, doubtful words marked, and pictures without readable
+// text said as such, so that a person can correct the SubRip file quickly.
+// Pictures are embedded as PNG data, so the page stands on its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ocr/subtitle_entries.h"
+#include "ocr/subtitle_input.h"
+
+namespace ostrel::ocr {
+
+struct ReviewSource {
+    std::string inputName;      // the input's file name, for the title
+    std::string subRipName;     // the SubRip file the entry numbers refer to
+    std::optional<StreamPalette> palette;
+};
+
+// The page for the read pictures of a stream; `headers` gives each picture's
+// control sequence (for its pixels and colours), in the order of `pictures`.
+std::string MakeReviewPage(const ReviewSource& source, const std::vector<ReadPicture>& pictures,
+                           const std::vector<const ControlHeader*>& headers, const StreamEntries& entries);
+
+}  // namespace ostrel::ocr

@@ -1,0 +1,270 @@
+// OstrelOCR as a program: its screens, its outputs beside the input (SubRip,
+// forced SubRip, review page), older outputs replaced, the input never
+// written over, the same text for any number of threads, missing language
+// data, and damaged or unreadable input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "ocr_runs.h"
+#include "supkit/block_writer.h"
+#include "supkit/control_header_builder.h"
+#include "supkit/data_file.h"
+#include "support/encoder_fixture.h"
+
+namespace ostrel::ocrtest {
+namespace {
+
+using namespace fixture;
+
+// Writes the pictures (8-bit, colour index in the top two bits) as a ".sup",
+// one every 4 s, each shown 3 s; palette 3210, alpha FFF0.
+void WritePictureSup(const fs::path& path, const std::vector<IndexedBitmap>& pictures) {
+    DataFile file;
+    OpenDataFile(&file, path.c_str(), OfWrite);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SubtitleBlock block;
+        block.headers.assign(2, ControlHeader{});
+        block.headerCount = 2;
+        block.startTime = static_cast<std::uint32_t>(90000 + 360000 * i);
+        ASSERT_EQ(BuildControlHeader(&pictures[i], {720, 576}, 0, 40, 0, 0x3210, 0xFFF0, &block.headers[0]), 0);
+        BuildControlHeader(nullptr, {720, 576}, 0, 40, 270000, 0x3210, 0xFFF0, &block.headers[1]);
+        ASSERT_EQ(WriteSubtitleBlock(&file, &block), 0);
+    }
+    CloseDataFile(&file);
+}
+
+IndexedBitmap IndexPicture(int width, int height, const std::function<int(int x, int y)>& index) {
+    IndexedBitmap picture;
+    SetGreyPictureHeader(&picture, width, height);
+    const int stride = BitmapStride(width);
+    picture.pixels.assign(static_cast<std::size_t>(stride) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            picture.pixels[static_cast<std::size_t>(stride) * (height - 1 - y) + x] =
+                static_cast<std::uint8_t>(index(x, y) << 6);
+    }
+    return picture;
+}
+
+// Three subtitles of the prose, the second one forced, from the second renderer.
+std::vector<tools::OtherSubtitle> ThreeWithOneForced() {
+    std::vector<tools::OtherSubtitle> subtitles = OtherProse();
+    subtitles.resize(3);
+    subtitles[1].forced = true;
+    return subtitles;
+}
+
+struct OcrFolder {
+    TempFolder folder;
+    ProfileScope profile{folder.path};
+};
+
+TEST(OcrProgram, ScreensFollowTheSuiteConventions) {
+    OcrFolder f;
+    const ProgramRun bare = RunOcr(f.folder.path, {});
+    EXPECT_EQ(bare.exitStatus, 0);
+    EXPECT_EQ(bare.standardOutput.rfind("OstrelOCR version 1.5", 0), 0u) << bare.standardOutput;
+    EXPECT_NE(bare.standardOutput.find("Usage:  OstrelOCR  [-options] subtitle1.sup"), std::string::npos);
+    for (const char* help : {"-help", "--help", "-h"}) {
+        const ProgramRun run = RunOcr(f.folder.path, {help});
+        EXPECT_EQ(run.exitStatus, 0) << help;
+        EXPECT_NE(run.standardOutput.find("-lang:L"), std::string::npos) << help;
+        EXPECT_NE(run.standardOutput.find("movie.forced.srt"), std::string::npos) << help;
+    }
+    const ProgramRun version = RunOcr(f.folder.path, {"-version"});
+    EXPECT_NE(version.standardOutput.find("Text engine: Tesseract "), std::string::npos) << version.standardOutput;
+    const ProgramRun missing = RunOcr(f.folder.path, {"nothing*.sup"});
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_NE(missing.standardError.find("no file matches"), std::string::npos);
+}
+
+TEST(OcrProgram, WritesCrLfUtf8SubRipAndOnlyForcedEntriesInTheForcedFile) {
+    OcrFolder f;
+    ASSERT_TRUE(tools::WriteOtherSup((f.folder.path / "movie.sup").string(), ThreeWithOneForced(), {}));
+    const ProgramRun run = RunOcr(f.folder.path, {"*.SUP"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_NE(run.standardOutput.find("movie.sup --> "), std::string::npos);
+
+    const std::string all = ReadFileText(f.folder.path / "movie.srt");
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_NE(all.substr(0, 3), "\xEF\xBB\xBF");
+    for (std::size_t at = all.find('\n'); at != std::string::npos; at = all.find('\n', at + 1))
+        ASSERT_EQ(all[at - 1], '\r') << "bare line feed at " << at;
+    EXPECT_EQ(all.rfind("1\r\n00:00:01,000 --> 00:00:04,004\r\nThe harbour was quiet before the storm.\r\n\r\n2\r\n", 0),
+              0u) << all;
+    ASSERT_EQ(WrittenEntries(all).size(), 3u);
+
+    const std::vector<WrittenEntry> forced = WrittenEntries(ReadFileText(f.folder.path / "movie.forced.srt"));
+    ASSERT_EQ(forced.size(), 1u);
+    EXPECT_EQ(forced[0].number, 1);
+    EXPECT_EQ(forced[0].startMs, 5000);
+    EXPECT_EQ(forced[0].endMs, 8004);  // 3 s held in delay units of 1024 ticks
+    EXPECT_EQ(forced[0].lines, WrittenEntries(all)[1].lines);
+}
+
+TEST(OcrProgram, NoForcedFileWithoutForcedShows) {
+    OcrFolder f;
+    std::vector<tools::OtherSubtitle> subtitles = ThreeWithOneForced();
+    subtitles[1].forced = false;
+    ASSERT_TRUE(tools::WriteOtherSup((f.folder.path / "movie.sup").string(), subtitles, {}));
+    ASSERT_EQ(RunOcr(f.folder.path, {"movie.sup"}).exitStatus, 0);
+    EXPECT_TRUE(fs::exists(f.folder.path / "movie.srt"));
+    EXPECT_FALSE(fs::exists(f.folder.path / "movie.forced.srt"));
+}
+
+TEST(OcrProgram, SameTextForEveryThreadCount) {
+    OcrFolder f;
+    const std::string source = ProseSource("", 3);
+    ASSERT_EQ(EncodeSource(f.folder.path, "movie", source).exitStatus, 0);
+    std::string first;
+    for (const char* threads : {"-j:1", "-j:2", "-j:5"}) {
+        const ProgramRun run = RunOcr(f.folder.path, {threads, "movie.sup"});
+        ASSERT_EQ(run.exitStatus, 0) << threads << run.standardError;
+        const std::string text = ReadFileText(f.folder.path / "movie.srt");
+        if (first.empty()) first = text;
+        EXPECT_EQ(text, first) << threads;
+    }
+    for (const char* bad : {"-j:0", "-j:x", "-j:", "-j:9999"}) {
+        const ProgramRun run = RunOcr(f.folder.path, {bad, "movie.sup"});
+        EXPECT_EQ(run.exitStatus, 1) << bad;
+        EXPECT_NE(run.standardError.find("-j: takes a number of threads"), std::string::npos) << bad;
+    }
+}
+
+TEST(OcrProgram, OlderOutputIsReplacedCompletelyAndTheInputNeverWrittenOver) {
+    OcrFolder f;
+    ASSERT_TRUE(tools::WriteOtherSup((f.folder.path / "movie.sup").string(), ThreeWithOneForced(), {}));
+    WriteText(f.folder.path / "movie.srt", std::string(100000, 'x'));
+    ASSERT_EQ(RunOcr(f.folder.path, {"movie.sup"}).exitStatus, 0);
+    const std::string text = ReadFileText(f.folder.path / "movie.srt");
+    EXPECT_EQ(text.find('x'), std::string::npos);
+    EXPECT_EQ(WrittenEntries(text).size(), 3u);
+    EXPECT_FALSE(fs::exists(f.folder.path / "movie.srt.part"));
+
+    // A stream named like the output it would get.
+    fs::copy_file(f.folder.path / "movie.sup", f.folder.path / "clip.srt");
+    const std::vector<std::uint8_t> before = ReadFileBytes(f.folder.path / "clip.srt");
+    const ProgramRun run = RunOcr(f.folder.path, {"clip.srt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.standardError.find("would replace the input"), std::string::npos) << run.standardError;
+    EXPECT_EQ(ReadFileBytes(f.folder.path / "clip.srt"), before);
+}
+
+TEST(OcrProgram, ReviewPageShowsEveryPictureBesideItsText) {
+    OcrFolder f;
+    std::mt19937 noise(7);
+    std::vector<IndexedBitmap> pictures;
+    tools::OtherRendering rendering;
+    rendering.indexOf = {0, 1, 1, 3};  // the suite's own colours: text 3, outline 1
+    IndexedBitmap text;
+    ASSERT_TRUE(tools::RenderOtherPicture({"Nothing was ever found."}, rendering, &text));
+    pictures.push_back(text);
+    pictures.push_back(IndexPicture(300, 60, [&](int, int) { return static_cast<int>(noise() % 4); }));
+    WritePictureSup(f.folder.path / "movie.sup", pictures);
+
+    const ProgramRun run = RunOcr(f.folder.path, {"-review", "movie.sup"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string page = ReadFileText(f.folder.path / "movie.ocr.html");
+    std::size_t images = 0;
+    for (std::size_t at = page.find("<img src=\"data:image/png;base64,"); at != std::string::npos;
+         at = page.find("<img src=\"data:image/png;base64,", at + 1))
+        ++images;
+    EXPECT_EQ(images, 2u) << page.substr(0, 2000);
+    EXPECT_NE(page.find("Nothing was ever found."), std::string::npos);
+    // The noise is either read as doubtful words or as nothing at all; either
+    // way the page and standard error say so.
+    const bool doubtful = page.find("<mark>") != std::string::npos;
+    const bool nothing = page.find("no readable text") != std::string::npos;
+    EXPECT_TRUE(doubtful || nothing) << page.substr(0, 3000);
+    EXPECT_NE(run.standardError.find(doubtful ? "has doubtful words" : "holds no readable text"), std::string::npos)
+        << run.standardError;
+}
+
+TEST(OcrProgram, PicturesWithoutTextAreListedAndGetNoEntry) {
+    OcrFolder f;
+    IndexedBitmap text;
+    tools::OtherRendering rendering;
+    ASSERT_TRUE(tools::RenderOtherPicture({"Then so will we."}, rendering, &text));
+    // A whole frame of the text colour, an empty picture, then text again.
+    WritePictureSup(f.folder.path / "movie.sup",
+                    {IndexPicture(720, 576, [](int, int) { return 3; }), IndexPicture(200, 40, [](int, int) { return 0; }),
+                     text});
+    const ProgramRun run = RunOcr(f.folder.path, {"movie.sup"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::vector<WrittenEntry> entries = WrittenEntries(ReadFileText(f.folder.path / "movie.srt"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].number, 1);
+    EXPECT_EQ(entries[0].startMs, 9000);
+    EXPECT_NE(run.standardError.find("block 1 (00:00:01,000) holds no readable text and gets no entry"),
+              std::string::npos) << run.standardError;
+    EXPECT_NE(run.standardError.find("block 2 (00:00:05,000) holds no readable text"), std::string::npos);
+}
+
+TEST(OcrProgram, DamagedStreamsAreReportedAndTheirGoodBlocksRead) {
+    OcrFolder f;
+    ASSERT_TRUE(tools::WriteOtherSup((f.folder.path / "whole.sup").string(), ThreeWithOneForced(), {}));
+    const std::vector<std::uint8_t> whole = ReadFileBytes(f.folder.path / "whole.sup");
+    struct Damage {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* message;
+        std::size_t entries;
+    };
+    std::vector<std::uint8_t> cut(whole.begin(), whole.end() - 40);
+    std::vector<std::uint8_t> trailing = whole;
+    for (char c : std::string("not a block")) trailing.push_back(static_cast<std::uint8_t>(c));
+    const std::vector<std::uint8_t> foreign(5000, 0x5A);
+    const Damage cases[] = {
+        {"cut.sup", cut, "block 3 is cut short in", 2},
+        {"trailing.sup", trailing, "foreign bytes after block 3 in", 3},
+        {"foreign.sup", foreign, "no sub-picture block at the start of", 0},
+    };
+    for (const Damage& damage : cases) {
+        WriteFileBytes(f.folder.path / damage.name, damage.bytes);
+        const ProgramRun run = RunOcr(f.folder.path, {damage.name});
+        EXPECT_EQ(run.exitStatus, 1) << damage.name;
+        EXPECT_NE(run.standardError.find(std::string("OstrelOCR: ") + damage.message), std::string::npos)
+            << damage.name << ": " << run.standardError;
+        EXPECT_NE(run.standardError.find(damage.name), std::string::npos);
+        fs::path srt = f.folder.path / damage.name;
+        srt.replace_extension(".srt");
+        EXPECT_GE(WrittenEntries(ReadFileText(srt)).size(), damage.entries) << damage.name;
+    }
+    const ProgramRun unreadable = RunOcr(f.folder.path, {"/proc/self/mem"});
+    EXPECT_EQ(unreadable.exitStatus, 1);
+}
+
+TEST(OcrProgram, MissingLanguageDataNamesTheDebianPackage) {
+    OcrFolder f;
+    ASSERT_TRUE(tools::WriteOtherSup((f.folder.path / "movie.sup").string(), ThreeWithOneForced(), {}));
+    struct Missing {
+        std::vector<std::string> arguments;
+        const char* package;
+    };
+    const Missing cases[] = {
+        {{"-lang:deu", "movie.sup"}, "install the Debian package tesseract-ocr-deu"},
+        {{"-lang:eng+chi_sim", "movie.sup"}, "install the Debian package tesseract-ocr-chi-sim"},
+        {{"-lang:", "movie.sup"}, "-lang: takes the engine's language codes"},
+    };
+    for (const Missing& missing : cases) {
+        const ProgramRun run = RunOcr(f.folder.path, missing.arguments);
+        EXPECT_EQ(run.exitStatus, 1) << missing.arguments[0];
+        EXPECT_NE(run.standardError.find(missing.package), std::string::npos) << run.standardError;
+        EXPECT_FALSE(fs::exists(f.folder.path / "movie.srt")) << missing.arguments[0];
+    }
+    // The English data itself missing (an empty data folder).
+    fs::create_directories(f.folder.path / "tessdata");
+    const char* saved = std::getenv("TESSDATA_PREFIX");
+    const std::string kept = saved != nullptr ? saved : "";
+    setenv("TESSDATA_PREFIX", (f.folder.path / "tessdata").c_str(), 1);
+    const ProgramRun run = RunOcr(f.folder.path, {"movie.sup"});
+    if (saved != nullptr) setenv("TESSDATA_PREFIX", kept.c_str(), 1); else unsetenv("TESSDATA_PREFIX");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.standardError.find("install the Debian package tesseract-ocr-eng"), std::string::npos)
+        << run.standardError;
+}
+
+}  // namespace
+}  // namespace ostrel::ocrtest

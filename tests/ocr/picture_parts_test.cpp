@@ -1,0 +1,166 @@
+// The parts of reading one picture that need no engine: lines of ink, the
+// slant of strokes, the clean picture, show times, placement, and the fixes
+// of look-alike letters against a dictionary.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "ocr/clean_picture.h"
+#include "ocr/show_times.h"
+#include "ocr/slant.h"
+#include "ocr/subtitle_entries.h"
+#include "ocr/text_lines.h"
+#include "ocr/word_fixes.h"
+
+namespace ostrel::ocr {
+namespace {
+
+InkMask BlankMask(int width, int height) {
+    InkMask mask;
+    mask.width = width;
+    mask.height = height;
+    mask.ink.assign(static_cast<std::size_t>(width) * height, 0);
+    return mask;
+}
+
+void Fill(InkMask* mask, int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) mask->ink[static_cast<std::size_t>(y) * mask->width + x] = 1;
+}
+
+// Stems `height` rows high from `bottom`, each leaning right by `degrees`.
+InkMask Stems(double degrees, int height = 24) {
+    InkMask mask = BlankMask(200, 40);
+    const int bottom = 34;
+    for (int stem = 0; stem < 9; ++stem) {
+        for (int h = 0; h < height; ++h) {
+            const int x = 20 + 18 * stem + static_cast<int>(std::lround(h * std::tan(degrees * 3.14159265 / 180)));
+            Fill(&mask, x, bottom - 1 - h, x + 3, bottom - h);
+        }
+    }
+    return mask;
+}
+
+TEST(TextLines, BandsOfInkAreLinesAndSmallMarksJoinTheirLine) {
+    InkMask mask = BlankMask(100, 100);
+    Fill(&mask, 10, 20, 90, 40);  // first line
+    Fill(&mask, 30, 14, 34, 17);  // an accent above it
+    Fill(&mask, 10, 50, 80, 70);  // second line
+    Fill(&mask, 50, 73, 52, 75);  // a speck below it
+    const std::vector<PixelBox> lines = FindTextLines(mask);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].top, 14);
+    EXPECT_EQ(lines[0].bottom, 40);
+    EXPECT_EQ(lines[0].left, 10);
+    EXPECT_EQ(lines[0].right, 90);
+    EXPECT_EQ(lines[1].top, 50);
+    EXPECT_EQ(lines[1].bottom, 75);
+    EXPECT_EQ(lines[1].right, 80);
+    EXPECT_TRUE(FindTextLines(BlankMask(30, 30)).empty());
+}
+
+TEST(Slant, MeasuredFromTheStrokes) {
+    for (double degrees : {0.0, 8.0, 12.0, 16.0, -6.0}) {
+        const InkMask mask = Stems(degrees);
+        const double measured = MeasureSlant(mask, InkBounds(mask));
+        EXPECT_NEAR(measured, degrees, 1.0) << degrees;
+        EXPECT_EQ(IsItalicSlant(measured), degrees >= 8) << degrees;
+    }
+}
+
+TEST(CleanPicture, TextBlackOnWhiteScaledTwiceAndSetUpright) {
+    InkMask mask = BlankMask(20, 10);
+    Fill(&mask, 5, 2, 7, 8);
+    const platform::GreyPicture clean = MakeCleanPicture(mask, InkBounds(mask));
+    EXPECT_EQ(clean.width, 2 * CleanScale + 2 * CleanMargin);
+    EXPECT_EQ(clean.height, 6 * CleanScale + 2 * CleanMargin);
+    std::size_t black = 0;
+    for (std::uint8_t v : clean.pixels) {
+        EXPECT_TRUE(v == 0 || v == 255);
+        black += v == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(black, 2u * 6 * CleanScale * CleanScale);
+    EXPECT_EQ(clean.pixels[static_cast<std::size_t>(CleanMargin) * clean.width + CleanMargin], 0);
+
+    // Leaning stems come out upright: their columns of ink are as narrow as
+    // the stems themselves.
+    const InkMask leaning = Stems(12);
+    const platform::GreyPicture upright = MakeCleanPicture(leaning, InkBounds(leaning), 12);
+    std::set<int> inkedColumns;
+    for (int y = 0; y < upright.height; ++y)
+        for (int x = 0; x < upright.width; ++x)
+            if (upright.pixels[static_cast<std::size_t>(y) * upright.width + x] == 0) inkedColumns.insert(x);
+    EXPECT_LE(inkedColumns.size(), 9u * 4 * CleanScale);
+}
+
+ControlHeader Sequence(std::uint8_t command, std::int32_t delay, bool forced = false) {
+    ControlHeader header;
+    header.command = command;
+    header.delay = delay;
+    header.forced = forced;
+    return header;
+}
+
+TEST(ShowTimes, FromTheShowToTheFirstStopAfterIt) {
+    SubtitleBlock block;
+    block.startTime = 90000;
+    block.headers = {Sequence(CommandHide, 0), Sequence(CommandShow, 1024, true), Sequence(CommandShow, 4096),
+                     Sequence(CommandHide, 10240), Sequence(CommandHide, 20480)};
+    block.headerCount = 5;
+    const ShowTimes times = FindShowTimes(block);
+    EXPECT_TRUE(times.shown);
+    EXPECT_TRUE(times.forced);
+    EXPECT_TRUE(times.hidden);
+    EXPECT_EQ(times.startTicks, 91024);
+    EXPECT_EQ(times.endTicks, 100240);
+    EXPECT_EQ(times.showHeader, 1u);
+
+    // Without a stop: to the next later show, or 5 s for the last one.
+    std::vector<ShowTimes> open(3);
+    open[0] = {true, false, false, 1000, 0, 0};
+    open[1] = {true, false, true, 900000, 950000, 0};
+    open[2] = {true, false, false, 2000000, 0, 0};
+    FillOpenEnds(&open);
+    EXPECT_EQ(open[0].endTicks, 900000);
+    EXPECT_EQ(open[1].endTicks, 950000);
+    EXPECT_EQ(open[2].endTicks, 2000000 + UnendedShowTicks);
+
+    EXPECT_EQ(MillisecondsFromTicks(44), 0);
+    EXPECT_EQ(MillisecondsFromTicks(45), 1);
+    EXPECT_EQ(MillisecondsFromTicks(0xFFFFFFFFLL + 270336), (0xFFFFFFFFLL + 270336 + 45) / 90);
+}
+
+TEST(Placement, UpperHalfOfTheFrameIsTop) {
+    const DisplayRect fullFrame{0, 0, 719, 571};
+    EXPECT_TRUE(PlacedAtTop(fullFrame, {100, 40, 600, 112}, 576));
+    EXPECT_FALSE(PlacedAtTop(fullFrame, {100, 460, 600, 532}, 576));
+    const DisplayRect high{200, 40, 520, 79};
+    EXPECT_TRUE(PlacedAtTop(high, {4, 2, 300, 38}, 480));
+    EXPECT_FALSE(PlacedAtTop(high, {}, 480));
+
+    std::vector<SubtitleBlock> blocks(1);
+    blocks[0].headers = {ControlHeader{}};
+    blocks[0].headers[0].rect = {0, 400, 719, 470};
+    EXPECT_EQ(GuessFrameHeight(blocks), 480);
+    blocks[0].headers[0].rect.bottom = 535;
+    EXPECT_EQ(GuessFrameHeight(blocks), 576);
+    blocks[0].headers[0].rect.bottom = 1079;
+    EXPECT_EQ(GuessFrameHeight(blocks), 1080);
+}
+
+TEST(WordFixes, LookAlikeLettersAndRunOnWordsAgainstTheDictionary) {
+    const std::set<std::string> dictionary = {"Its", "I", "I'm", "went", "stolen", "A", "It", "ball", "Ill",
+                                              "Ivan", "van", "illegal", "all"};
+    const DictionaryCheck known = [&](const std::string& word) { return dictionary.count(word) > 0; };
+    const std::pair<const char*, const char*> cases[] = {
+        {"lts", "Its"},         {"|", "I"},           {"l'm", "I'm"},         {"\"lts,\"", "\"Its,\""},
+        {"|t", "It"},           {"ba||", "ball"},     {"Astolen", "A stolen"}, {"Astolen.", "A stolen."},
+        {"Ivan", "Ivan"},       {"Kestrel", "Kestrel"}, {"went", "went"},     {"1894", "1894"},
+        {"iIlegal", "illegal"}, {"a||", "all"},       {"...", "..."},          {"Ibrahim", "Ibrahim"},
+    };
+    for (const auto& [word, fixed] : cases) EXPECT_EQ(FixWord(word, known), fixed) << word;
+}
+
+}  // namespace
+}  // namespace ostrel::ocr
