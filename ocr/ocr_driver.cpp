@@ -55,8 +55,10 @@ const ControlHeader& PictureHeader(const SubtitleBlock& block, const ShowTimes& 
     return ownPicture ? show : block.headers[0];
 }
 
-void ListDoubtfulEntries(const std::string& subRipPath, const std::vector<ReadPicture>& pictures,
-                         const StreamEntries& entries) {
+// Lists the entries of `subRipPath` with doubtful words, and the pictures of
+// the stream (`streamName`) that got no entry.
+void ListDoubtfulEntries(const std::string& subRipPath, const std::string& streamName,
+                         const std::vector<ReadPicture>& pictures, const StreamEntries& entries) {
     for (std::size_t e = 0; e < entries.all.size(); ++e) {
         const PictureText& text = pictures[entries.allSources[e]].text;
         if (!text.AnyDoubtful()) continue;
@@ -66,7 +68,7 @@ void ListDoubtfulEntries(const std::string& subRipPath, const std::vector<ReadPi
     }
     for (std::size_t i : entries.unreadable) {
         std::fprintf(stderr, "%s: %s block %d (%s) holds no readable text and gets no entry\n", ProgramName,
-                     Quoted(subRipPath).c_str(), pictures[i].blockNumber,
+                     streamName.c_str(), pictures[i].blockNumber,
                      FormatSubRipTime(MillisecondsFromTicks(pictures[i].times.startTicks)).c_str());
     }
 }
@@ -131,7 +133,7 @@ void RecogniseStream(const UnitStream& stream, const std::string& inputPath, con
         WriteOutput(stream.outputStem + ReviewExtension,
                     WithCrLf(MakeReviewPage(source, pictures, headers, entries)), inputPath, outcome);
     }
-    ListDoubtfulEntries(subRipPath, pictures, entries);
+    ListDoubtfulEntries(subRipPath, Quoted(inputPath), pictures, entries);
 }
 
 }  // namespace
