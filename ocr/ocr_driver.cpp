@@ -73,9 +73,10 @@ void ListDoubtfulEntries(const std::string& subRipPath, const std::string& strea
     }
 }
 
-void WriteOutput(const std::string& path, const std::string& bytes, const std::string& inputPath,
+void WriteOutput(const std::string& path, const std::string& bytes, const std::vector<std::string>& inputFiles,
                  FileOutcome* outcome) {
-    if (IsSameFile(path, inputPath)) {
+    for (const std::string& input : inputFiles) {
+        if (!IsSameFile(path, input)) continue;
         NoteProblem(outcome, "the output " + Quoted(path) + " would replace the input");
         return;
     }
@@ -83,8 +84,9 @@ void WriteOutput(const std::string& path, const std::string& bytes, const std::s
 }
 
 // Recognises one stream and writes its outputs.
-void RecogniseStream(const UnitStream& stream, const std::string& inputPath, const RunOptions& options,
+void RecogniseStream(const UnitStream& stream, const InputStreams& input, const RunOptions& options,
                      FileOutcome* outcome) {
+    const std::string& inputPath = input.files.front();
     const std::string subRipPath = stream.outputStem + SubRipExtension;
     const LanguageChoice language = ChooseLanguage(options.language, stream.languageId);
     for (const std::string& code : language.missing) {
@@ -103,7 +105,7 @@ void RecogniseStream(const UnitStream& stream, const std::string& inputPath, con
     FillOpenEnds(&times);
     for (std::size_t b = 0; b < stream.blocks.size(); ++b) {
         if (!times[b].shown) {
-            NoteProblem(outcome, "block " + std::to_string(b + 1) + " of " + Quoted(inputPath) +
+            NoteProblem(outcome, "block " + std::to_string(b + 1) + " of " + stream.name +
                                      " has no show command and is not read");
             continue;
         }
@@ -125,15 +127,15 @@ void RecogniseStream(const UnitStream& stream, const std::string& inputPath, con
 
     const int frameHeight = stream.frameHeight > 0 ? stream.frameHeight : GuessFrameHeight(stream.blocks);
     const StreamEntries entries = MakeStreamEntries(pictures, frameHeight);
-    WriteOutput(subRipPath, FormatSubRipFile(entries.all), inputPath, outcome);
+    WriteOutput(subRipPath, FormatSubRipFile(entries.all), input.files, outcome);
     if (!entries.forced.empty())
-        WriteOutput(stream.outputStem + ForcedExtension, FormatSubRipFile(entries.forced), inputPath, outcome);
+        WriteOutput(stream.outputStem + ForcedExtension, FormatSubRipFile(entries.forced), input.files, outcome);
     if (options.review) {
         const ReviewSource source{FileNamePart(inputPath), FileNamePart(subRipPath), stream.palette};
         WriteOutput(stream.outputStem + ReviewExtension,
-                    WithCrLf(MakeReviewPage(source, pictures, headers, entries)), inputPath, outcome);
+                    WithCrLf(MakeReviewPage(source, pictures, headers, entries)), input.files, outcome);
     }
-    ListDoubtfulEntries(subRipPath, Quoted(inputPath), pictures, entries);
+    ListDoubtfulEntries(subRipPath, stream.name, pictures, entries);
 }
 
 }  // namespace
@@ -165,13 +167,9 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
     }
     run.review = HasOption(&options, "review") != 0;
 
-    const InputStreams input = ReadSupInput(inputPath);
-    if (!input.opened) {
-        NoteFileProblem(&outcome, "cannot open", inputPath);
-        return outcome;
-    }
-    for (const std::string& problem : input.problems) NoteProblem(&outcome, problem);
-    for (const UnitStream& stream : input.streams) RecogniseStream(stream, inputPath, run, &outcome);
+    const InputStreams input = ReadInputStreams(inputPath, &outcome);
+    if (!input.opened) return outcome;
+    for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, run, &outcome);
     return outcome;
 }
 

@@ -216,9 +216,9 @@ TEST(OcrProgram, DamagedStreamsAreReportedAndTheirGoodBlocksRead) {
     for (char c : std::string("not a block")) trailing.push_back(static_cast<std::uint8_t>(c));
     const std::vector<std::uint8_t> foreign(5000, 0x5A);
     const Damage cases[] = {
-        {"cut.sup", cut, "block 3 is cut short in", 2},
-        {"trailing.sup", trailing, "foreign bytes after block 3 in", 3},
-        {"foreign.sup", foreign, "no sub-picture block at the start of", 0},
+        {"cut.sup", cut, "truncated block at byte", 2},
+        {"trailing.sup", trailing, "foreign data at byte", 3},
+        {"foreign.sup", foreign, "foreign data at byte 0 in", 0},
     };
     for (const Damage& damage : cases) {
         WriteFileBytes(f.folder.path / damage.name, damage.bytes);
