@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frontend/path_text.h"
+#include "platform/file_io.h"
 #include "reader/reader_input.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/vobsub_packs.h"
@@ -29,14 +30,19 @@ std::string NameTag(const std::string& id) {
     return tag;
 }
 
-// Reads the whole file into `bytes`. False when it cannot be opened or read.
+// Reads the whole file into `bytes` in one read. False when it cannot be
+// opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
-    DataFile file;
-    if (!OpenSupInput(&file, path)) return false;
-    const std::int64_t size = DataFileSize(&file);
-    if (size < 0 || size >= MaxWholeFileSize) return false;
-    bytes->assign(static_cast<std::size_t>(size), 0);
-    return ReadBytes(&file, bytes->data(), static_cast<std::uint32_t>(size)) == size;
+    const platform::FileHandle file = platform::OpenExistingFile(path.c_str(), false);
+    if (file == platform::InvalidFile) return false;
+    const std::int64_t size = platform::FileSizeOf(file);
+    bool read = size >= 0 && size < MaxWholeFileSize;
+    if (read) {
+        bytes->resize(static_cast<std::size_t>(size));
+        read = platform::ReadFileAt(file, 0, bytes->data(), bytes->size()) == size;
+    }
+    platform::CloseFile(file);
+    return read;
 }
 
 // The ".sub" beside the index: the same name with ".sub" (or ".SUB").
@@ -101,6 +107,7 @@ bool OpenVobSub(const std::vector<std::uint8_t>& text, SubtitleInput* input, Fil
         return false;
     }
     input->units = GatherVobSubStreams(input->index, sub, &problems);
+    input->subSize = sub.size();
     NoteVobSubProblems(*input, problems, outcome);
     for (const VobSubIndexStream& stream : input->index.streams)
         input->streams.push_back({stream.id, stream.index, ""});

@@ -44,6 +44,7 @@ struct SubtitleInput {
     bool isVobSub = false;
     bool isVobSubPacks = false;       // read as a ".sup", but it begins with an MPEG pack: a lone ".sub"
     std::string subPath;              // the VobSub's ".sub"
+    std::size_t subSize = 0;          // its size in bytes: more than the ".sup" of any of its streams takes
     VobSubIndex index;                // the VobSub's size, palette and langidx (its streams as read)
     std::vector<InputStream> streams;
 

@@ -110,6 +110,7 @@ void VobSubToSup(SubtitleInput* input, FileOutcome* outcome) {
             continue;
         }
         std::vector<std::uint8_t> sup;
+        sup.reserve(input->subSize);
         InputUnit unit;
         while (ReadInputUnit(input, s, &unit)) AppendSupBlock(&sup, unit);
         WriteOutput(supPath, sup, outcome);
