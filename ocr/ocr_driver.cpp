@@ -83,6 +83,34 @@ void WriteOutput(const std::string& path, const std::string& bytes, const std::v
     if (!ReplaceFileWith(path, bytes)) NoteFileProblem(outcome, "cannot write", path);
 }
 
+// The shown pictures of a stream, what to read of each, and where it lies.
+struct StreamPictures {
+    std::vector<ReadPicture> pictures;
+    std::vector<PictureJob> jobs;
+    std::vector<const ControlHeader*> headers;
+};
+
+// Every block with a show command; the others (which put nothing on the
+// screen) are listed.
+StreamPictures CollectPictures(const UnitStream& stream) {
+    std::vector<ShowTimes> times;
+    for (const SubtitleBlock& block : stream.blocks) times.push_back(FindShowTimes(block));
+    FillOpenEnds(&times);
+    StreamPictures shown;
+    for (std::size_t b = 0; b < stream.blocks.size(); ++b) {
+        if (!times[b].shown) {
+            std::fprintf(stderr, "%s: %s block %zu has no show command and gets no entry\n", ProgramName,
+                         stream.name.c_str(), b + 1);
+            continue;
+        }
+        const ControlHeader& header = PictureHeader(stream.blocks[b], times[b]);
+        shown.pictures.push_back({static_cast<int>(b + 1), times[b], header.rect, {}});
+        shown.jobs.push_back({&header, HintsFor(header, stream)});
+        shown.headers.push_back(&header);
+    }
+    return shown;
+}
+
 // Recognises one stream and writes its outputs.
 void RecogniseStream(const UnitStream& stream, const InputStreams& input, const RunOptions& options,
                      FileOutcome* outcome) {
@@ -97,32 +125,17 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     std::printf("%s --> %s\n", inputPath.c_str(), subRipPath.c_str());
     std::fflush(stdout);
 
-    std::vector<ReadPicture> pictures;
-    std::vector<PictureJob> jobs;
-    std::vector<ShowTimes> times;
-    std::vector<const ControlHeader*> headers;
-    for (std::size_t b = 0; b < stream.blocks.size(); ++b) times.push_back(FindShowTimes(stream.blocks[b]));
-    FillOpenEnds(&times);
-    for (std::size_t b = 0; b < stream.blocks.size(); ++b) {
-        if (!times[b].shown) {
-            NoteProblem(outcome, "block " + std::to_string(b + 1) + " of " + stream.name +
-                                     " has no show command and is not read");
-            continue;
-        }
-        const ControlHeader& header = PictureHeader(stream.blocks[b], times[b]);
-        pictures.push_back({static_cast<int>(b + 1), times[b], header.rect, {}});
-        jobs.push_back({&header, HintsFor(header, stream)});
-        headers.push_back(&header);
-    }
+    StreamPictures shown = CollectPictures(stream);
     RecognitionSettings settings;
     settings.languages = language.languages;
     settings.threads = options.threads;
     settings.showProgress = platform::StandardErrorIsTerminal();
     std::vector<PictureText> texts;
-    if (!RecognisePictures(jobs, settings, &texts)) {
+    if (!RecognisePictures(shown.jobs, settings, &texts)) {
         NoteProblem(outcome, "the text engine cannot start with " + Quoted(language.languages));
         return;
     }
+    std::vector<ReadPicture>& pictures = shown.pictures;
     for (std::size_t i = 0; i < pictures.size(); ++i) pictures[i].text = std::move(texts[i]);
 
     const int frameHeight = stream.frameHeight > 0 ? stream.frameHeight : GuessFrameHeight(stream.blocks);
@@ -133,7 +146,7 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     if (options.review) {
         const ReviewSource source{FileNamePart(inputPath), FileNamePart(subRipPath), stream.palette};
         WriteOutput(stream.outputStem + ReviewExtension,
-                    WithCrLf(MakeReviewPage(source, pictures, headers, entries)), input.files, outcome);
+                    WithCrLf(MakeReviewPage(source, pictures, shown.headers, entries)), input.files, outcome);
     }
     ListDoubtfulEntries(subRipPath, stream.name, pictures, entries);
 }

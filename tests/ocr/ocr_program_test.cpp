@@ -12,6 +12,7 @@
 #include "supkit/control_header_builder.h"
 #include "supkit/data_file.h"
 #include "support/encoder_fixture.h"
+#include "support/sup_fixture.h"
 
 namespace ostrel::ocrtest {
 namespace {
@@ -185,11 +186,16 @@ TEST(OcrProgram, PicturesWithoutTextAreListedAndGetNoEntry) {
     ASSERT_TRUE(tools::RenderOtherPicture({"Then so will we."}, rendering, &text));
     std::mt19937 noise(11);
     // A whole frame of the text colour, a band of noise as large as a unit
-    // holds, an empty picture, then text.
+    // holds, an empty picture, then text,
     WritePictureSup(f.folder.path / "movie.sup",
                     {IndexPicture(720, 576, [](int, int) { return 3; }),
                      IndexPicture(700, 120, [&](int, int) { return static_cast<int>(noise() % 4); }),
                      IndexPicture(200, 40, [](int, int) { return 0; }), text});
+    // and a block that only stops the display.
+    std::vector<std::uint8_t> bytes = ReadFileBytes(f.folder.path / "movie.sup");
+    const Bytes stopOnly = BuildSup({FixtureBlock{1800000, {}, {}, {FixtureSequence{0, HideCommand()}}}});
+    bytes.insert(bytes.end(), stopOnly.begin(), stopOnly.end());
+    WriteFileBytes(f.folder.path / "movie.sup", bytes);
     const ProgramRun run = RunOcr(f.folder.path, {"movie.sup"});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     const std::vector<WrittenEntry> entries = WrittenEntries(ReadFileText(f.folder.path / "movie.srt"));
@@ -197,7 +203,8 @@ TEST(OcrProgram, PicturesWithoutTextAreListedAndGetNoEntry) {
     EXPECT_EQ(entries[0].number, 1);
     EXPECT_EQ(entries[0].startMs, 13000);
     for (const char* listed : {"block 1 (00:00:01,000) holds no readable text and gets no entry",
-                               "block 2 (00:00:05,000) holds no readable text", "block 3 (00:00:09,000)"})
+                               "block 2 (00:00:05,000) holds no readable text", "block 3 (00:00:09,000)",
+                               "block 5 has no show command and gets no entry"})
         EXPECT_NE(run.standardError.find(listed), std::string::npos) << listed << "\n" << run.standardError;
 }
 
