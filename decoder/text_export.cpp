@@ -10,7 +10,7 @@
 #include "frontend/text_output.h"
 #include "reader/bitmap_export.h"
 #include "reader/frame_rate.h"
-#include "reader/reader_input.h"
+#include "reader/subtitle_input.h"
 #include "reader/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
@@ -34,7 +34,7 @@ struct DecodeContext {
     bool lastForced = false;         // whether the previous block's show was forced
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
-    FileOutcome outcome;
+    FileOutcome* outcome = nullptr;
 };
 
 // True when something (a file, a directory, even a dangling link) has the name.
@@ -86,9 +86,33 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
         DecodeSubPicture(first, &context->picture);
         // The line names the bitmap all the same; the run's status tells of the loss.
         if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
-            NoteFileProblem(&context->outcome, "cannot write", bitmapPath);
+            NoteFileProblem(context->outcome, "cannot write", bitmapPath);
     }
     ++context->blockNumber;
+}
+
+// Writes the text (and with "-bitmap" the bitmaps) of one stream of the input.
+void DecodeStream(SubtitleInput* input, std::size_t stream, double rate, bool bitmaps, FileOutcome* outcome) {
+    DecodeContext context;
+    context.frameLength = ReadingFrameLength(rate);
+    context.bitmaps = bitmaps;
+    context.outcome = outcome;
+    const std::string outputPath = ChooseTextOutputPath(input->streams[stream].outputBase);
+    context.bitmapStem = outputPath;
+    ChangeExtension(&context.bitmapStem, "");
+    TextOutputFile out;
+    if (!CreateTextOutput(&out, outputPath.c_str())) return NoteFileProblem(outcome, "cannot create", outputPath);
+    std::printf("%s --> %s\n", input->path.c_str(), outputPath.c_str());
+
+    context.picture = MakeExportPicture();
+    TextPrintf(&out, ";%s\n", FileNamePart(input->path).c_str());
+    TextPrintf(&out, "%s=%g\n", "FrameRate", rate);
+    InputUnit unit;
+    SubtitleBlock block;
+    while (ReadInputUnit(input, stream, &unit, &block)) WriteBlockLine(&out, block, &context);
+    TextWrite(&out, "\n");
+    if (stream + 1 == input->streams.size()) FinishSubtitleInput(*input, outcome);
+    if (!CloseTextOutput(&out)) NoteFileProblem(outcome, "cannot write", outputPath);
 }
 
 }  // namespace
@@ -107,38 +131,14 @@ std::string ChooseTextOutputPath(const std::string& inputPath) {
 
 FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
-    DecodeContext context;
+    FileOutcome outcome;
     const double rate = ReadFrameRate(options);
-    context.frameLength = ReadingFrameLength(rate);
-    context.bitmaps = HasOption(&options, "bitmap") != 0;
-
-    DataFile input;
-    if (!OpenSupInput(&input, inputPath)) {
-        NoteFileProblem(&context.outcome, "cannot open", inputPath);
-        return context.outcome;
-    }
-    const std::string outputPath = ChooseTextOutputPath(inputPath);
-    context.bitmapStem = outputPath;
-    ChangeExtension(&context.bitmapStem, "");
-    TextOutputFile out;
-    if (!CreateTextOutput(&out, outputPath.c_str())) {
-        NoteFileProblem(&context.outcome, "cannot create", outputPath);
-        return context.outcome;
-    }
-    std::printf("%s --> %s\n", inputPath.c_str(), outputPath.c_str());
-
-    context.picture = MakeExportPicture();
-    TextPrintf(&out, ";%s\n", FileNamePart(inputPath).c_str());
-    TextPrintf(&out, "%s=%g\n", "FrameRate", rate);
-    SubtitleBlock block;
-    BlockFraming framing = StartFraming(&input);
-    while (ReadInputBlock(&input, &framing, &block) == 1) WriteBlockLine(&out, block, &context);
-    TextWrite(&out, "\n");
-
-    NoteBytesThatAreNotBlocks(framing, inputPath, &context.outcome);
-    if (!CloseTextOutput(&out)) NoteFileProblem(&context.outcome, "cannot write", outputPath);
-    CloseDataFile(&input);
-    return context.outcome;
+    const bool bitmaps = HasOption(&options, "bitmap") != 0;
+    SubtitleInput input;
+    if (!OpenSubtitleInput(inputPath, &input, &outcome)) return outcome;
+    for (std::size_t stream = 0; stream < input.streams.size(); ++stream)
+        DecodeStream(&input, stream, rate, bitmaps, &outcome);
+    return outcome;
 }
 
 namespace decoder {

@@ -9,8 +9,8 @@
 #include "frontend/text_output.h"
 #include "reader/bitmap_export.h"
 #include "reader/frame_rate.h"
-#include "reader/reader_input.h"
 #include "reader/html_text.h"
+#include "reader/subtitle_input.h"
 #include "reader/version_text.h"
 #include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
@@ -38,7 +38,8 @@ struct ReportContext {
     std::uint32_t hideFrame = 0;   // frame of the last hide header met
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
-    FileOutcome outcome;
+    FileOutcome* outcome = nullptr;
+    bool vobsub = false;           // each block also names its filepos
 };
 
 void WriteHead(TextOutputFile* out, const std::string& inputPath, double rate) {
@@ -46,7 +47,20 @@ void WriteHead(TextOutputFile* out, const std::string& inputPath, double rate) {
                EscapeHtmlText(FileNamePart(inputPath)).c_str());
     TextWrite(out, "<BODY>\n<FONT face=\"Verdana, Arial, Helvetica, Sans-Serif\" size=2>\n");
     TextPrintf(out, "Frame Rate = %g fps\n", rate);
-    TextWrite(out, RuleLine);
+}
+
+// A VobSub stream's language and its palette as 16 swatches, each with its
+// entry number and colour.
+void WriteVobSubHead(TextOutputFile* out, const SubtitleInput& input, const InputStream& stream) {
+    TextPrintf(out, "<BR>\nLanguage = %s, stream %d\n<BR>\n", EscapeHtmlText(stream.id).c_str(), stream.index);
+    TextWrite(out, "Palette:\n<TABLE cellspacing=2 cellpadding=0>\n<TR>");
+    for (std::size_t i = 0; i < input.index.palette.size(); ++i)
+        TextPrintf(out, "<TD bgcolor=\"#%06x\" width=36 height=18 style=\"border:1px solid #808080\"></TD>",
+                   input.index.palette[i] & 0xFFFFFF);
+    TextWrite(out, "</TR>\n<TR>");
+    for (std::size_t i = 0; i < input.index.palette.size(); ++i)
+        TextPrintf(out, "<TD align=center>%zu<BR>%06x</TD>", i, input.index.palette[i] & 0xFFFFFF);
+    TextWrite(out, "</TR>\n</TABLE>\n");
 }
 
 // Block number, time stamp (raw, as file bytes, as time code), address and size.
@@ -60,6 +74,11 @@ void WriteBlockHead(TextOutputFile* out, const SubtitleBlock& block, std::uint32
     TextPrintf(out, "    [%s]\n<BR>\n", FormatTimeCode(blockFrame, context.rate).c_str());
     TextPrintf(out, "Address = %08X, Size = %04X\n<BR>\n", spuStart - BlockHeadSize,
                static_cast<std::uint32_t>(spuSize) + BlockHeadSize);
+}
+
+// Where a VobSub unit starts in the ".sub".
+void WriteFilePosition(TextOutputFile* out, std::uint64_t filePosition) {
+    TextPrintf(out, "filepos = %09llX\n<BR>\n", static_cast<unsigned long long>(filePosition));
 }
 
 // One control header; notes the frame of a show or hide header.
@@ -98,14 +117,14 @@ void WriteBitmap(TextOutputFile* out, const ControlHeader& first, ReportContext*
     const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
     DecodeSubPicture(first, &context->picture);
     if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
-        NoteFileProblem(&context->outcome, "cannot write", bitmapPath);
+        NoteFileProblem(context->outcome, "cannot write", bitmapPath);
     TextPrintf(out, "<IMG src=\"%s\">\n", EncodeUrlPath(bitmapPath).c_str());
 }
 
-void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, std::uint32_t spuStart, std::uint16_t spuSize,
-                ReportContext* context) {
+void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, const InputUnit& unit, ReportContext* context) {
     const std::uint32_t blockFrame = FramesFromTicks(block.startTime, context->frameLength);
-    WriteBlockHead(out, block, spuStart, spuSize, blockFrame, *context);
+    WriteBlockHead(out, block, unit.supPosition + BlockHeadSize, InputUnitSize(unit), blockFrame, *context);
+    if (context->vobsub) WriteFilePosition(out, unit.filePosition);
     const std::size_t count = UsedHeaderCount(block);
     for (std::size_t i = 0; i < count; ++i) WriteControlHeader(out, block.headers[i], blockFrame, context);
     static const ControlHeader NoHeader;
@@ -121,6 +140,37 @@ void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, std::uint32_t s
     TextWrite(out, RuleLine);
     FlushTextOutput(out);
     ++context->blockNumber;
+}
+
+// Writes the page (and with "-bitmap" the bitmaps) of one stream of the input.
+void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::size_t stream, FileOutcome* outcome) {
+    ReportContext context;
+    context.rate = ReadFrameRate(options);
+    context.frameLength = ReadingFrameLength(context.rate);
+    context.wholeRate = WholeFrameRate(context.rate);
+    context.bitmaps = HasOption(&options, "bitmap") != 0;
+    context.outcome = outcome;
+    context.vobsub = input->isVobSub;
+
+    const std::string outputPath = StreamOutputPath(input->streams[stream], ReportExtension);
+    context.bitmapStem = outputPath;
+    ChangeExtension(&context.bitmapStem, "");
+    std::printf("%s --> %s\n", input->path.c_str(), outputPath.c_str());
+    if (outputPath == input->path || outputPath == input->subPath)
+        return NoteFileProblem(outcome, "will not replace its own input", outputPath);
+    TextOutputFile out;
+    if (!CreateTextOutput(&out, outputPath.c_str())) return NoteFileProblem(outcome, "cannot create", outputPath);
+
+    context.picture = MakeExportPicture();
+    WriteHead(&out, input->path, context.rate);
+    if (input->isVobSub) WriteVobSubHead(&out, *input, input->streams[stream]);
+    TextWrite(&out, RuleLine);
+    InputUnit unit;
+    SubtitleBlock block;
+    while (ReadInputUnit(input, stream, &unit, &block)) WriteBlock(&out, block, unit, &context);
+    TextWrite(&out, "</FONT>\n</BODY>\n</HTML>\n");
+    if (stream + 1 == input->streams.size()) FinishSubtitleInput(*input, outcome);
+    if (!CloseTextOutput(&out)) NoteFileProblem(outcome, "cannot write", outputPath);
 }
 
 }  // namespace
@@ -140,47 +190,12 @@ std::string FormatTimeCode(std::uint32_t frame, double rate) {
 
 FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
-    ReportContext context;
-    context.rate = ReadFrameRate(options);
-    context.frameLength = ReadingFrameLength(context.rate);
-    context.wholeRate = WholeFrameRate(context.rate);
-    context.bitmaps = HasOption(&options, "bitmap") != 0;
-
-    std::string outputPath = inputPath;
-    ChangeExtension(&outputPath, ReportExtension);
-    context.bitmapStem = outputPath;
-    ChangeExtension(&context.bitmapStem, "");
-
-    DataFile input;
-    if (!OpenSupInput(&input, inputPath)) {
-        NoteFileProblem(&context.outcome, "cannot open", inputPath);
-        return context.outcome;
-    }
-    std::printf("%s --> %s\n", inputPath.c_str(), outputPath.c_str());
-    if (outputPath == inputPath) {
-        NoteFileProblem(&context.outcome, "will not replace its own input", outputPath);
-        return context.outcome;
-    }
-    TextOutputFile out;
-    if (!CreateTextOutput(&out, outputPath.c_str())) {
-        NoteFileProblem(&context.outcome, "cannot create", outputPath);
-        return context.outcome;
-    }
-
-    context.picture = MakeExportPicture();
-    WriteHead(&out, inputPath, context.rate);
-    SubtitleBlock block;
-    std::uint32_t spuStart = 0;
-    std::uint16_t spuSize = 0;
-    BlockFraming framing = StartFraming(&input);
-    while (ReadInputBlock(&input, &framing, &block, &spuStart, &spuSize) == 1)
-        WriteBlock(&out, block, spuStart, spuSize, &context);
-    TextWrite(&out, "</FONT>\n</BODY>\n</HTML>\n");
-
-    NoteBytesThatAreNotBlocks(framing, inputPath, &context.outcome);
-    if (!CloseTextOutput(&out)) NoteFileProblem(&context.outcome, "cannot write", outputPath);
-    CloseDataFile(&input);
-    return context.outcome;
+    FileOutcome outcome;
+    SubtitleInput input;
+    if (!OpenSubtitleInput(inputPath, &input, &outcome)) return outcome;
+    for (std::size_t stream = 0; stream < input.streams.size(); ++stream)
+        WriteStreamReport(options, &input, stream, &outcome);
+    return outcome;
 }
 
 namespace htmlview {

@@ -55,8 +55,10 @@ const ControlHeader& PictureHeader(const SubtitleBlock& block, const ShowTimes& 
     return ownPicture ? show : block.headers[0];
 }
 
-void ListDoubtfulEntries(const std::string& subRipPath, const std::vector<ReadPicture>& pictures,
-                         const StreamEntries& entries) {
+// Lists the entries of `subRipPath` with doubtful words, and the pictures of
+// the stream (`streamName`) that got no entry.
+void ListDoubtfulEntries(const std::string& subRipPath, const std::string& streamName,
+                         const std::vector<ReadPicture>& pictures, const StreamEntries& entries) {
     for (std::size_t e = 0; e < entries.all.size(); ++e) {
         const PictureText& text = pictures[entries.allSources[e]].text;
         if (!text.AnyDoubtful()) continue;
@@ -66,23 +68,53 @@ void ListDoubtfulEntries(const std::string& subRipPath, const std::vector<ReadPi
     }
     for (std::size_t i : entries.unreadable) {
         std::fprintf(stderr, "%s: %s block %d (%s) holds no readable text and gets no entry\n", ProgramName,
-                     Quoted(subRipPath).c_str(), pictures[i].blockNumber,
+                     streamName.c_str(), pictures[i].blockNumber,
                      FormatSubRipTime(MillisecondsFromTicks(pictures[i].times.startTicks)).c_str());
     }
 }
 
-void WriteOutput(const std::string& path, const std::string& bytes, const std::string& inputPath,
+void WriteOutput(const std::string& path, const std::string& bytes, const std::vector<std::string>& inputFiles,
                  FileOutcome* outcome) {
-    if (IsSameFile(path, inputPath)) {
+    for (const std::string& input : inputFiles) {
+        if (!IsSameFile(path, input)) continue;
         NoteProblem(outcome, "the output " + Quoted(path) + " would replace the input");
         return;
     }
     if (!ReplaceFileWith(path, bytes)) NoteFileProblem(outcome, "cannot write", path);
 }
 
+// The shown pictures of a stream, what to read of each, and where it lies.
+struct StreamPictures {
+    std::vector<ReadPicture> pictures;
+    std::vector<PictureJob> jobs;
+    std::vector<const ControlHeader*> headers;
+};
+
+// Every block with a show command; the others (which put nothing on the
+// screen) are listed.
+StreamPictures CollectPictures(const UnitStream& stream) {
+    std::vector<ShowTimes> times;
+    for (const SubtitleBlock& block : stream.blocks) times.push_back(FindShowTimes(block));
+    FillOpenEnds(&times);
+    StreamPictures shown;
+    for (std::size_t b = 0; b < stream.blocks.size(); ++b) {
+        if (!times[b].shown) {
+            std::fprintf(stderr, "%s: %s block %zu has no show command and gets no entry\n", ProgramName,
+                         stream.name.c_str(), b + 1);
+            continue;
+        }
+        const ControlHeader& header = PictureHeader(stream.blocks[b], times[b]);
+        shown.pictures.push_back({static_cast<int>(b + 1), times[b], header.rect, {}});
+        shown.jobs.push_back({&header, HintsFor(header, stream)});
+        shown.headers.push_back(&header);
+    }
+    return shown;
+}
+
 // Recognises one stream and writes its outputs.
-void RecogniseStream(const UnitStream& stream, const std::string& inputPath, const RunOptions& options,
+void RecogniseStream(const UnitStream& stream, const InputStreams& input, const RunOptions& options,
                      FileOutcome* outcome) {
+    const std::string& inputPath = input.files.front();
     const std::string subRipPath = stream.outputStem + SubRipExtension;
     const LanguageChoice language = ChooseLanguage(options.language, stream.languageId);
     for (const std::string& code : language.missing) {
@@ -93,45 +125,30 @@ void RecogniseStream(const UnitStream& stream, const std::string& inputPath, con
     std::printf("%s --> %s\n", inputPath.c_str(), subRipPath.c_str());
     std::fflush(stdout);
 
-    std::vector<ReadPicture> pictures;
-    std::vector<PictureJob> jobs;
-    std::vector<ShowTimes> times;
-    std::vector<const ControlHeader*> headers;
-    for (std::size_t b = 0; b < stream.blocks.size(); ++b) times.push_back(FindShowTimes(stream.blocks[b]));
-    FillOpenEnds(&times);
-    for (std::size_t b = 0; b < stream.blocks.size(); ++b) {
-        if (!times[b].shown) {
-            NoteProblem(outcome, "block " + std::to_string(b + 1) + " of " + Quoted(inputPath) +
-                                     " has no show command and is not read");
-            continue;
-        }
-        const ControlHeader& header = PictureHeader(stream.blocks[b], times[b]);
-        pictures.push_back({static_cast<int>(b + 1), times[b], header.rect, {}});
-        jobs.push_back({&header, HintsFor(header, stream)});
-        headers.push_back(&header);
-    }
+    StreamPictures shown = CollectPictures(stream);
     RecognitionSettings settings;
     settings.languages = language.languages;
     settings.threads = options.threads;
     settings.showProgress = platform::StandardErrorIsTerminal();
     std::vector<PictureText> texts;
-    if (!RecognisePictures(jobs, settings, &texts)) {
+    if (!RecognisePictures(shown.jobs, settings, &texts)) {
         NoteProblem(outcome, "the text engine cannot start with " + Quoted(language.languages));
         return;
     }
+    std::vector<ReadPicture>& pictures = shown.pictures;
     for (std::size_t i = 0; i < pictures.size(); ++i) pictures[i].text = std::move(texts[i]);
 
     const int frameHeight = stream.frameHeight > 0 ? stream.frameHeight : GuessFrameHeight(stream.blocks);
     const StreamEntries entries = MakeStreamEntries(pictures, frameHeight);
-    WriteOutput(subRipPath, FormatSubRipFile(entries.all), inputPath, outcome);
+    WriteOutput(subRipPath, FormatSubRipFile(entries.all), input.files, outcome);
     if (!entries.forced.empty())
-        WriteOutput(stream.outputStem + ForcedExtension, FormatSubRipFile(entries.forced), inputPath, outcome);
+        WriteOutput(stream.outputStem + ForcedExtension, FormatSubRipFile(entries.forced), input.files, outcome);
     if (options.review) {
         const ReviewSource source{FileNamePart(inputPath), FileNamePart(subRipPath), stream.palette};
         WriteOutput(stream.outputStem + ReviewExtension,
-                    WithCrLf(MakeReviewPage(source, pictures, headers, entries)), inputPath, outcome);
+                    WithCrLf(MakeReviewPage(source, pictures, shown.headers, entries)), input.files, outcome);
     }
-    ListDoubtfulEntries(subRipPath, pictures, entries);
+    ListDoubtfulEntries(subRipPath, stream.name, pictures, entries);
 }
 
 }  // namespace
@@ -163,13 +180,9 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
     }
     run.review = HasOption(&options, "review") != 0;
 
-    const InputStreams input = ReadSupInput(inputPath);
-    if (!input.opened) {
-        NoteFileProblem(&outcome, "cannot open", inputPath);
-        return outcome;
-    }
-    for (const std::string& problem : input.problems) NoteProblem(&outcome, problem);
-    for (const UnitStream& stream : input.streams) RecogniseStream(stream, inputPath, run, &outcome);
+    const InputStreams input = ReadInputStreams(inputPath, &outcome);
+    if (!input.opened) return outcome;
+    for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, run, &outcome);
     return outcome;
 }
 

@@ -16,26 +16,72 @@ namespace {
 // stroke it takes for a small i, while half-way it reads both best.
 constexpr double UprightShare = 0.5;
 
-// Reads one band of ink. The engine is asked for a block, so that a band that
-// holds two touching lines still comes back as two lines.
-std::vector<RecognisedLine> ReadBand(platform::OcrEngine* engine, const InkMask& mask, const PixelBox& band) {
-    const double slant = MeasureSlant(mask, band);
+// The clean pictures of the bands one below the other, each band set upright
+// by its own slant; `tops` receives where each begins.
+platform::GreyPicture StackBands(const InkMask& mask, const std::vector<PixelBox>& bands,
+                                 const std::vector<double>& slants, std::vector<int>* tops) {
+    std::vector<platform::GreyPicture> parts;
+    platform::GreyPicture stacked;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        parts.push_back(MakeCleanPicture(mask, bands[i], slants[i] * UprightShare));
+        tops->push_back(stacked.height);
+        stacked.width = std::max(stacked.width, parts.back().width);
+        stacked.height += parts.back().height;
+    }
+    stacked.pixels.assign(static_cast<std::size_t>(stacked.width) * stacked.height, 255);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (int y = 0; y < parts[i].height; ++y) {
+            const auto row = parts[i].pixels.begin() + static_cast<std::ptrdiff_t>(y) * parts[i].width;
+            std::copy(row, row + parts[i].width,
+                      stacked.pixels.begin() + static_cast<std::ptrdiff_t>((*tops)[i] + y) * stacked.width);
+        }
+    }
+    return stacked;
+}
+
+// The band a word's middle lies in.
+std::size_t BandOf(const platform::OcrWord& word, const std::vector<int>& tops) {
+    const int middle = (word.top + word.bottom) / 2;
+    std::size_t band = 0;
+    while (band + 1 < tops.size() && middle >= tops[band + 1]) ++band;
+    return band;
+}
+
+// Reads the bands of ink in one pass of the engine. It is asked for a block,
+// so that a band that holds two touching lines still comes back as two.
+std::vector<RecognisedLine> ReadBands(platform::OcrEngine* engine, const InkMask& mask,
+                                      const std::vector<PixelBox>& bands) {
+    std::vector<double> slants;
+    for (const PixelBox& band : bands) slants.push_back(MeasureSlant(mask, band));
+    std::vector<int> tops;
     const std::vector<platform::OcrWord> words =
-        platform::RecogniseWords(engine, MakeCleanPicture(mask, band, slant * UprightShare), platform::OcrLayout::Block);
+        platform::RecogniseWords(engine, StackBands(mask, bands, slants, &tops), platform::OcrLayout::Block);
     const DictionaryCheck known = [engine](const std::string& text) {
         return platform::IsDictionaryWord(engine, text);
     };
     std::vector<RecognisedLine> lines;
+    std::vector<std::pair<std::size_t, int>> lineKeys;  // band and engine line of each line
     for (const platform::OcrWord& word : words) {
-        if (lines.empty() || static_cast<std::size_t>(word.line) >= lines.size()) {
+        const std::pair<std::size_t, int> key{BandOf(word, tops), word.line};
+        if (lineKeys.empty() || lineKeys.back() != key) {
+            lineKeys.push_back(key);
             lines.emplace_back();
-            lines.back().slant = slant;
-            lines.back().italic = IsItalicSlant(slant);
-            lines.back().box = band;
+            lines.back().slant = slants[key.first];
+            lines.back().italic = IsItalicSlant(slants[key.first]);
+            lines.back().box = bands[key.first];
         }
         lines.back().words.push_back({FixWord(word.text, known), word.confidence, word.confidence < DoubtfulConfidence});
     }
     return lines;
+}
+
+double MeanConfidence(const PictureText& text) {
+    double sum = 0;
+    std::size_t words = 0;
+    for (const RecognisedLine& line : text.lines) {
+        for (const RecognisedWord& word : line.words) sum += word.confidence, ++words;
+    }
+    return words > 0 ? sum / static_cast<double>(words) : 0.0;
 }
 
 }  // namespace
@@ -62,9 +108,8 @@ PictureText ReadPictureText(platform::OcrEngine* engine, const IndexPicture& pic
     const InkMask mask = MakeInkMask(picture, text.textColours);
     text.inkBox = InkBounds(mask);
     if (text.inkBox.Empty()) return text;
-    for (const PixelBox& band : FindTextLines(mask, text.inkBox)) {
-        for (RecognisedLine& line : ReadBand(engine, mask, band)) text.lines.push_back(std::move(line));
-    }
+    text.lines = ReadBands(engine, mask, FindTextLines(mask, text.inkBox));
+    if (MeanConfidence(text) < ReadableConfidence) text.lines.clear();
     return text;
 }
 

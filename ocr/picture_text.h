@@ -13,6 +13,9 @@ namespace ostrel::ocr {
 
 // Words whose confidence (0 to 100) lies below this are doubtful.
 constexpr float DoubtfulConfidence = 70.0f;
+// A picture whose words average below this is not text (noise, a pattern):
+// it has no readable text. Text, even when hard to read, averages above 80.
+constexpr float ReadableConfidence = 40.0f;
 
 struct RecognisedWord {
     std::string text;  // UTF-8

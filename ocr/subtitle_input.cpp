@@ -1,47 +1,39 @@
-// Sub-picture streams from ".sup" files.
+// Sub-picture streams of ".sup" files and VobSub indexes.
 #include "ocr/subtitle_input.h"
 
 #include "frontend/path_text.h"
-#include "reader/reader_input.h"
-#include "supkit/data_file.h"
+#include "reader/subtitle_input.h"
 
 namespace ostrel::ocr {
-namespace {
 
-constexpr std::int32_t SeekFromCurrent = 1;
-
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-}  // namespace
-
-InputStreams ReadSupInput(const std::string& path) {
-    InputStreams input;
-    DataFile file;
-    if (!OpenSupInput(&file, path)) return input;
-    input.opened = true;
-    UnitStream stream;
-    stream.outputStem = path;
-    ChangeExtension(&stream.outputStem, "");
-    SubtitleBlock block;
-    bool truncated = false;
-    while (ReadSubtitleBlock(&file, &block, nullptr, nullptr, &truncated) == 1) {
-        stream.blocks.push_back(std::move(block));
-        block = SubtitleBlock{};
-        if (truncated) {
-            input.problems.push_back("block " + std::to_string(stream.blocks.size()) + " is cut short in " +
-                                     Quoted(path));
+InputStreams ReadInputStreams(const std::string& path, FileOutcome* outcome) {
+    InputStreams streams;
+    SubtitleInput input;
+    if (!OpenSubtitleInput(path, &input, outcome)) return streams;
+    streams.opened = true;
+    streams.files.push_back(path);
+    if (input.isVobSub) streams.files.push_back(input.subPath);
+    for (std::size_t s = 0; s < input.streams.size(); ++s) {
+        const InputStream& source = input.streams[s];
+        UnitStream stream;
+        stream.outputStem = StreamOutputPath(source, "");
+        stream.name = "\"" + path + "\"";
+        if (input.isVobSub) {
+            stream.name += " stream " + source.id + " (index " + std::to_string(source.index) + ")";
+            stream.languageId = source.id;
+            if (input.index.hasPalette) stream.palette = input.index.palette;
+            stream.frameHeight = input.index.height;
         }
+        InputUnit unit;
+        SubtitleBlock block;
+        while (ReadInputUnit(&input, s, &unit, &block)) {
+            stream.blocks.push_back(std::move(block));
+            block = SubtitleBlock{};
+        }
+        streams.streams.push_back(std::move(stream));
     }
-    const std::int64_t position = SeekDataFile(&file, 0, SeekFromCurrent);
-    if (!truncated && position >= 0 && position < DataFileSize(&file)) {
-        input.problems.push_back(stream.blocks.empty()
-                                     ? "no sub-picture block at the start of " + Quoted(path)
-                                     : "foreign bytes after block " + std::to_string(stream.blocks.size()) + " in " +
-                                           Quoted(path));
-    }
-    CloseDataFile(&file);
-    input.streams.push_back(std::move(stream));
-    return input;
+    FinishSubtitleInput(input, outcome);
+    return streams;
 }
 
 }  // namespace ostrel::ocr

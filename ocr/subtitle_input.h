@@ -1,7 +1,8 @@
-// The sub-picture streams of one input file, read whole before recognition:
-// a ".sup" file gives one stream. Damage met on the way (a block cut short,
-// foreign bytes where a block should start) is noted; every good block is
-// still read.
+// The sub-picture streams of one input file, read whole before recognition,
+// through the reading programs' shared input: a ".sup" file gives one
+// stream, a VobSub index one per "id:" line, with its language, palette and
+// frame size. Damage met on the way is noted in the outcome; every good unit
+// is still read.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/command_line.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel::ocr {
@@ -19,21 +21,21 @@ using StreamPalette = std::array<std::uint32_t, StreamPaletteSize>;  // 0xRRGGBB
 
 // One stream of sub-picture units and what is known of its display.
 struct UnitStream {
-    std::string outputStem;              // output paths are the stem and their extension
-    std::string languageId;              // the stream's language id ("en"), when known
+    std::string outputStem;                // output paths are the stem and their extension
+    std::string name;                      // how messages name the stream: the input, and its id
+    std::string languageId;                // the stream's language id ("en"), when known
     std::optional<StreamPalette> palette;  // the real colours of the 16 palette entries
-    int frameHeight = 0;                 // 0 when unknown
+    int frameHeight = 0;                   // 0 when unknown
     std::vector<SubtitleBlock> blocks;
 };
 
 struct InputStreams {
     std::vector<UnitStream> streams;
-    std::vector<std::string> problems;   // damage in the input, each naming the file
-    bool opened = false;                 // false: the file could not be read at all
+    std::vector<std::string> files;  // the files read (an index and its ".sub"), never to be written over
+    bool opened = false;  // false: the input could not be read at all (noted in the outcome)
 };
 
-// Reads every block of a ".sup" file into one stream whose outputs lie beside
-// it (the path without its extension).
-InputStreams ReadSupInput(const std::string& path);
+// Reads every unit of every stream of the input at `path`.
+InputStreams ReadInputStreams(const std::string& path, FileOutcome* outcome);
 
 }  // namespace ostrel::ocr

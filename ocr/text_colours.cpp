@@ -212,8 +212,8 @@ TextColours FindTextColours(const IndexPicture& picture, const ColourHints& hint
     const int deepest = *std::max_element(colours.depth.begin(), colours.depth.end());
     if (deepest < 1) return colours;
     for (int c = 0; c < ColourCount; ++c) colours.text[c] = colours.depth[c] == deepest;
-    AddTextEdges(picture, &colours);
     if (hints.rgb) KeepContrastingColours(census, *hints.rgb, &colours);
+    AddTextEdges(picture, &colours);
     return colours;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace ostrel::platform {
 
@@ -87,6 +88,10 @@ std::vector<std::string> MissingLanguageData(const std::string& languages) {
 
 OcrEnginePtr CreateOcrEngine(const std::string& languages) {
     if (!MissingLanguageData(languages).empty()) return nullptr;
+    // Some of the engine's settings ("debug_file" among them) are shared by
+    // all its instances, so engines are set up one at a time.
+    static std::mutex setUp;
+    const std::lock_guard<std::mutex> lock(setUp);
     OcrEnginePtr engine(new OcrEngine);
     SetQuietSettings(&engine->api);
     const std::string folder = OcrDataFolder();
@@ -101,6 +106,8 @@ std::vector<OcrWord> RecogniseWords(OcrEngine* engine, const GreyPicture& pictur
         picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height) {
         return words;
     }
+    // The engine would spread each picture over threads of its own, which
+    // spin against the caller's own threads; one engine works on one thread.
     omp_set_max_active_levels(0);
     tesseract::TessBaseAPI& api = engine->api;
     api.SetPageSegMode(SegmentationFor(layout));

@@ -23,6 +23,14 @@ cp samples/movie.srt "$out/subrip/"
 "$bin/OstrelEncode" "$out/subrip/movie.srt"
 "$bin/OstrelHTML" -bitmap "$out/subrip/movie.sup"
 
+# The demo stream as VobSub, and in a Matroska file when mkvmerge is there.
+mkdir -p "$out/vobsub"
+cp "$out/demo.sup" "$out/vobsub/"
+"$bin/OstrelVobSub" "$out/vobsub/demo.sup"
+if command -v mkvmerge >/dev/null; then
+  mkvmerge -q -o "$out/vobsub/demo.mkv" "$out/vobsub/demo.idx"
+fi
+
 echo
 echo "Demo outputs in $(pwd)/$out:"
 echo "  demo.txt, logo.bmp         the sample subtitle text and the bitmap it names"
@@ -32,3 +40,4 @@ echo "  decoded/demo_000001.bmp... one bitmap per subtitle"
 echo "  decoded/demo.html          the page that describes every block (open it in a browser)"
 echo "  toolkit_sample.sup/.html   a stream written by the toolkit alone, and its page"
 echo "  subrip/movie.srt           a SubRip sample, and movie.sup, movie.log and movie.html made from it"
+echo "  vobsub/demo.idx, demo.sub  the encoded stream as VobSub (and demo.mkv, muxed by mkvmerge when installed)"

@@ -9,6 +9,7 @@ packages=(
   libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
+  ffmpeg mkvtoolnix
   # text recognition: the engine's library, its English data, and its
   # command-line program (the measurements compare against it)
   libtesseract-dev tesseract-ocr-eng tesseract-ocr

@@ -24,7 +24,7 @@ constexpr int FileposDigits = 9;
 constexpr std::uint32_t MaxColour = 0xFFFFFF;
 constexpr int MaxFrameSide = 4096;  // a display rectangle's bounds are 12-bit
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);

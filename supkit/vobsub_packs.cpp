@@ -229,6 +229,7 @@ VobSubUnitStatus GatherVobSubUnit(std::span<const std::uint8_t> sub, const VobSu
         unit->bytes.insert(unit->bytes.end(), payload.begin(), payload.end());
         if (unit->bytes.size() < UnitSizeWordSize) continue;
         const std::size_t size = Big16(unit->bytes, 0);
+        unit->bytes.reserve(size);
         if (unit->bytes.size() == size) return VobSubUnitStatus::Ok;
         if (unit->bytes.size() > size) return VobSubUnitStatus::SizeDisagrees;
     }

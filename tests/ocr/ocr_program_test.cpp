@@ -12,6 +12,7 @@
 #include "supkit/control_header_builder.h"
 #include "supkit/data_file.h"
 #include "support/encoder_fixture.h"
+#include "support/sup_fixture.h"
 
 namespace ostrel::ocrtest {
 namespace {
@@ -173,12 +174,8 @@ TEST(OcrProgram, ReviewPageShowsEveryPictureBesideItsText) {
         ++images;
     EXPECT_EQ(images, 2u) << page.substr(0, 2000);
     EXPECT_NE(page.find("Nothing was ever found."), std::string::npos);
-    // The noise is either read as doubtful words or as nothing at all; either
-    // way the page and standard error say so.
-    const bool doubtful = page.find("<mark>") != std::string::npos;
-    const bool nothing = page.find("no readable text") != std::string::npos;
-    EXPECT_TRUE(doubtful || nothing) << page.substr(0, 3000);
-    EXPECT_NE(run.standardError.find(doubtful ? "has doubtful words" : "holds no readable text"), std::string::npos)
+    EXPECT_NE(page.find("no readable text: no entry"), std::string::npos);
+    EXPECT_NE(run.standardError.find("block 2 (00:00:05,000) holds no readable text"), std::string::npos)
         << run.standardError;
 }
 
@@ -187,19 +184,28 @@ TEST(OcrProgram, PicturesWithoutTextAreListedAndGetNoEntry) {
     IndexedBitmap text;
     tools::OtherRendering rendering;
     ASSERT_TRUE(tools::RenderOtherPicture({"Then so will we."}, rendering, &text));
-    // A whole frame of the text colour, an empty picture, then text again.
+    std::mt19937 noise(11);
+    // A whole frame of the text colour, a band of noise as large as a unit
+    // holds, an empty picture, then text,
     WritePictureSup(f.folder.path / "movie.sup",
-                    {IndexPicture(720, 576, [](int, int) { return 3; }), IndexPicture(200, 40, [](int, int) { return 0; }),
-                     text});
+                    {IndexPicture(720, 576, [](int, int) { return 3; }),
+                     IndexPicture(700, 120, [&](int, int) { return static_cast<int>(noise() % 4); }),
+                     IndexPicture(200, 40, [](int, int) { return 0; }), text});
+    // and a block that only stops the display.
+    std::vector<std::uint8_t> bytes = ReadFileBytes(f.folder.path / "movie.sup");
+    const Bytes stopOnly = BuildSup({FixtureBlock{1800000, {}, {}, {FixtureSequence{0, HideCommand()}}}});
+    bytes.insert(bytes.end(), stopOnly.begin(), stopOnly.end());
+    WriteFileBytes(f.folder.path / "movie.sup", bytes);
     const ProgramRun run = RunOcr(f.folder.path, {"movie.sup"});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     const std::vector<WrittenEntry> entries = WrittenEntries(ReadFileText(f.folder.path / "movie.srt"));
-    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.size(), 1u) << run.standardError;
     EXPECT_EQ(entries[0].number, 1);
-    EXPECT_EQ(entries[0].startMs, 9000);
-    EXPECT_NE(run.standardError.find("block 1 (00:00:01,000) holds no readable text and gets no entry"),
-              std::string::npos) << run.standardError;
-    EXPECT_NE(run.standardError.find("block 2 (00:00:05,000) holds no readable text"), std::string::npos);
+    EXPECT_EQ(entries[0].startMs, 13000);
+    for (const char* listed : {"block 1 (00:00:01,000) holds no readable text and gets no entry",
+                               "block 2 (00:00:05,000) holds no readable text", "block 3 (00:00:09,000)",
+                               "block 5 has no show command and gets no entry"})
+        EXPECT_NE(run.standardError.find(listed), std::string::npos) << listed << "\n" << run.standardError;
 }
 
 TEST(OcrProgram, DamagedStreamsAreReportedAndTheirGoodBlocksRead) {
@@ -217,9 +223,9 @@ TEST(OcrProgram, DamagedStreamsAreReportedAndTheirGoodBlocksRead) {
     for (char c : std::string("not a block")) trailing.push_back(static_cast<std::uint8_t>(c));
     const std::vector<std::uint8_t> foreign(5000, 0x5A);
     const Damage cases[] = {
-        {"cut.sup", cut, "block 3 is cut short in", 2},
-        {"trailing.sup", trailing, "foreign bytes after block 3 in", 3},
-        {"foreign.sup", foreign, "no sub-picture block at the start of", 0},
+        {"cut.sup", cut, "truncated block at byte", 2},
+        {"trailing.sup", trailing, "foreign data at byte", 3},
+        {"foreign.sup", foreign, "foreign data at byte 0 in", 0},
     };
     for (const Damage& damage : cases) {
         WriteFileBytes(f.folder.path / damage.name, damage.bytes);

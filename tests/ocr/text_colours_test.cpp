@@ -123,6 +123,18 @@ TEST(TextColours, TransparentIndexIsNeverText) {
     EXPECT_FALSE(FindTextColours(picture, hints).text[2]);
 }
 
+TEST(TextColours, RealColoursKeepTheRimOfGreyText) {
+    // Grey text 1 with a white antialiased rim 2 inside a black outline 0.
+    const IndexPicture picture = Draw([](int x, int y) {
+        const int d = InkDistance(x, y, 3);
+        return d == 0 ? 1 : d == 1 ? 2 : d <= 3 ? 0 : 3;
+    });
+    ColourHints hints;
+    hints.alpha = 0x0FFF;
+    hints.rgb = std::array<std::uint32_t, 4>{0x000000, 0x888888, 0xFFFFFF, 0x000000};
+    EXPECT_EQ(FindTextColours(picture, hints).text, Only({1, 2}));
+}
+
 TEST(TextColours, RealColoursDropADarkShadowBesideLightText) {
     // Text 3 with a shadow 2 set apart down and right, both on the background:
     // the layers cannot tell them apart.

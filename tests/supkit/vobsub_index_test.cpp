@@ -71,8 +71,8 @@ TEST(VobSubIndex, ReadsIndexesAsPeopleHaveThem) {
     const VobSubIndex index = ParseOk(
         "\xEF\xBB\xBF# VobSub index file, v7 (do not modify this line!)\n"
         "#\n"
-        "# To repair desyncronization, you can insert gaps this way:\n"
-        "# (it usually happens after vob id changes)\n"
+        "# Made from the disc's second title\n"
+        "# size: 640x480 (a key in a comment is no key)\n"
         "#\n"
         "size: 720x480\n"
         "org: 0, 0\n"
@@ -89,7 +89,6 @@ TEST(VobSubIndex, ReadsIndexesAsPeopleHaveThem) {
         "\n"
         "# English\n"
         "id: en, index: 0\n"
-        "# Decomment next line to activate alternative name in DirectVobSub / Windows Media Player 6.x\n"
         "# alt: English\n"
         "timestamp: 00:00:01:500, filepos: 000000000\n"
         "timestamp: 00:00:02:000, filepos: 0000008A0\r\n"

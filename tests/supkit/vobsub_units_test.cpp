@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "support/sup_fixture.h"
 #include "support/vobsub_fixture.h"
+#include "supkit/rle_codec.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/vobsub_units.h"
 
 namespace ostrel {
@@ -127,6 +131,53 @@ TEST(VobSubUnits, BadUnitsAreNamedAndTheGoodOnesKept) {
     ASSERT_EQ(streams[0].units.size(), 1u);
     EXPECT_EQ(streams[0].units[0].startTime, 90000u);
     EXPECT_TRUE(streams[1].units.empty());
+}
+
+// Cut, flipped and spliced indexes and ".sub"s, each unit found parsed and
+// decoded: under the sanitizers nothing may read out of bounds, and every
+// unit handed out holds exactly the bytes its size word gives.
+TEST(VobSubUnits, DamagedVobSubsNeverReadOutOfBounds) {
+    FixtureBlock picture = ShowHideBlock(90000, 0x3210, 0xFFF0, 0, 15, 0, 3, 100);
+    picture.evenField = {0x00, 0x03, 0x00, 0x01};
+    picture.oddField = {0x00, 0x02, 0x00, 0x00};
+    FixtureBlock large = picture;
+    large.evenField = Bytes(4000, 0x41);
+    const FixtureVobSub good = BuildVobSub(
+        {"en", "de"}, {{0, 90000, UnitOfBlock(BuildSupBlock(picture))}, {1, 180000, UnitOfBlock(BuildSupBlock(large))},
+                       {0, 270000, UnitOfBlock(BuildSupBlock(picture))}});
+    const auto readAll = [](const std::string& text, const Bytes& sub) {
+        VobSubIndex index;
+        std::vector<VobSubIndexProblem> lineProblems;
+        if (!ParseVobSubIndex(text, &index, &lineProblems)) return;
+        std::vector<VobSubProblem> problems;
+        for (const VobSubUnitStream& stream : GatherVobSubStreams(index, sub, &problems))
+            for (const VobSubStreamUnit& unit : stream.units) {
+                ASSERT_GE(unit.bytes.size(), 2u);
+                EXPECT_EQ(unit.bytes.size(), static_cast<std::size_t>(unit.bytes[0] << 8 | unit.bytes[1]));
+                SubtitleBlock block;
+                ParseSubPictureUnit(unit.bytes, &block);
+                IndexedBitmap bitmap;
+                if (UsedHeaderCount(block) > 0) DecodeSubPicture(block.headers[0], &bitmap);
+            }
+    };
+    std::mt19937 random(11);
+    const auto mutate = [&random](auto bytes, int flips) {
+        for (int i = 0; i < flips && !bytes.empty(); ++i)
+            bytes[random() % bytes.size()] ^= static_cast<char>(1 << random() % 8);
+        return bytes;
+    };
+    for (std::size_t cut = 0; cut < good.sub.size(); cut += 97)
+        readAll(good.index, Bytes(good.sub.begin(), good.sub.begin() + static_cast<std::ptrdiff_t>(cut)));
+    for (std::size_t cut = 0; cut < good.index.size(); cut += 3) readAll(good.index.substr(0, cut), good.sub);
+    for (int round = 0; round < 1500; ++round) {
+        readAll(mutate(good.index, 2), good.sub);
+        readAll(good.index, mutate(good.sub, 3));
+        const std::size_t from = random() % good.sub.size();
+        const std::size_t to = random() % good.sub.size();
+        Bytes spliced(good.sub.begin(), good.sub.begin() + static_cast<std::ptrdiff_t>(from));
+        spliced.insert(spliced.end(), good.sub.begin() + static_cast<std::ptrdiff_t>(to), good.sub.end());
+        readAll(good.index, spliced);
+    }
 }
 
 }  // namespace

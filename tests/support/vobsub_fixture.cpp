@@ -1,6 +1,8 @@
 // ".sub" byte fixtures for tests.
 #include "support/vobsub_fixture.h"
 
+#include "supkit/vobsub_units.h"
+
 namespace ostrel::fixture {
 
 namespace {
@@ -86,5 +88,18 @@ Bytes TestUnit(std::size_t size, std::uint8_t seed) {
     for (std::size_t i = 2; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(seed + i));
     return bytes;
 }
+
+FixtureVobSub BuildVobSub(const std::vector<std::string>& ids, const std::vector<FixtureUnit>& units) {
+    VobSubOutput output;
+    output.index.width = 720;
+    output.index.height = 576;
+    for (std::size_t i = 0; i < output.index.palette.size(); ++i)
+        output.index.palette[i] = static_cast<std::uint32_t>(i * 0x111111);
+    for (std::size_t i = 0; i < ids.size(); ++i) output.index.streams.push_back({ids[i], static_cast<int>(i), {}});
+    for (const FixtureUnit& unit : units) AddVobSubUnit(&output, unit.stream, unit.unit, unit.startTime, 0);
+    return {FormatVobSubIndex(output.index), output.sub};
+}
+
+Bytes UnitOfBlock(const Bytes& block) { return Bytes(block.begin() + 10, block.end()); }
 
 }  // namespace ostrel::fixture

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ostrel::fixture {
@@ -30,5 +31,24 @@ Bytes Pack(const std::vector<Bytes>& packets, std::uint64_t scr = 0);
 
 // A unit of `size` bytes: its size word, then bytes counting up from `seed`.
 Bytes TestUnit(std::size_t size, std::uint8_t seed = 1);
+
+// One unit of a fixture VobSub.
+struct FixtureUnit {
+    std::size_t stream = 0;      // which of the ids
+    std::uint32_t startTime = 0;
+    Bytes unit;
+};
+
+// A VobSub in the layout the toolkit writes: the index text (720x576, the
+// palette 000000, 111111, ... ffffff) and the ".sub", streams named by `ids`
+// and numbered 0, 1, ..., the units in the order given.
+struct FixtureVobSub {
+    std::string index;
+    Bytes sub;
+};
+FixtureVobSub BuildVobSub(const std::vector<std::string>& ids, const std::vector<FixtureUnit>& units);
+
+// The unit of a ".sup" block's bytes (what follows its 10-byte head).
+Bytes UnitOfBlock(const Bytes& block);
 
 }  // namespace ostrel::fixture

@@ -1,0 +1,218 @@
+// Opening a ".sup" or a VobSub index as streams of units, and reading them.
+#include "reader/subtitle_input.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "frontend/path_text.h"
+#include "platform/file_io.h"
+#include "reader/reader_input.h"
+#include "supkit/sub_picture_unit.h"
+#include "supkit/vobsub_packs.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::size_t HeadSize = 64;                 // enough for the index's first line
+constexpr std::int64_t MaxWholeFileSize = 1LL << 31; // an index or a ".sub" read into memory
+constexpr std::int64_t SizeWordSize = 2;
+constexpr std::uint8_t PackStartCode[] = {0x00, 0x00, 0x01, 0xBA};
+
+bool IsNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// A language id as it can stand in a file name.
+std::string NameTag(const std::string& id) {
+    std::string tag = id;
+    for (char& c : tag)
+        if (!IsNameByte(c)) c = '_';
+    return tag;
+}
+
+// Reads the whole file into `bytes` in one read. False when it cannot be
+// opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
+    const platform::FileHandle file = platform::OpenExistingFile(path.c_str(), false);
+    if (file == platform::InvalidFile) return false;
+    const std::int64_t size = platform::FileSizeOf(file);
+    bool read = size >= 0 && size < MaxWholeFileSize;
+    if (read) {
+        bytes->resize(static_cast<std::size_t>(size));
+        read = platform::ReadFileAt(file, 0, bytes->data(), bytes->size()) == size;
+    }
+    platform::CloseFile(file);
+    return read;
+}
+
+// The ".sub" beside the index: the same name with ".sub" (or ".SUB").
+std::string FindSubPath(const std::string& indexPath) {
+    for (const char* extension : {".sub", ".SUB"}) {
+        std::string path = indexPath;
+        ChangeExtension(&path, extension);
+        if (path != indexPath && platform::CanOpenForReading(path.c_str())) return path;
+    }
+    std::string path = indexPath;
+    ChangeExtension(&path, ".sub");
+    return path;
+}
+
+// Output bases: the input itself for one stream; else "<stem>.<id><ext>",
+// with the stream's index added where ids repeat (and its place in the index
+// where even that repeats).
+void NameStreams(const std::string& path, std::vector<InputStream>* streams) {
+    if (streams->size() == 1) {
+        streams->front().outputBase = path;
+        return;
+    }
+    std::string stem = path;
+    ChangeExtension(&stem, "");
+    const std::string extension = path.substr(stem.size());
+    std::vector<std::string> tags;
+    for (const InputStream& stream : *streams) tags.push_back(NameTag(stream.id));
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < streams->size(); ++i) {
+        std::string name = tags[i];
+        const bool repeated = tags[i].empty() || std::count(tags.begin(), tags.end(), tags[i]) > 1;
+        if (repeated) name += (name.empty() ? "" : ".") + std::to_string((*streams)[i].index);
+        if (std::find(names.begin(), names.end(), name) != names.end()) name += "." + std::to_string(i);
+        names.push_back(name);
+        (*streams)[i].outputBase = stem + "." + name + extension;
+    }
+}
+
+void NoteVobSubProblems(const SubtitleInput& input, const std::vector<VobSubProblem>& problems,
+                        FileOutcome* outcome) {
+    for (const VobSubProblem& problem : problems) {
+        if (problem.where == VobSubProblem::Where::Sub)
+            NoteProblem(outcome, problem.text + " in \"" + input.subPath + "\"");
+        else
+            NoteProblem(outcome, problem.text + " in line " + std::to_string(problem.lineNumber) + " of \"" +
+                                     input.path + "\"");
+    }
+}
+
+bool OpenVobSub(const std::vector<std::uint8_t>& text, SubtitleInput* input, FileOutcome* outcome) {
+    std::vector<VobSubIndexProblem> lineProblems;
+    ParseVobSubIndex({reinterpret_cast<const char*>(text.data()), text.size()}, &input->index, &lineProblems);
+    std::vector<VobSubProblem> problems;
+    for (const VobSubIndexProblem& line : lineProblems)
+        problems.push_back({VobSubProblem::Where::Index, line.lineNumber, line.text});
+
+    input->subPath = FindSubPath(input->path);
+    std::vector<std::uint8_t> sub;
+    if (!ReadWholeFile(input->subPath, &sub)) {
+        NoteVobSubProblems(*input, problems, outcome);
+        NoteProblem(outcome, "cannot open \"" + input->subPath + "\", the .sub of \"" + input->path + "\"");
+        return false;
+    }
+    input->units = GatherVobSubStreams(input->index, sub, &problems);
+    input->subSize = sub.size();
+    NoteVobSubProblems(*input, problems, outcome);
+    for (const VobSubIndexStream& stream : input->index.streams)
+        input->streams.push_back({stream.id, stream.index, ""});
+    NameStreams(input->path, &input->streams);
+    input->nextUnit.assign(input->streams.size(), 0);
+    input->nextSupPosition.assign(input->streams.size(), 0);
+    return true;
+}
+
+bool ReadSupInputUnit(SubtitleInput* input, InputUnit* unit) {
+    const std::int64_t blockStart = input->sup.position;
+    SupUnit read;
+    if (ReadSupUnit(&input->sup, &read) == 0) {
+        input->supFraming.nextBlock = blockStart;
+        return false;
+    }
+    if (read.truncated && input->supFraming.cutShortAt < 0) input->supFraming.cutShortAt = blockStart;
+    unit->startTime = read.startTime;
+    unit->spare = read.spare;
+    unit->filePosition = static_cast<std::uint64_t>(blockStart);
+    unit->supPosition = static_cast<std::uint32_t>(blockStart);
+    unit->bytes = std::move(read.bytes);
+    unit->truncated = read.truncated;
+    return true;
+}
+
+bool ReadVobSubInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit) {
+    if (stream >= input->units.size() || input->nextUnit[stream] >= input->units[stream].units.size()) return false;
+    const VobSubStreamUnit& read = input->units[stream].units[input->nextUnit[stream]++];
+    unit->startTime = read.startTime;
+    unit->spare = read.spare;
+    unit->filePosition = read.filePosition;
+    unit->supPosition = input->nextSupPosition[stream];
+    unit->bytes = read.bytes;
+    unit->truncated = false;
+    input->nextSupPosition[stream] += BlockHeadSize + static_cast<std::uint32_t>(read.bytes.size());
+    return true;
+}
+
+}  // namespace
+
+bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome) {
+    input->path = path;
+    if (!OpenSupInput(&input->sup, path)) {
+        NoteFileProblem(outcome, "cannot open", path);
+        return false;
+    }
+    std::uint8_t head[HeadSize] = {};
+    const std::uint32_t got = ReadBytes(&input->sup, head, HeadSize);
+    SeekDataFile(&input->sup, 0, 0);
+    if (LooksLikeVobSubIndex({head, got})) {
+        std::vector<std::uint8_t> text;
+        CloseDataFile(&input->sup);
+        input->isVobSub = true;
+        if (!ReadWholeFile(path, &text)) {
+            NoteFileProblem(outcome, "cannot read", path);
+            return false;
+        }
+        return OpenVobSub(text, input, outcome);
+    }
+    input->isVobSubPacks =
+        got >= sizeof PackStartCode && std::equal(std::begin(PackStartCode), std::end(PackStartCode), head);
+    if (input->isVobSubPacks) NoteFileProblem(outcome, "a VobSub .sub, to be read through its .idx:", path);
+    input->supFraming = StartFraming(&input->sup);
+    input->streams.push_back({"", 0, path});
+    return true;
+}
+
+bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) {
+    if (input == nullptr || unit == nullptr) return false;
+    const bool read = input->isVobSub ? ReadVobSubInputUnit(input, stream, unit)
+                                      : stream == 0 && ReadSupInputUnit(input, unit);
+    if (!read) return false;
+    if (block != nullptr) {
+        block->startTime = unit->startTime;
+        block->spare = unit->spare;
+        ParseSubPictureUnit(unit->bytes, block);
+    }
+    return true;
+}
+
+void FinishSubtitleInput(const SubtitleInput& input, FileOutcome* outcome) {
+    if (!input.isVobSub) NoteBytesThatAreNotBlocks(input.supFraming, input.path, outcome);
+}
+
+void RewindInputStream(SubtitleInput* input, std::size_t stream) {
+    if (input == nullptr) return;
+    if (!input->isVobSub) {
+        SeekDataFile(&input->sup, 0, 0);
+        input->supFraming = StartFraming(&input->sup);
+        return;
+    }
+    if (stream >= input->nextUnit.size()) return;
+    input->nextUnit[stream] = 0;
+    input->nextSupPosition[stream] = 0;
+}
+
+std::uint16_t InputUnitSize(const InputUnit& unit) {
+    return unit.bytes.size() < SizeWordSize ? 0 : static_cast<std::uint16_t>(unit.bytes[0] << 8 | unit.bytes[1]);
+}
+
+std::string StreamOutputPath(const InputStream& stream, const char* extension) {
+    std::string path = stream.outputBase;
+    ChangeExtension(&path, extension);
+    return path;
+}
+
+}  // namespace ostrel
