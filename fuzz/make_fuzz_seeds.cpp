@@ -188,7 +188,8 @@ void WriteRunSeeds(const fs::path& folder) {
 }
 
 // The units of the sample stream as a VobSub of two streams.
-void WriteVobSubSeeds(const fs::path& indexFolder, const fs::path& subFolder, const fs::path& work) {
+void WriteVobSubSeeds(const fs::path& indexFolder, const fs::path& subFolder, const fs::path& bothFolder,
+                      const fs::path& work) {
     const fs::path sample = work / "vobsub_source.sup";
     WriteSampleStream(sample.c_str(), 3);
     VobSubOutput output;
@@ -215,6 +216,12 @@ void WriteVobSubSeeds(const fs::path& indexFolder, const fs::path& subFolder, co
                                               "delay: 00:00:01:500\ntimestamp: 00:00:02:000, filepos: 000000800\n"
                                               "delay: -00:00:00:250\ntimestamp: 01:02:03:004, filepos: 000001000\n");
     WriteBytes(subFolder / "two_streams.sub", output.sub);
+    // The whole-path target takes the index and its ".sub" one after the other,
+    // or a ".sup".
+    std::string both = FormatVobSubIndex(output.index);
+    both.append(output.sub.begin(), output.sub.end());
+    WriteText(bothFolder / "two_streams.idx_sub", both);
+    WriteSampleStream((bothFolder / "sample.sup").c_str(), 2);
 }
 
 // SubRip files: written by the toolkit's writer (styles across lines, an
@@ -250,7 +257,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    const char* kinds[] = {"sup", "bmp", "png", "source", "profile", "rle", "vobsub_index", "vobsub_sub", "subrip"};
+    const char* kinds[] = {"sup", "bmp", "png", "source", "profile", "rle", "vobsub_index", "vobsub_sub", "vobsub_file", "subrip"};
     for (const char* kind : kinds) {
         fs::remove_all(root / kind);
         fs::create_directories(root / kind);
@@ -261,7 +268,7 @@ int main(int argc, char** argv) {
     WriteSourceSeeds(root / "source");
     WriteProfileSeeds(root / "profile");
     WriteRunSeeds(root / "rle");
-    WriteVobSubSeeds(root / "vobsub_index", root / "vobsub_sub", root);
+    WriteVobSubSeeds(root / "vobsub_index", root / "vobsub_sub", root / "vobsub_file", root);
     WriteSubRipSeeds(root / "subrip");
     return 0;
 }
