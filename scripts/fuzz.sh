@@ -14,7 +14,7 @@ home=${OSTREL_FUZZ_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-fuzz}
 # No input may make a target hold much more than its pictures: the
 # process's whole resident size, sanitizers included, and any one
 # allocation are bounded.
-rss_limit_mb=${OSTREL_FUZZ_RSS_MB:-320}
+rss_limit_mb=${OSTREL_FUZZ_RSS_MB:-256}
 malloc_limit_mb=${OSTREL_FUZZ_MALLOC_MB:-64}
 timeout_s=${OSTREL_FUZZ_TIMEOUT:-10}
 shown_bytes=4096
