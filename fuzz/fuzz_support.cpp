@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char MemoryFolder[] = "/dev/shm";
-constexpr std::int64_t MaxSmallPicturePixels = 1 << 20;
+constexpr std::int64_t MaxSmallPicturePixels = 1 << 16;
 
 // A new folder under the memory file system, else under the temporary folder.
 fs::path MakeScratchFolder() {

@@ -29,7 +29,7 @@ void ClearScratchFolder();
 // drown the fuzzer's own lines.
 void SilenceStandardOutput();
 
-// True when the rectangle's picture has at most 2^20 pixels. Targets about
+// True when the rectangle's picture has at most 2^16 pixels. Targets about
 // containers decode only such pictures: the whole-path targets decode
 // whatever the programs decode, and larger pictures here would only slow
 // the search down.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (preset "fuzz") and runs each in turn
-# for the given number of seconds (default 60), one process at a time. The
+# for the given number of seconds (default 60), one process at a time, or,
+# with "-runs N", for N executions each. Naming targets runs only those. The
 # corpora grow outside the repository, in $OSTREL_FUZZ_HOME (default
 # ~/.cache/ostrel-fuzz), starting from the seeds the build makes. One line per
 # target: executions, executions per second, coverage, findings. A finding
@@ -9,7 +10,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-60}
+usage="usage: scripts/fuzz.sh [-runs N] [seconds] [target ...]"
+runs_wanted=0
+if [[ ${1:-} == -runs ]]; then
+  [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
+  runs_wanted=$2
+  shift 2
+fi
+seconds=60
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
+(( runs_wanted > 0 )) && seconds=0
+wanted=("$@")
 home=${OSTREL_FUZZ_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-fuzz}
 # No input may make a target hold much more than its pictures: the
 # process's whole resident size, sanitizers included, and any one
@@ -29,9 +43,26 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 mkdir -p "$home"
 
-# The value after the last "<key>: " in the log, or "-".
+# The value after the last "<key>: " in the log, or nothing.
 last_value() {
   grep -o "$1: *[0-9]*" "$2" | tail -n 1 | sed 's/.*: //' || true
+}
+
+# The executions of a run: libFuzzer's final count, or, when the run ended
+# on a finding before it printed one, the last "#N" status line's.
+executions() {
+  local counted
+  counted=$(last_value stat::number_of_executed_units "$1")
+  [[ -n $counted ]] || counted=$(grep -o '^#[0-9]*' "$1" | tail -n 1 | tr -d '#' || true)
+  echo "$counted"
+}
+
+# True when no targets were named or `$1` is one of them.
+is_wanted() {
+  (( ${#wanted[@]} == 0 )) && return 0
+  local name
+  for name in "${wanted[@]}"; do [[ $name == "$1" ]] && return 0; done
+  return 1
 }
 
 status=0
@@ -39,18 +70,23 @@ listed=$(mktemp)
 trap 'rm -f "$listed"' EXIT
 printf '%-22s %12s %8s %6s %8s %8s %8s\n' target executions exec/s cov features peak-MB findings
 while IFS=$'\t' read -r name binary seeds dict max_len; do
+  is_wanted "$name" || continue
   corpus=$home/corpus/$name
   findings=$home/findings/$name
   mkdir -p "$corpus" "$findings"
   log=$home/$name.log
   find "$findings" -type f | sort >"$listed"
-  args=(-max_total_time="$seconds" -rss_limit_mb="$rss_limit_mb" -malloc_limit_mb="$malloc_limit_mb"
+  args=(-max_total_time="$seconds" -runs="$(( runs_wanted > 0 ? runs_wanted : -1 ))" -rss_limit_mb="$rss_limit_mb" -malloc_limit_mb="$malloc_limit_mb"
         -timeout="$timeout_s" -max_len="$max_len" -print_final_stats=1
         -artifact_prefix="$findings/")
   [[ $dict != - ]] && args+=(-dict="$dict")
+  started=$(date +%s.%N)
   "$binary" "${args[@]}" "$corpus" "$seeds" >"$log" 2>&1 || true
-  runs=$(last_value stat::number_of_executed_units "$log")
-  speed=$(last_value stat::average_exec_per_sec "$log")
+  ended=$(date +%s.%N)
+  runs=$(executions "$log")
+  # Over the whole run, corpus loading included; libFuzzer's own figure
+  # rounds down to whole seconds and reads 0 for short runs.
+  speed=$(awk -v n="${runs:-0}" -v a="$started" -v b="$ended" 'BEGIN { printf "%.0f", n / (b - a) }')
   peak=$(last_value stat::peak_rss_mb "$log")
   cov=$(last_value cov "$log")
   features=$(last_value ft "$log")
@@ -67,4 +103,10 @@ while IFS=$'\t' read -r name binary seeds dict max_len; do
     done
   fi
 done <build/fuzz/fuzz/targets.tsv
+for name in "${wanted[@]}"; do
+  if ! cut -f1 build/fuzz/fuzz/targets.tsv | grep -qx -- "$name"; then
+    echo "scripts/fuzz.sh: no target named $name" >&2
+    status=2
+  fi
+done
 exit $status
