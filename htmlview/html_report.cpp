@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
@@ -41,6 +43,24 @@ struct ReportContext {
     FileOutcome* outcome = nullptr;
     bool vobsub = false;           // each block also names its filepos
 };
+
+// Each byte as " %-2X" writes it: a space, then the byte in upper-case hex
+// without a leading zero, padded to two places. A unit's data may run to a
+// megabyte, so the text is built here rather than one formatted call a byte.
+std::string FormatDataBytes(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    constexpr std::uint8_t HighNibble = 4;
+    constexpr std::uint8_t LowDigits = 0x0F;
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (const std::uint8_t byte : bytes) {
+        text += ' ';
+        if (byte > LowDigits) text += Digits[byte >> HighNibble];
+        text += Digits[byte & LowDigits];
+        if (byte <= LowDigits) text += ' ';
+    }
+    return text;
+}
 
 void WriteHead(TextOutputFile* out, const std::string& inputPath, double rate) {
     TextPrintf(out, "<HTML>\n<HEAD>\n<TITLE>%s</TITLE>\n</HEAD>\n\n",
@@ -100,9 +120,7 @@ void WriteControlHeader(TextOutputFile* out, const ControlHeader& header, std::u
     TextPrintf(out, "-- rect:\nleft   = %3d,\nright  = %3d,\ntop    = %3d,\nbottom = %3d\n<BR>\n",
                header.rect.left, header.rect.right, header.rect.top, header.rect.bottom);
     if (header.colContrast.bytes.empty()) return;
-    TextWrite(out, "ColContrast =");
-    for (const std::uint8_t byte : header.colContrast.bytes) TextPrintf(out, " %-2X", byte);
-    TextWrite(out, "\n<BR>\n");
+    TextWrite(out, "ColContrast =" + FormatDataBytes(header.colContrast.bytes) + "\n<BR>\n");
 }
 
 void WritePictureSize(TextOutputFile* out, const DisplayRect& rect) {

@@ -151,9 +151,9 @@ TEST(HtmlReport, NtscUsesFrameLength3003AndWholeRate30) {
 TEST(HtmlReport, ColContrastBytesAreLeftAlignedHex) {
     TempFolder folder;
     FixtureBlock block = ShowHideBlock(0, 0, 0, 0, 9, 0, 1, 10);
-    block.sequences[0].commands = Join({block.sequences[0].commands, ColContrastCommand({0x0A, 0xFF})});
+    block.sequences[0].commands = Join({block.sequences[0].commands, ColContrastCommand({0x00, 0x0A, 0x0F, 0x10, 0xFF})});
     const std::string page = ReportOf(folder, BuildSupBlock(block));
-    EXPECT_TRUE(Contains(page, "\r\nColContrast = A  FF\r\n<BR>\r\n")) << page;
+    EXPECT_TRUE(Contains(page, "\r\nColContrast = 0  A  F  10 FF\r\n<BR>\r\n")) << page;
 }
 
 TEST(HtmlReport, PictureSizeIsAtLeastOne) {
