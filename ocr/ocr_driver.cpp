@@ -67,9 +67,14 @@ void ListDoubtfulEntries(const std::string& subRipPath, const std::string& strea
                      MarkedText(text).c_str());
     }
     for (std::size_t i : entries.unreadable) {
-        std::fprintf(stderr, "%s: %s block %d (%s) holds no readable text and gets no entry\n", ProgramName,
-                     streamName.c_str(), pictures[i].blockNumber,
-                     FormatSubRipTime(MillisecondsFromTicks(pictures[i].times.startTicks)).c_str());
+        const PictureText& text = pictures[i].text;
+        const std::string why = text.tooLarge ? "holds a picture of " + std::to_string(text.inkBox.Width()) + "x" +
+                                                    std::to_string(text.inkBox.Height()) +
+                                                    " pixels, larger than a 1920x1080 frame,"
+                                              : std::string("holds no readable text");
+        std::fprintf(stderr, "%s: %s block %d (%s) %s and gets no entry\n", ProgramName, streamName.c_str(),
+                     pictures[i].blockNumber,
+                     FormatSubRipTime(MillisecondsFromTicks(pictures[i].times.startTicks)).c_str(), why.c_str());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ocr/slant.h"
 #include "ocr/text_lines.h"
 #include "ocr/word_fixes.h"
+#include "supkit/rle_codec.h"
 
 namespace ostrel::ocr {
 namespace {
@@ -110,6 +111,16 @@ PictureText ReadPictureText(platform::OcrEngine* engine, const IndexPicture& pic
     if (text.inkBox.Empty()) return text;
     text.lines = ReadBands(engine, mask, FindTextLines(mask, text.inkBox));
     if (MeanConfidence(text) < ReadableConfidence) text.lines.clear();
+    return text;
+}
+
+PictureText ReadShownPicture(platform::OcrEngine* engine, const ControlHeader& header, const ColourHints& hints) {
+    const int width = DecodedSide(header.rect.left, header.rect.right);
+    const int height = DecodedSide(header.rect.top, header.rect.bottom);
+    if (std::int64_t{width} * height <= MaxReadPixels) return ReadPictureText(engine, DecodeIndexPicture(header), hints);
+    PictureText text;
+    text.tooLarge = true;
+    text.inkBox = {0, 0, width, height};
     return text;
 }
 

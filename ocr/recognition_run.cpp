@@ -47,7 +47,7 @@ void Work(RunState* state, const std::string& languages) {
         const std::size_t i = state->next.fetch_add(1);
         if (i >= state->jobs->size() || state->engineFailed) break;
         const PictureJob& job = (*state->jobs)[i];
-        (*state->texts)[i] = ReadPictureText(engine.get(), DecodeIndexPicture(*job.header), job.hints);
+        (*state->texts)[i] = ReadShownPicture(engine.get(), *job.header, job.hints);
         NoteDone(state, 1, false);
     }
     NoteDone(state, 0, true);

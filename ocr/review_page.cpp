@@ -117,11 +117,16 @@ std::string MakeReviewPage(const ReviewSource& source, const std::vector<ReadPic
                                                  : "Block " + std::to_string(picture.blockNumber);
         page += "<tr><td class=\"when\">" + label + "<br>" +
                 FormatSubRipTime(MillisecondsFromTicks(picture.times.startTicks)) + "</td>";
-        const std::string address = PictureAddress(*headers[i], picture.text.inkBox, source.palette);
+        // A picture too large to read is not shown either: it would make the page as large.
+        const std::string address =
+            picture.text.tooLarge ? std::string() : PictureAddress(*headers[i], picture.text.inkBox, source.palette);
         page += "<td class=\"picture\">" + (address.empty() ? std::string() : "<img src=\"" + address + "\" alt=\"\">") +
                 "</td>";
-        page += picture.text.lines.empty() ? "<td class=\"none\">no readable text: no entry</td>"
-                                           : "<td>" + MarkedHtml(picture.text) + "</td>";
+        if (picture.text.tooLarge)
+            page += "<td class=\"none\">too large to read: no entry</td>";
+        else
+            page += picture.text.lines.empty() ? "<td class=\"none\">no readable text: no entry</td>"
+                                               : "<td>" + MarkedHtml(picture.text) + "</td>";
         page += "</tr>\n";
     }
     return page + "</table>\n</body></html>\n";

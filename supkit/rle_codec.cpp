@@ -40,10 +40,6 @@ struct PictureShape {
     std::size_t stride = 0;
 };
 
-std::int32_t DecodedSide(std::int64_t first, std::int64_t last) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(last - first + 1, 1, MaxPictureSide));
-}
-
 // Picture line L (0 = top) of a bottom-up buffer.
 std::size_t RowStart(const PictureShape& shape, std::int32_t line) {
     return shape.stride * static_cast<std::size_t>(shape.height - 1 - line);
@@ -200,6 +196,10 @@ bool EncodeField(const std::vector<std::uint8_t>& pixels, std::int32_t first, co
 }
 
 }  // namespace
+
+std::int32_t DecodedSide(std::int64_t first, std::int64_t last) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(last - first + 1, 1, MaxPictureSide));
+}
 
 void DecodeSubPicture(const ControlHeader& header, IndexedBitmap* picture) {
     if (picture == nullptr) return;

@@ -23,6 +23,10 @@ constexpr std::uint32_t MaxFieldCodeSize = 65535;     // a field's code length i
 // Colour index of a grey level: its top two bits.
 constexpr std::uint8_t ColourIndex(std::uint8_t value) { return value >> 6; }
 
+// The width or height DecodeSubPicture gives a rectangle running from
+// `first` to `last`: at least 1, at most the largest side the format allows.
+std::int32_t DecodedSide(std::int64_t first, std::int64_t last);
+
 // Decodes fields[0] and fields[1] of `header` within its rect. Fills
 // `picture.header` and replaces `picture.pixels` with the colour indices
 // 0..3; `picture.colours` is left alone.

@@ -191,20 +191,35 @@ TEST(OcrProgram, PicturesWithoutTextAreListedAndGetNoEntry) {
                     {IndexPicture(720, 576, [](int, int) { return 3; }),
                      IndexPicture(700, 120, [&](int, int) { return static_cast<int>(noise() % 4); }),
                      IndexPicture(200, 40, [](int, int) { return 0; }), text});
-    // and a block that only stops the display.
+    // a block that only stops the display, and a picture of the largest size
+    // the format allows, striped with ink: 4096 lines, each one code word.
     std::vector<std::uint8_t> bytes = ReadFileBytes(f.folder.path / "movie.sup");
     const Bytes stopOnly = BuildSup({FixtureBlock{1800000, {}, {}, {FixtureSequence{0, HideCommand()}}}});
     bytes.insert(bytes.end(), stopOnly.begin(), stopOnly.end());
+    FixtureBlock largest = ShowHideBlock(2160000, 0x3210, 0xFFF0, 0, 4095, 0, 4095, 200);
+    for (int line = 0; line < 4096; ++line) {
+        const std::uint8_t colour = (line / 16) % 2 == 0 ? 3 : 0;  // a whole line of one index
+        Bytes& field = line % 2 == 0 ? largest.evenField : largest.oddField;
+        field.insert(field.end(), {0x00, colour});
+    }
+    const Bytes largestBytes = BuildSupBlock(largest);
+    bytes.insert(bytes.end(), largestBytes.begin(), largestBytes.end());
     WriteFileBytes(f.folder.path / "movie.sup", bytes);
-    const ProgramRun run = RunOcr(f.folder.path, {"movie.sup"});
+    const ProgramRun run = RunOcr(f.folder.path, {"-review", "movie.sup"});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    // The page does not show the picture too large to read.
+    const std::string page = ReadFileText(f.folder.path / "movie.ocr.html");
+    EXPECT_NE(page.find("too large to read: no entry"), std::string::npos);
+    EXPECT_LT(page.size(), 100000u);
     const std::vector<WrittenEntry> entries = WrittenEntries(ReadFileText(f.folder.path / "movie.srt"));
     ASSERT_EQ(entries.size(), 1u) << run.standardError;
     EXPECT_EQ(entries[0].number, 1);
     EXPECT_EQ(entries[0].startMs, 13000);
     for (const char* listed : {"block 1 (00:00:01,000) holds no readable text and gets no entry",
                                "block 2 (00:00:05,000) holds no readable text", "block 3 (00:00:09,000)",
-                               "block 5 has no show command and gets no entry"})
+                               "block 5 has no show command and gets no entry",
+                               "block 6 (00:00:24,000) holds a picture of 4096x4096 pixels, larger than a 1920x1080 "
+                               "frame, and gets no entry"})
         EXPECT_NE(run.standardError.find(listed), std::string::npos) << listed << "\n" << run.standardError;
 }
 
