@@ -121,22 +121,8 @@ TEST(HtmlProgram, TruncatedBlockGivesStatusOneWithItsOffset) {
     EXPECT_TRUE(fs::exists(folder.path / "cut_000002.bmp"));
 }
 
-// A block whose full-size unit chains 1024 sequences that each name nearly
-// the whole unit as field code and as colour and contrast data.
-Bytes HostileBlock() {
-    Bytes unit(65534, 0);
-    unit[0] = 0xFF, unit[1] = 0xFE;
-    const std::size_t first = 0x4000;
-    unit[2] = first >> 8, unit[3] = first & 0xFF;
-    for (std::size_t i = 0; i < 1024; ++i) {
-        const std::size_t at = first + i * 16;
-        const std::size_t next = at + 16;
-        const Bytes sequence = {0, 0, static_cast<std::uint8_t>(next >> 8), static_cast<std::uint8_t>(next),
-                                0x06, 0x00, 0x04, 0x20, 0x00, 0x07, 0xFF, 0x00, 0xFF};
-        std::copy(sequence.begin(), sequence.end(), unit.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    return Join({{'S', 'P', 0, 0, 0, 0, 0, 0, 0, 0}, unit});
-}
+// A block of HostileUnit.
+Bytes HostileBlock() { return Join({{'S', 'P', 0, 0, 0, 0, 0, 0, 0, 0}, HostileUnit()}); }
 
 // Four such blocks (256 KiB) once made the readers hold 64 MB; what they hold
 // now does not depend on how often a unit's sequences name its bytes.

@@ -12,6 +12,7 @@
 
 #include "supkit/block_writer.h"
 #include "supkit/data_file.h"
+#include "support/sup_fixture.h"
 
 namespace ostrel {
 namespace {
@@ -124,26 +125,9 @@ TEST(SubPictureUnit, UsedHeaderCountStaysInsideTheTable) {
     }
 }
 
-// A full-size unit whose 1024 chained sequences each name nearly the whole
-// unit as field code and as colour and contrast data.
-Bytes HostileUnit() {
-    Bytes unit(65534, 0);
-    unit[0] = 0xFF, unit[1] = 0xFE;
-    const std::size_t first = 0x4000;
-    unit[2] = first >> 8, unit[3] = first & 0xFF;
-    for (std::size_t i = 0; i < 1024; ++i) {
-        const std::size_t at = first + i * 16;
-        const std::size_t next = at + 16;
-        const Bytes sequence = {0, 0, static_cast<std::uint8_t>(next >> 8), static_cast<std::uint8_t>(next),
-                                CmdFields, 0x00, 0x04, 0x20, 0x00, CmdColContrast, 0xFF, 0x00, CmdEnd};
-        std::copy(sequence.begin(), sequence.end(), unit.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    return unit;
-}
-
 TEST(SubPictureUnit, HostileChainHoldsABoundedAmount) {
     SubtitleBlock parsed;
-    ParseSubPictureUnit(HostileUnit(), &parsed);
+    ParseSubPictureUnit(fixture::HostileUnit(), &parsed);
     ASSERT_EQ(parsed.headerCount, MaxControlHeaders);
     std::size_t held = 0;
     for (const ControlHeader& header : parsed.headers)

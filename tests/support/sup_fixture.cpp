@@ -1,6 +1,8 @@
 // ".sup" byte fixtures for tests.
 #include "support/sup_fixture.h"
 
+#include <algorithm>
+
 namespace ostrel::fixture {
 
 namespace {
@@ -114,6 +116,21 @@ FixtureBlock ShowHideBlock(std::uint32_t startTime, std::uint16_t palette, std::
     hide.commands = HideCommand();
     block.sequences = {show, hide};
     return block;
+}
+
+Bytes HostileUnit() {
+    Bytes unit(65534, 0);
+    unit[0] = 0xFF, unit[1] = 0xFE;
+    const std::size_t first = 0x4000;
+    unit[2] = first >> 8, unit[3] = first & 0xFF;
+    for (std::size_t i = 0; i < 1024; ++i) {
+        const std::size_t at = first + i * 16;
+        const std::size_t next = at + 16;
+        const Bytes sequence = {0, 0, static_cast<std::uint8_t>(next >> 8), static_cast<std::uint8_t>(next),
+                                0x06, 0x00, 0x04, 0x20, 0x00, 0x07, 0xFF, 0x00, EndOfSequence};
+        std::copy(sequence.begin(), sequence.end(), unit.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return unit;
 }
 
 }  // namespace ostrel::fixture

@@ -44,6 +44,10 @@ Bytes RectCommand(int left, int right, int top, int bottom);
 // Command 7: the size word (counting itself), then the data.
 Bytes ColContrastCommand(const Bytes& data);
 
+// A full-size unit (65534 bytes) whose 1024 chained sequences each name
+// nearly the whole unit as field code and as colour and contrast data.
+Bytes HostileUnit();
+
 // The byte strings one after the other.
 Bytes Join(std::initializer_list<Bytes> parts);
 
