@@ -1,0 +1,127 @@
+// Whole files and path questions on POSIX calls.
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_io.h"
+
+namespace ostrel::platform {
+namespace {
+
+constexpr mode_t NewFilePermissions = 0666;  // narrowed by the umask
+constexpr char TemporarySuffix[] = ".XXXXXX";
+
+IoStatus Failure(int error) { return IoStatus{false, std::strerror(error)}; }
+
+bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(descriptor, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The permissions a newly created file gets under the current umask.
+mode_t PermissionsUnderUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return NewFilePermissions & ~mask;
+}
+
+}  // namespace
+
+IoStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
+    bytes->clear();
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return Failure(errno);
+    if (S_ISDIR(info.st_mode)) return Failure(EISDIR);
+    if (!S_ISREG(info.st_mode)) return IoStatus{false, "not a regular file"};
+    const FileHandle file = OpenExistingFile(path.c_str(), false);
+    if (file == InvalidFile) return Failure(errno != 0 ? errno : EACCES);
+    const std::int64_t size = FileSizeOf(file);
+    if (size < 0) {
+        const int error = errno;
+        CloseFile(file);
+        return Failure(error);
+    }
+    bytes->resize(static_cast<std::size_t>(size));
+    const std::int64_t read = size > 0 ? ReadFileAt(file, 0, bytes->data(), bytes->size()) : 0;
+    const int error = errno;
+    CloseFile(file);
+    if (read < 0) {
+        bytes->clear();
+        return Failure(error);
+    }
+    bytes->resize(static_cast<std::size_t>(read));
+    return {};
+}
+
+IoStatus ReplaceFileWhole(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::string temporary = path + TemporarySuffix;
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) return Failure(errno);
+    bool written = WriteAll(descriptor, bytes.data(), bytes.size()) &&
+                   fchmod(descriptor, PermissionsUnderUmask()) == 0;
+    int error = errno;
+    if (close(descriptor) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && rename(temporary.c_str(), path.c_str()) == 0) return {};
+    if (written) error = errno;
+    unlink(temporary.c_str());
+    return Failure(error);
+}
+
+IoStatus ReplaceFileWhole(const std::string& path, const std::string& text) {
+    return ReplaceFileWhole(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+IoStatus RemoveFile(const std::string& path) {
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) return {};
+    return Failure(errno);
+}
+
+bool PathIsTaken(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsDeviceOrPipe(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+}  // namespace ostrel::platform

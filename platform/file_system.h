@@ -1,0 +1,51 @@
+// Whole files and questions about paths: reading a file in one go, putting a
+// file in place whole (written under a temporary name, then renamed), the
+// environment, and whether a path names a folder, a device or the same file
+// as another. Failures carry the system's own reason.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ostrel::platform {
+
+// The result of a file operation: ok, or the system's reason for failing
+// ("No such file or directory", "No space left on device").
+struct IoStatus {
+    bool ok = true;
+    std::string reason;  // empty when ok
+};
+
+// The whole file at `path` in `bytes`. Fails for anything that is not a
+// regular file (a folder, a device, a FIFO).
+IoStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes);
+
+// Writes `bytes` as the file `path`: first under a temporary name in the
+// same folder, then renamed over `path`, so that readers see the old file or
+// the new one and never a part. On failure nothing is left behind and an
+// older file of that name is unchanged.
+IoStatus ReplaceFileWhole(const std::string& path, std::span<const std::uint8_t> bytes);
+IoStatus ReplaceFileWhole(const std::string& path, const std::string& text);
+
+// Removes the file; a missing file is no failure.
+IoStatus RemoveFile(const std::string& path);
+
+// True when something has the name: a file, a folder, even a dangling link.
+bool PathIsTaken(const std::string& path);
+
+// True when `path` names a folder (following links).
+bool IsFolder(const std::string& path);
+
+// True when `path` names something other than a regular file or a folder:
+// a device, a FIFO, a socket.
+bool IsDeviceOrPipe(const std::string& path);
+
+// True when both paths name the same existing file.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// The value of an environment variable; empty when it is not set.
+std::string EnvironmentValue(const char* name);
+
+}  // namespace ostrel::platform

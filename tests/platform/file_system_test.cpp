@@ -1,0 +1,70 @@
+// Whole-file reads and writes and the path questions: what a failure leaves
+// behind, and the reasons it gives.
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/program_run.h"
+
+namespace ostrel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileSystemTest, ReadsAndReplacesWholeFiles) {
+    fixture::TempFolder folder;
+    const std::string path = (folder.path / "out.srt").string();
+    ASSERT_TRUE(ReplaceFileWhole(path, std::string("first, longer text")).ok);
+    ASSERT_TRUE(ReplaceFileWhole(path, std::string("second")).ok);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(path, &bytes).ok);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1)
+        << "no temporary file is left beside the output";
+}
+
+TEST(FileSystemTest, FailuresGiveTheSystemsReasonAndLeaveNothing) {
+    fixture::TempFolder folder;
+    std::vector<std::uint8_t> bytes{1, 2};
+    const IoStatus missing = ReadWholeFile((folder.path / "none.sup").string(), &bytes);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.reason, "No such file or directory");
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadWholeFile(folder.path.string(), &bytes).reason, "Is a directory");
+
+    const IoStatus unwritable = ReplaceFileWhole((folder.path / "no" / "out.srt").string(), std::string("x"));
+    EXPECT_FALSE(unwritable.ok);
+    EXPECT_EQ(unwritable.reason, "No such file or directory");
+    EXPECT_TRUE(fs::is_empty(folder.path));
+}
+
+TEST(FileSystemTest, PathQuestions) {
+    fixture::TempFolder folder;
+    const fs::path file = folder.path / "a.sup";
+    fixture::WriteFileBytes(file, {0});
+    fs::create_hard_link(file, folder.path / "b.sup");
+    fs::create_symlink(folder.path / "gone", folder.path / "dangling");
+
+    EXPECT_TRUE(IsSameFile(file.string(), (folder.path / "b.sup").string()));
+    EXPECT_TRUE(IsSameFile(file.string(), (folder.path / "." / "a.sup").string()));
+    EXPECT_FALSE(IsSameFile(file.string(), (folder.path / "none").string()));
+    EXPECT_TRUE(PathIsTaken((folder.path / "dangling").string()));
+    EXPECT_FALSE(PathIsTaken((folder.path / "none").string()));
+    EXPECT_TRUE(IsFolder(folder.path.string()));
+    EXPECT_FALSE(IsFolder(file.string()));
+    EXPECT_TRUE(IsDeviceOrPipe("/dev/null"));
+    EXPECT_FALSE(IsDeviceOrPipe(file.string()));
+    EXPECT_FALSE(IsDeviceOrPipe(folder.path.string()));
+}
+
+TEST(FileSystemTest, EnvironmentValues) {
+    setenv("OSTREL_TEST_VALUE", "x y", 1);
+    EXPECT_EQ(EnvironmentValue("OSTREL_TEST_VALUE"), "x y");
+    unsetenv("OSTREL_TEST_VALUE");
+    EXPECT_EQ(EnvironmentValue("OSTREL_TEST_VALUE"), "");
+}
+
+}  // namespace
+}  // namespace ostrel::platform
