@@ -7,6 +7,7 @@ set(CPACK_PACKAGE_NAME ostrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-man-pages.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DVD subtitle tools for .sup and VobSub streams")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Five console programs for DVD sub-picture subtitles:\n"
