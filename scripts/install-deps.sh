@@ -17,6 +17,9 @@ packages=(
   clang libclang-rt-14-dev
   # memory measurements of whole program runs in the tests
   time
+  # manual pages (formatted by the tests, found by man) and the Debian
+  # package (cpack finds the libraries with dpkg-shlibdeps and file)
+  groff-base man-db dpkg-dev file
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up: installs what is missing, builds the optimised
-# programs, installs them on the PATH and runs the demo.
+# programs, installs them on the PATH (with their manual pages, bash
+# completion and README) and runs the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

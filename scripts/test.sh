@@ -15,3 +15,4 @@ done
 
 echo "== fuzz targets: 20 s each =="
 scripts/fuzz.sh 20
+scripts/test-package.sh

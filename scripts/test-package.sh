@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Builds the Debian package and tries it as a user gets it. On CI (CI set,
+# root on a machine of its own) it is installed with apt-get, elsewhere
+# unpacked into a scratch root with dpkg -x (no root needed). Then each
+# program's -version runs from the install, man -w finds each manual page,
+# the bash completion is there and registers the program; on CI the package
+# is removed again and the programs must be gone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+programs=(OstrelEncode OstrelDecode OstrelHTML OstrelVobSub OstrelOCR)
+passed=0
+failed=0
+
+check() {
+    local what=$1
+    shift
+    if "$@" >/dev/null 2>&1; then
+        ((++passed))
+    else
+        ((++failed))
+        echo "FAIL: $what"
+    fi
+}
+
+echo "== Debian package =="
+scripts/package.sh
+deb=$(ls out/package/ostrel_*.deb)
+version=$(dpkg-deb -f "$deb" Version)
+
+check "the package is ostrel in section video" \
+    test "$(dpkg-deb -f "$deb" Package)/$(dpkg-deb -f "$deb" Section)" = ostrel/video
+check "Depends names tesseract-ocr-eng and the engine's library" \
+    bash -c '[[ $1 == *tesseract-ocr-eng* && $1 == *libtesseract* ]]' - "$(dpkg-deb -f "$deb" Depends)"
+
+scratch=""
+installed_with_apt=false
+cleanup() {
+    [[ -n $scratch ]] && rm -rf "$scratch"
+    if $installed_with_apt; then
+        apt_get remove ostrel >/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+# apt_get ARGS...: apt-get without questions; its output only when it fails.
+apt_get() {
+    local log
+    if ! log=$(DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@" 2>&1); then
+        echo "$log"
+        return 1
+    fi
+}
+
+if [[ -n ${CI:-} ]]; then
+    mode="installed with apt-get"
+    if ! apt_get install "$PWD/$deb"; then
+        echo "FAIL: apt-get install $deb"
+        echo "package: $passed passed, $((failed + 1)) failed"
+        exit 1
+    fi
+    installed_with_apt=true
+    root=""
+    man_path=""
+else
+    mode="unpacked with dpkg -x"
+    scratch=$(mktemp -d)
+    dpkg -x "$deb" "$scratch"
+    root=$scratch
+    man_path=$scratch/usr/share/man
+fi
+
+for program in "${programs[@]}"; do
+    binary=$root/usr/bin/$program
+    check "$program -version exits 0 and prints the version screen" \
+        bash -c 'out=$("$1" -version) && grep -q "^$2 version $3" <<<"$out" && grep -q "Bug report" <<<"$out"' \
+        - "$binary" "$program" "$version"
+    check "man -w $program finds its page in the install" \
+        bash -c '[[ -z $1 ]] || export MANPATH=$1; page=$(man -w "$2") && [[ $page == "$3/usr/share/man/man1/$2.1"* ]]' \
+        - "$man_path" "$program" "$root"
+    completion=$root/usr/share/bash-completion/completions/$program
+    check "the bash completion of $program is installed and registers it" \
+        bash -c 'source "$1" && complete -p "$2" | grep -q _ostrel' - "$completion" "$program"
+done
+
+if $installed_with_apt; then
+    check "apt-get remove ostrel" apt_get remove ostrel
+    installed_with_apt=false
+    for program in "${programs[@]}"; do
+        check "$program is gone after apt-get remove" test ! -e "/usr/bin/$program"
+    done
+    check "the manual pages are gone after apt-get remove" \
+        bash -c '! ls /usr/share/man/man1/Ostrel*.1* 2>/dev/null'
+fi
+
+echo "$deb $mode: $passed checks passed, $failed failed"
+echo "package: $passed passed, $failed failed"
+((failed == 0))

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The bash completion of the programs, called as bash calls it: COMP_WORDS
+# split the way bash splits a line (a colon is a word of its own), COMP_CWORD
+# and COMP_LINE set, and COMPREPLY compared with what it should offer.
+# Usage: completion_test.sh COMPLETION_FILE
+set -uo pipefail
+
+completion_file=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# shellcheck source=/dev/null
+source "$completion_file"
+
+failures=0
+checks=0
+
+# expect "LINE" EXPECTED...: completes the end of LINE and compares the sorted
+# replies with the expected words.
+expect() {
+    local line=$1
+    shift
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    # The words as bash makes them: blanks separate, a colon stands alone.
+    local spaced=${line//:/ : }
+    read -r -a COMP_WORDS <<<"$spaced"
+    [[ $line == *[[:blank:]] ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _ostrel "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]:-}"
+    local got expected
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | tr '\n' ' ')
+    expected=$(printf '%s\n' "$@" | LC_ALL=C sort | tr '\n' ' ')
+    [[ $# -eq 0 ]] && expected=" "
+    [[ ${#COMPREPLY[@]} -eq 0 ]] && got=" "
+    ((checks++))
+    if [[ $got != "$expected" ]]; then
+        echo "FAIL: \"$line\" offers [$got], expected [$expected]"
+        ((failures++))
+    fi
+}
+
+mkdir "$scratch/tessdata" "$scratch/work"
+touch "$scratch"/tessdata/{eng,deu,osd}.traineddata
+cd "$scratch/work" || exit 1
+mkdir folder
+touch movie.txt film.srt LOUD.SRT movie.sup subs.idx subs.sub notes.md
+export HOME=$scratch/work USERPROFILE= TESSDATA_PREFIX=$scratch/tessdata
+printf '[Default]\r\nFontSize=23\r\n[forced]\r\nForced=1\r\n[ntsc]\r\nFrameH=480\r\n' >OstrelEncode.ini
+
+# Options by prefix, and the options that take a value.
+expect "OstrelEncode -no" -nolog
+expect "OstrelEncode -p" -p: -pixel
+expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -version
+expect "OstrelVobSub -pa" -palette:
+expect "OstrelOCR -r" -review
+expect "OstrelHTML -x"
+# Values after the colon: bash replaces only what follows it.
+expect "OstrelEncode -p:" Default forced ntsc
+expect "OstrelEncode -p:f" forced
+expect "OstrelDecode -fr:2" 25 29.97
+expect "OstrelVobSub -size:720x4" 720x480
+expect "OstrelVobSub -palette:mo" movie.txt movie.sup
+expect "OstrelOCR -lang:" deu eng
+expect "OstrelOCR -review -LANG:e" eng
+# A blank after the colon: the next word is a file again.
+expect "OstrelEncode -p: mo" movie.txt
+# Files by extension, in any case, and folders.
+expect "OstrelEncode " folder movie.txt film.srt LOUD.SRT
+expect "OstrelEncode -nolog " folder movie.txt film.srt LOUD.SRT
+expect "OstrelDecode " folder movie.sup subs.idx
+expect "OstrelHTML m" movie.sup
+expect "OstrelVobSub s" subs.idx
+expect "OstrelOCR -review f" folder
+
+echo "bash completion: $((checks - failures)) passed, $failures failed"
+((failures == 0))
