@@ -21,7 +21,7 @@ enum class PngResult {
     Ok,
     CannotOpen,    // the file cannot be opened
     Truncated,     // the file ends before its picture does
-    NoMemory,      // the picture's rows cannot be had
+    NoMemory,      // libpng could not make its working records
     NotSupported,  // not a PNG, damaged, or larger than the reader takes
 };
 

@@ -49,7 +49,7 @@ TEST(SubPictureUnit, BuildThenParseKeepsTheHeadersAndTheForcedShow) {
         EXPECT_EQ(unit.size() % 2, 0u);
         // The show command byte of the first sequence: 0x00 forced, 0x01 plain.
         const std::size_t firstSequence = static_cast<std::size_t>(unit[2] << 8 | unit[3]);
-        EXPECT_EQ(unit[firstSequence + 4], forced ? CmdForcedShow : CmdShow);
+        EXPECT_EQ(unit[firstSequence + 4], forced ? CommandForcedShow : CommandShow);
 
         SubtitleBlock parsed;
         EXPECT_EQ(ParseSubPictureUnit(unit, &parsed), UnitStatus::Ok);
