@@ -240,7 +240,7 @@ bool WriteSubtitle(EncoderRun* run) {
 }
 
 // Renders the current text subtitle: measured only in the check pass.
-void RenderEvent(EncoderRun* run, TextRect* rect) {
+RenderStatus RenderEvent(EncoderRun* run, TextRect* rect) {
     if (!run->renderReady) {
         run->render = MakeRenderResources();
         run->renderReady = true;
@@ -258,7 +258,7 @@ void RenderEvent(EncoderRun* run, TextRect* rect) {
     settings.contour = s.Contour;
     settings.size = {s.FrameW, s.FrameH - PictureLinesSpared};
     settings.resources = &run->render;
-    RenderSubtitleText(run->event.text, settings, rect, &run->picture);
+    return RenderSubtitleText(run->event.text, settings, rect, &run->picture);
 }
 
 // One subtitle, in either pass.
@@ -275,8 +275,7 @@ PassResult HandleSubtitle(EncoderRun* run) {
         if (run->pass == CheckPass && CheckBitmapSize(run)) result.problems = true;
     } else {
         TextRect rect;
-        RenderEvent(run, &rect);
-        if (run->pass == EncodePass && run->picture.pixels.empty()) {
+        if (RenderEvent(run, &rect) == RenderStatus::NoPicture) {
             AnnounceMessage(run, "\n  %s\n", UnsupportedGraphicMode);
             return {true, true};
         }

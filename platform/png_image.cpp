@@ -332,18 +332,20 @@ bool FitsWriter(const PngPicture& picture) {
 
 }  // namespace
 
-bool WritePngImage(const char* path, const PngPicture& picture) {
-    if (path == nullptr || !FitsWriter(picture)) return false;
+PngResult WritePngImage(const char* path, const PngPicture& picture) {
+    if (path == nullptr) return PngResult::CannotWrite;
     std::vector<std::uint8_t> bytes;
-    return WritePicture(picture, &bytes) && ReplaceFileWhole(path, bytes).ok;
+    const PngResult coded = EncodePngImage(picture, &bytes);
+    if (coded != PngResult::Ok) return coded;
+    return ReplaceFileWhole(path, bytes).ok ? PngResult::Ok : PngResult::CannotWrite;
 }
 
-bool EncodePngImage(const PngPicture& picture, std::vector<std::uint8_t>* bytes) {
-    if (bytes == nullptr) return false;
+PngResult EncodePngImage(const PngPicture& picture, std::vector<std::uint8_t>* bytes) {
+    if (bytes == nullptr) return PngResult::NotSupported;
     bytes->clear();
-    const bool written = FitsWriter(picture) && WritePicture(picture, bytes);
-    if (!written) bytes->clear();
-    return written;
+    if (FitsWriter(picture) && WritePicture(picture, bytes)) return PngResult::Ok;
+    bytes->clear();
+    return PngResult::NotSupported;
 }
 
 }  // namespace ostrel::platform

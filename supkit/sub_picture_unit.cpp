@@ -215,10 +215,10 @@ std::uint32_t SubPictureUnitSize(const SubtitleBlock& block) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, UINT32_MAX));
 }
 
-bool BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit) {
-    if (unit == nullptr) return false;
+UnitStatus BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit) {
+    if (unit == nullptr) return UnitStatus::NotWritable;
     unit->clear();
-    if (block == nullptr || !IsWritable(*block)) return false;
+    if (block == nullptr || !IsWritable(*block)) return UnitStatus::NotWritable;
     const std::uint16_t controlStart = AssignOffsets(block);
     const std::uint32_t unitSize = SubPictureUnitSize(*block);
     const auto count = static_cast<std::size_t>(block->headerCount);
@@ -230,7 +230,7 @@ bool BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit) 
             unit->insert(unit->end(), field.bytes.begin(), field.bytes.end());
     for (std::size_t i = 0; i < count; ++i) AppendControlSequence(unit, block->headers[i]);
     if (unit->size() < unitSize) AppendByte(unit, FillByte);
-    return true;
+    return UnitStatus::Ok;
 }
 
 void AppendControlSequence(std::vector<std::uint8_t>* out, const ControlHeader& header) {

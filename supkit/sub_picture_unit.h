@@ -27,9 +27,11 @@ constexpr std::size_t RectSize = 6;
 // it, and each copy beyond this is left empty instead.
 constexpr std::size_t MaxHeldChunkBytes = 16 * 65536;
 
+// What parsing or building a unit came to.
 enum class UnitStatus {
     Ok,
-    Truncated,  // fewer bytes than the unit's size word gives
+    Truncated,    // parsed from fewer bytes than the unit's size word gives
+    NotWritable,  // no header, more than MaxControlHeaders, or over MaxUnitSize bytes
 };
 
 // Parses the unit in `unit` (from its size word on) into block->headers and
@@ -47,10 +49,10 @@ std::uint32_t SubPictureUnitSize(const SubtitleBlock& block);
 // Writes the block's unit into `unit` (replacing its contents) in the fixed
 // layout: S, C, the field code of every header in order (even, odd), one
 // 24-byte control sequence per header, a fill byte 0xFF when the size would
-// be odd. Stores the offsets it computed into the headers. False, with
-// `unit` empty, when the block has no header, more than MaxControlHeaders,
-// or a unit over MaxUnitSize bytes.
-bool BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit);
+// be odd. Stores the offsets it computed into the headers. NotWritable,
+// with `unit` empty, when the block has no header, more than
+// MaxControlHeaders, or a unit over MaxUnitSize bytes.
+UnitStatus BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit);
 
 // Appends one 24-byte control sequence.
 void AppendControlSequence(std::vector<std::uint8_t>* out, const ControlHeader& header);
