@@ -22,6 +22,7 @@ constexpr char FieldClose = '}';
 constexpr char LineSeparator = '|';
 constexpr char CommentMark = ';';
 constexpr char TimeSeparator = ':';
+constexpr int EndOfText = -1;  // ReadSourceByte after the last byte
 const std::string EmptyTextLine = " ";
 
 bool IsBlankCharacter(const std::string& text, std::size_t pos, int codePage) {
@@ -72,8 +73,6 @@ void SplitTextPart(const std::string& line, std::size_t pos, int codePage, TextL
         if (pos < line.size()) pos = platform::NextCharacter(line, pos, codePage);
     }
 }
-
-constexpr int EndOfText = -1;
 
 // Reads one byte, a carriage return before a line feed giving the line feed;
 // EndOfText after the last byte.
