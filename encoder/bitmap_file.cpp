@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <new>
 #include <span>
 #include <vector>
 
@@ -26,12 +25,6 @@ constexpr unsigned FiveBitMax = 31;
 constexpr unsigned ByteMax = 255;
 constexpr std::size_t BitsPerByte = 8;
 constexpr std::size_t RowAlignment = 4;  // file rows are padded to a multiple of 4 bytes
-
-// Closes the file it holds when it goes out of scope.
-struct FileCloser {
-    FileHandle file;
-    ~FileCloser() { platform::CloseFile(file); }
-};
 
 // Sequential reads from an open file, or from bytes in memory when no file
 // is given.
@@ -173,18 +166,6 @@ void DecodeRow(const std::uint8_t* row, std::int32_t width, const PixelFormat& f
     }
 }
 
-// Allocates two zeroed buffers; false when memory runs out.
-bool AllocateBuffers(std::vector<std::uint8_t>& pixels, std::size_t pixelBytes,
-                     std::vector<std::uint8_t>& row, std::size_t rowBytes) {
-    try {
-        pixels.assign(pixelBytes, 0);
-        row.assign(rowBytes, 0);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
 // Reads a bitmap file into `header` and the grey buffer `pixels`.
 // File layout:
 //   0  2  bfType "BM"            10  4  bfOffBits (not consulted)
@@ -217,8 +198,8 @@ int ReadGreyBitmap(ReadCursor in, BitmapInfoHeader& header, std::vector<std::uin
     if (!FileHolds(in, format.tableEntries * RgbQuadSize + rowLength * static_cast<std::size_t>(height)))
         return BitmapShortRead;
 
-    std::vector<std::uint8_t> row;
-    if (!AllocateBuffers(pixels, outputSize, row, rowLength)) return BitmapNoMemory;
+    pixels.assign(outputSize, 0);
+    std::vector<std::uint8_t> row(rowLength, 0);
     std::vector<std::uint8_t> greys;
     if (format.tableEntries > 0 && !ReadGreyTable(in, format.tableEntries, greys)) return BitmapShortRead;
     for (std::int32_t y = 0; y < height; ++y) {
@@ -240,7 +221,7 @@ int LoadBitmapFile(const char* path, IndexedBitmap* picture) {
     picture->colours.assign(1, RgbQuad{});
     const FileHandle file = platform::OpenExistingFile(path, false);
     if (file == platform::InvalidFile) return BitmapCannotOpen;
-    const FileCloser closer{file};
+    const platform::FileCloser closer(file);
     ReadCursor in;
     in.file = file;
     std::vector<std::uint8_t> pixels;

@@ -14,7 +14,7 @@ constexpr int BitmapOk = 0;
 constexpr int BitmapCannotOpen = 1;
 constexpr int BitmapShortRead = 2;
 constexpr int BitmapShortWrite = 3;
-constexpr int BitmapNoMemory = 5;
+constexpr int BitmapNoMemory = 5;  // a PNG reader that could not start; sizes are checked before allocating
 constexpr int BitmapNotSupported = 10;
 
 // The largest width or height of a picture file the encoder loads.

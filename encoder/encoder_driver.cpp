@@ -22,6 +22,7 @@
 #include "supkit/control_header_builder.h"
 #include "supkit/data_file.h"
 #include "supkit/indexed_bitmap.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
@@ -39,6 +40,14 @@ constexpr char EncodingInterrupted[] = "Encoding interrupted.";
 constexpr char UnsupportedGraphicMode[] = "Fatal error - unsupported graphic mode.";
 constexpr char ProgramName[] = "OstrelEncode";
 
+// What a pass, or one subtitle of it, came to: whether it reported a
+// problem in the log (the error flag), and whether it gave the file up
+// (after a fatal message).
+struct PassResult {
+    bool problems = false;
+    bool gaveUp = false;
+};
+
 // Everything one call works with; gone when the call returns.
 struct EncoderRun {
     const OptionList* options = nullptr;
@@ -51,14 +60,10 @@ struct EncoderRun {
     SubtitleSource source;
     RenderResources render;
     bool renderReady = false;
-    bool unreadable = false;  // the input could no longer be read at the start of a pass
     TextOutputFile log;
     bool hasLog = false;
     DataFile output;
-    bool outputFailed = false;  // the ".sup" could not be created
     int pass = CheckPass;
-    int errorFlag = 0;
-    bool fatal = false;
     FileOutcome outcome;
     std::int32_t subtitleCount = 0;
     std::int32_t dumpCounter = 0;
@@ -76,20 +81,23 @@ void WriteCheckLine(EncoderRun* run, const std::string& line) {
         std::fputs(line.c_str(), stdout);
 }
 
-// Reports a problem of the current subtitle under its label, and sets the error flag.
-void Report(EncoderRun* run, const char* kind, const char* what, long long value) {
+constexpr char Error[] = "error:  ";
+constexpr char Warning[] = "warning:";
+
+// Reports a problem of the current subtitle under its label. Returns true:
+// an error or a warning in the check pass is a problem.
+bool Report(EncoderRun* run, const char* kind, const char* what, long long value) {
     char line[96];
     std::snprintf(line, sizeof line, " - %s = %lld\n", what, value);
     WriteCheckLine(run, std::string("  ") + kind + " " + run->event.label + line);
-    run->errorFlag = 1;
+    return true;
 }
 
 // Reports what the input's reader found wrong with the current subtitle.
-void ReportReaderProblems(EncoderRun* run) {
-    for (const std::string& problem : run->event.problems) {
-        WriteCheckLine(run, "  error:   " + problem + "\n");
-        run->errorFlag = 1;
-    }
+// True when it found anything.
+bool ReportReaderProblems(EncoderRun* run) {
+    for (const std::string& problem : run->event.problems) WriteCheckLine(run, "  error:   " + problem + "\n");
+    return !run->event.problems.empty();
 }
 
 // Prints a closing or fatal message on standard output and in the log.
@@ -125,14 +133,8 @@ void LoadPassSettings(EncoderRun* run) {
 std::int64_t StartTicks(const EncoderRun& run) { return run.event.startTicks; }
 std::int64_t HideDelayTicks(const EncoderRun& run) { return run.event.durationTicks; }
 
-// The delay word that the hide delay is written as: ticks / 1024 rounded,
-// halves upward. Written as (ticks + 512) / 1024, which equals the writer's
-// (2 * ticks + 1024) / 2048 for ticks >= 0 without doubling a product that
-// may already lie near the 64-bit limit.
-std::int64_t HideDelayWord(const EncoderRun& run) {
-    const std::int64_t ticks = HideDelayTicks(run);
-    return (ticks + DelayUnit / 2) / DelayUnit;
-}
+// The delay word that the hide delay is written as.
+std::int64_t HideDelayWord(const EncoderRun& run) { return DelayWordOf(HideDelayTicks(run)); }
 
 bool TimesRepresentable(const EncoderRun& run) {
     const std::int64_t start = StartTicks(run);
@@ -143,43 +145,48 @@ bool TimesRepresentable(const EncoderRun& run) {
 
 // Time stamps are 32-bit and delays 16-bit words of 1024 ticks: a subtitle
 // whose times do not fit is reported instead of being written wrapped.
-void CheckTimes(EncoderRun* run) {
+// True when something was reported.
+bool CheckTimes(EncoderRun* run) {
     // Times are reported in the input's own unit: frames, or milliseconds.
     const std::int64_t unit = run->event.ticksPerReportUnit;
+    bool reported = false;
     const std::int64_t start = StartTicks(*run);
-    if (start < 0 || start > MaxTimeStamp) Report(run, "error:  ", "time  ", start / unit);
+    if (start < 0 || start > MaxTimeStamp) reported = Report(run, Error, "time  ", start / unit);
     const std::int64_t hide = HideDelayTicks(*run);
-    if (hide < 0 || HideDelayWord(*run) > MaxDelayWord) Report(run, "error:  ", "length", hide / unit);
+    if (hide < 0 || HideDelayWord(*run) > MaxDelayWord) reported = Report(run, Error, "length", hide / unit);
+    return reported;
 }
 
-void CheckTextSize(EncoderRun* run, const TextRect& rect) {
+bool CheckTextSize(EncoderRun* run, const TextRect& rect) {
     const std::int64_t width = static_cast<std::int64_t>(rect.right) - rect.left;
     const std::int64_t height = static_cast<std::int64_t>(rect.bottom) - rect.top;
     const EncoderSettings& s = run->settings;
+    bool reported = false;
     if (s.FrameW < width)
-        Report(run, "error:  ", "width ", width);
+        reported = Report(run, Error, "width ", width);
     else if (95LL * s.FrameW < 100 * width)
-        Report(run, "warning:", "width ", width);
+        reported = Report(run, Warning, "width ", width);
     if (s.FrameH < height + s.Indent)
-        Report(run, "error:  ", "height", height);
+        reported = Report(run, Error, "height", height);
     else if (s.FrameH < height + 2LL * s.Indent)
-        Report(run, "warning:", "height", height);
+        reported = Report(run, Warning, "height", height);
+    return reported;
 }
 
-void CheckBitmapSize(EncoderRun* run) {
+bool CheckBitmapSize(EncoderRun* run) {
     const BitmapInfoHeader& header = run->picture.header;
-    if (header.biWidth > run->settings.FrameW) Report(run, "error:  ", "width ", header.biWidth);
-    if (header.biHeight > run->settings.FrameH) Report(run, "error:  ", "height", header.biHeight);
+    bool reported = false;
+    if (header.biWidth > run->settings.FrameW) reported = Report(run, Error, "width ", header.biWidth);
+    if (header.biHeight > run->settings.FrameH) reported = Report(run, Error, "height", header.biHeight);
+    return reported;
 }
 
 // Loads the external bitmap; false (after the fatal message) when it fails.
 bool LoadReferencedBitmap(EncoderRun* run, const std::string& reference) {
     const std::string path = ResolveBitmapReference(reference, run->sourcePath);
-    LoadPictureFile(path.c_str(), &run->picture);
-    if (!run->picture.pixels.empty()) return true;
+    if (LoadPictureFile(path.c_str(), &run->picture) == BitmapOk) return true;
     AnnounceMessage(run, "\n  %s\n", "Fatal error - cannot load bitmap " + reference + ".");
     NoteProblem(&run->outcome, "cannot load bitmap \"" + path + "\" named in \"" + run->sourcePath + "\"");
-    run->fatal = true;
     return false;
 }
 
@@ -199,8 +206,10 @@ void DumpPicture(EncoderRun* run) {
 // when it asks for it itself.
 std::int32_t PlacedOnTop(const EncoderRun& run) { return run.event.onTop ? 1 : run.settings.OnTop; }
 
-void WriteSubtitle(EncoderRun* run) {
-    if (!TimesRepresentable(*run)) return;
+// True when the subtitle was written or left out for its times (reported in
+// the check pass); false when its unit is too large (reported here).
+bool WriteSubtitle(EncoderRun* run) {
+    if (!TimesRepresentable(*run)) return true;
     const EncoderSettings& s = run->settings;
     const FrameSize frame{s.FrameW, s.FrameH};
     const std::int32_t onTop = PlacedOnTop(*run);
@@ -219,8 +228,7 @@ void WriteSubtitle(EncoderRun* run) {
         char line[96];
         std::snprintf(line, sizeof line, " - bytes  > %u, not written\n", MaxUnitSize);
         WriteCheckLine(run, "  error:   " + run->event.label + line);
-        run->errorFlag = 1;
-        return;
+        return false;
     }
     if (unitSize > PlayerUnitLimit) {
         char line[96];
@@ -228,10 +236,11 @@ void WriteSubtitle(EncoderRun* run) {
         WriteCheckLine(run, "  warning: " + run->event.label + line);
     }
     WriteSubtitleBlock(&run->output, &block);
+    return true;
 }
 
 // Renders the current text subtitle: measured only in the check pass.
-void RenderEvent(EncoderRun* run, TextRect* rect) {
+RenderStatus RenderEvent(EncoderRun* run, TextRect* rect) {
     if (!run->renderReady) {
         run->render = MakeRenderResources();
         run->renderReady = true;
@@ -249,56 +258,49 @@ void RenderEvent(EncoderRun* run, TextRect* rect) {
     settings.contour = s.Contour;
     settings.size = {s.FrameW, s.FrameH - PictureLinesSpared};
     settings.resources = &run->render;
-    RenderSubtitleText(run->event.text, settings, rect, &run->picture);
+    return RenderSubtitleText(run->event.text, settings, rect, &run->picture);
 }
 
-// One subtitle, in either pass. Returns false after a fatal error.
-bool HandleSubtitle(EncoderRun* run) {
+// One subtitle, in either pass.
+PassResult HandleSubtitle(EncoderRun* run) {
+    PassResult result;
     ++run->subtitleCount;
     if (run->subtitleCount == 1 && run->pass == CheckPass) WriteSettingsBlock(run);
-    if (run->pass == CheckPass) ReportReaderProblems(run);
-    if (run->event.kind == EventKind::Nothing) return true;
+    if (run->pass == CheckPass) result.problems = ReportReaderProblems(run);
+    if (run->event.kind == EventKind::Nothing) return result;
     run->picture = IndexedBitmap{};
 
     if (run->event.kind == EventKind::Picture) {
-        if (!LoadReferencedBitmap(run, run->event.picture)) return false;
-        if (run->pass == CheckPass) CheckBitmapSize(run);
+        if (!LoadReferencedBitmap(run, run->event.picture)) return {result.problems, true};
+        if (run->pass == CheckPass && CheckBitmapSize(run)) result.problems = true;
     } else {
         TextRect rect;
-        RenderEvent(run, &rect);
-        if (run->pass == EncodePass && run->picture.pixels.empty()) {
+        if (RenderEvent(run, &rect) == RenderStatus::NoPicture) {
             AnnounceMessage(run, "\n  %s\n", UnsupportedGraphicMode);
-            run->errorFlag = 1;
-            run->fatal = true;
-            return false;
+            return {true, true};
         }
-        if (run->pass == CheckPass) CheckTextSize(run, rect);
+        if (run->pass == CheckPass && CheckTextSize(run, rect)) result.problems = true;
         if (run->pass == EncodePass && run->settings.ShowBitmap != 0) DumpPicture(run);
     }
 
-    if (run->pass == CheckPass)
-        CheckTimes(run);
-    else
-        WriteSubtitle(run);
-    return true;
+    if (run->pass == CheckPass) {
+        if (CheckTimes(run)) result.problems = true;
+    } else if (!WriteSubtitle(run)) {
+        result.problems = true;
+    }
+    return result;
 }
 
-// One pass over the input. Returns false after a fatal error, or when the
-// input can no longer be read.
-bool RunPass(EncoderRun* run) {
+// One pass over the input; it stops at the first subtitle that gives the file up.
+PassResult RunPass(EncoderRun* run, int pass) {
+    run->pass = pass;
     LoadPassSettings(run);
     run->perPixel = HasOption(run->options, "pixel") != 0;
-    if (!StartSourcePass(&run->source, run->settings)) {
-        run->unreadable = true;
-        return false;
-    }
-    if (run->pass == EncodePass) {
-        OpenDataFile(&run->output, run->supPath.c_str(), OfWrite);
-        run->outputFailed = !IsDataFileOpen(&run->output);
-    }
+    StartSourcePass(&run->source, run->settings);
     run->subtitleCount = 0;
     run->dumpCounter = 0;
 
+    PassResult result;
     SourceItem item;
     while (NextSourceItem(&run->source, run->settings, &item)) {
         if (item.kind == SourceItemKind::Command) {
@@ -306,17 +308,20 @@ bool RunPass(EncoderRun* run) {
             continue;
         }
         run->event = std::move(item.event);
-        if (!HandleSubtitle(run)) return false;
+        const PassResult subtitle = HandleSubtitle(run);
+        result.problems = result.problems || subtitle.problems;
+        if (subtitle.gaveUp) return {result.problems, true};
     }
-    return true;
+    return result;
 }
 
-void FinishCheckPass(EncoderRun* run) {
-    if (run->errorFlag == 0) return;
+// Closes a check pass that found problems. True when the encoding goes on
+// all the same ("-force").
+bool FinishCheckPass(EncoderRun* run) {
     AnnounceMessage(run, "\n  %s\n", DetectedErrors);
     const bool forced = HasOption(run->options, "force") != 0;
-    if (forced) run->errorFlag = 0;
     AnnounceMessage(run, "  %s\n", forced ? EncodingForced : EncodingInterrupted);
+    return forced;
 }
 
 }  // namespace
@@ -333,7 +338,7 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     run.logPath = run.sourcePath;
     ChangeExtension(&run.logPath, ".log");
 
-    if (!OpenSubtitleSource(sourcePath, run.builtIn.Font.lfCharSet, &run.source)) {
+    if (!OpenSubtitleSource(sourcePath, run.builtIn.Font.lfCharSet, &run.source).ok) {
         NoteFileProblem(&run.outcome, "cannot open", run.sourcePath);
         return run.outcome;
     }
@@ -343,19 +348,26 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     TextPrintf(&run.log, "%s --> %s\n\n", run.sourcePath.c_str(), run.supPath.c_str());
     LogTimeLine(&run, "  Encoding started  %04d-%02d-%02d  %02d:%02d:%02d\n");
 
-    for (run.pass = CheckPass; run.pass <= EncodePass && run.errorFlag == 0; ++run.pass) {
-        if (!RunPass(&run)) break;
-        if (run.pass == CheckPass) FinishCheckPass(&run);
+    // The error flag: problems that stop the file unless it is forced, and
+    // units too large to write in the encode pass.
+    const PassResult check = RunPass(&run, CheckPass);
+    bool failed = check.problems;
+    bool gaveUp = check.gaveUp;
+    if (!gaveUp && check.problems) failed = !FinishCheckPass(&run);
+    DataFileStatus output = DataFileStatus::Ok;
+    if (!gaveUp && !failed) {
+        output = OpenDataFile(&run.output, run.supPath.c_str(), OfWrite);
+        const PassResult encode = RunPass(&run, EncodePass);
+        failed = encode.problems;
+        gaveUp = encode.gaveUp;
     }
-    if (!run.fatal) LogTimeLine(&run, "  Encoding finished %04d-%02d-%02d  %02d:%02d:%02d\n");
+    if (!gaveUp) LogTimeLine(&run, "  Encoding finished %04d-%02d-%02d  %02d:%02d:%02d\n");
 
     if (run.hasLog) CloseTextOutput(&run.log);
-    CloseDataFile(&run.output);
+    if (output == DataFileStatus::Ok) output = CloseDataFile(&run.output);
     CloseSourceText(&run.source.text);
-    if (run.unreadable) NoteFileProblem(&run.outcome, "cannot read", run.sourcePath);
-    if (run.outputFailed || DataFileWriteFailed(&run.output))
-        NoteFileProblem(&run.outcome, "cannot write", run.supPath);
-    if (run.errorFlag != 0) run.outcome.status = FileStatus::Failed;
+    if (output != DataFileStatus::Ok) NoteFileProblem(&run.outcome, "cannot write", run.supPath);
+    if (failed) run.outcome.status = FileStatus::Failed;
     return run.outcome;
 }
 

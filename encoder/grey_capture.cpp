@@ -2,7 +2,6 @@
 #include "encoder/grey_capture.h"
 
 #include <cstring>
-#include <new>
 
 namespace ostrel {
 
@@ -54,12 +53,7 @@ void CaptureGreyPicture(const platform::TextSurface& surface, bool perPixel, Fra
     if (width == 0 || height == 0 || width > platform::MaxSurfaceDimension ||
         height > platform::MaxSurfaceDimension)
         return;
-    try {
-        picture->pixels.assign(static_cast<std::size_t>(GreyStride(width)) * height, 0);
-    } catch (const std::bad_alloc&) {
-        picture->pixels.clear();
-        return;
-    }
+    picture->pixels.assign(static_cast<std::size_t>(GreyStride(width)) * height, 0);
     bool blockReadable = !perPixel && platform::TextSurfaceGrey(surface) &&
                          surface.width == width && surface.height == height;
     if (blockReadable) {

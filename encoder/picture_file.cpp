@@ -3,7 +3,6 @@
 // bitmap).
 #include "encoder/picture_file.h"
 
-#include <new>
 #include <vector>
 
 #include "encoder/bitmap_file.h"
@@ -54,11 +53,7 @@ int LoadPngPicture(const char* path, IndexedBitmap* picture) {
         width = w;
         height = h;
         stride = static_cast<std::size_t>(BitmapStride(w));
-        try {
-            pixels.assign(stride * static_cast<std::size_t>(h), 0);
-        } catch (const std::bad_alloc&) {
-            return platform::PngResult::NoMemory;
-        }
+        pixels.assign(stride * static_cast<std::size_t>(h), 0);  // h, w <= MaxPictureDimension
         return platform::PngResult::Ok;
     };
     sink.row = [&](std::int32_t y, const std::uint8_t* rgba) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/path_text.h"
+#include "platform/file_system.h"
 #include "platform/profile_file.h"
 
 namespace ostrel {
@@ -227,9 +228,8 @@ EncoderSettings BuiltInSettings() {
 }
 
 std::string ProfilePath() {
-    const char* directory = std::getenv("USERPROFILE");
-    if (directory == nullptr || directory[0] == '\0') directory = std::getenv("HOME");
-    std::string path = (directory != nullptr) ? directory : "";
+    std::string path = platform::EnvironmentValue("USERPROFILE");
+    if (path.empty()) path = platform::EnvironmentValue("HOME");
     if (!path.empty() && path.back() != '/') path += '/';
     return path + ProfileFileName;
 }

@@ -16,13 +16,13 @@ namespace {
 
 static_assert(CodePageUtf8 == platform::Utf8CodePage);
 
-constexpr std::size_t ScanChunkBytes = 64 * 1024;
 constexpr std::array<unsigned char, 3> Utf8ByteOrderMark = {0xEF, 0xBB, 0xBF};
 constexpr char FieldOpen = '{';
 constexpr char FieldClose = '}';
 constexpr char LineSeparator = '|';
 constexpr char CommentMark = ';';
 constexpr char TimeSeparator = ':';
+constexpr int EndOfText = -1;  // ReadSourceByte after the last byte
 const std::string EmptyTextLine = " ";
 
 bool IsBlankCharacter(const std::string& text, std::size_t pos, int codePage) {
@@ -39,22 +39,13 @@ std::size_t FindCharacter(const std::string& text, std::size_t start, char mark,
     return std::string::npos;
 }
 
-// Reads the whole file once and sets `utf8`. Returns true when the file
+// Scans the whole text once and sets `utf8`. Returns true when the text
 // starts with a byte-order mark.
-bool ScanForUtf8(std::FILE* file, bool* utf8) {
+bool ScanForUtf8(const std::vector<std::uint8_t>& bytes, bool* utf8) {
+    const bool byteOrderMark = bytes.size() >= Utf8ByteOrderMark.size() &&
+                               std::equal(Utf8ByteOrderMark.begin(), Utf8ByteOrderMark.end(), bytes.begin());
     platform::Utf8Scan scan;
-    std::vector<unsigned char> chunk(ScanChunkBytes);
-    bool first = true;
-    bool byteOrderMark = false;
-    std::size_t count = 0;
-    while ((count = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
-        if (first) {
-            byteOrderMark = count >= Utf8ByteOrderMark.size() &&
-                            std::equal(Utf8ByteOrderMark.begin(), Utf8ByteOrderMark.end(), chunk.begin());
-            first = false;
-        }
-        platform::ScanUtf8(&scan, chunk.data(), count);
-    }
+    platform::ScanUtf8(&scan, bytes.data(), bytes.size());
     *utf8 = byteOrderMark || platform::Utf8ScanResult(scan);
     return byteOrderMark;
 }
@@ -83,49 +74,46 @@ void SplitTextPart(const std::string& line, std::size_t pos, int codePage, TextL
     }
 }
 
-// Reads one byte, a carriage return before a line feed giving the line feed.
-int ReadSourceByte(std::FILE* file) {
-    const int byte = std::getc(file);
-    if (byte != '\r') return byte;
-    const int next = std::getc(file);
-    if (next == '\n') return next;
-    if (next != EOF) std::ungetc(next, file);
+// Reads one byte, a carriage return before a line feed giving the line feed;
+// EndOfText after the last byte.
+int ReadSourceByte(SourceReader* reader) {
+    const std::vector<std::uint8_t>& bytes = reader->bytes;
+    if (reader->position >= bytes.size()) return EndOfText;
+    const int byte = bytes[reader->position++];
+    if (byte == '\r' && reader->position < bytes.size() && bytes[reader->position] == '\n') {
+        ++reader->position;
+        return '\n';
+    }
     return byte;
 }
 
 }  // namespace
 
-void FileCloser::operator()(std::FILE* file) const {
-    if (file != nullptr) std::fclose(file);
+platform::IoStatus OpenSourceText(const char* path, int fontCharSet, SourceReader* reader) {
+    if (path == nullptr || reader == nullptr) return {false, "no file named"};
+    CloseSourceText(reader);
+    std::vector<std::uint8_t> bytes;
+    platform::IoStatus status = platform::ReadWholeFile(path, MaxSourceFileBytes, &bytes);
+    if (status.ok) OpenSourceBytes(std::move(bytes), fontCharSet, reader);
+    return status;
 }
 
-bool OpenSourceText(const char* path, int fontCharSet, SourceReader* reader) {
-    if (path == nullptr || reader == nullptr) return false;
-    return OpenSourceStream(std::fopen(path, "rb"), fontCharSet, reader);
-}
-
-bool OpenSourceStream(std::FILE* file, int fontCharSet, SourceReader* reader) {
-    if (reader == nullptr) {
-        if (file != nullptr) std::fclose(file);
-        return false;
-    }
-    reader->file.reset(file);
-    if (!reader->file) return false;
-    const bool byteOrderMark = ScanForUtf8(reader->file.get(), &reader->utf8);
-    reader->dataStart = byteOrderMark ? static_cast<long>(Utf8ByteOrderMark.size()) : 0;
+void OpenSourceBytes(std::vector<std::uint8_t> bytes, int fontCharSet, SourceReader* reader) {
+    if (reader == nullptr) return;
+    reader->bytes = std::move(bytes);
+    reader->open = true;
+    const bool byteOrderMark = ScanForUtf8(reader->bytes, &reader->utf8);
+    reader->dataStart = byteOrderMark ? Utf8ByteOrderMark.size() : 0;
     reader->codePage = SourceCodePage(*reader, fontCharSet);
     RewindSourceText(reader);
-    return true;
 }
 
 void CloseSourceText(SourceReader* reader) {
-    if (reader != nullptr) reader->file.reset();
+    if (reader != nullptr) *reader = SourceReader{};
 }
 
 void RewindSourceText(SourceReader* reader) {
-    if (reader == nullptr || !reader->file) return;
-    std::clearerr(reader->file.get());
-    std::fseek(reader->file.get(), reader->dataStart, SEEK_SET);
+    if (reader != nullptr) reader->position = reader->dataStart;
 }
 
 int SourceCodePage(const SourceReader& reader, int fontCharSet) {
@@ -133,19 +121,18 @@ int SourceCodePage(const SourceReader& reader, int fontCharSet) {
 }
 
 bool ReadSourceLine(SourceReader* reader, std::string* line) {
-    if (reader == nullptr || line == nullptr || !reader->file) return false;
+    if (reader == nullptr || line == nullptr || !reader->open) return false;
     line->clear();
-    std::FILE* file = reader->file.get();
-    int byte = ReadSourceByte(file);
-    if (byte == EOF) return false;
+    int byte = ReadSourceByte(reader);
+    if (byte == EndOfText) return false;
     bool cutAtNul = false;
     for (std::size_t count = 1;; ++count) {
         if (byte == '\n') break;
         cutAtNul = cutAtNul || byte == '\0';
         if (!cutAtNul) line->push_back(static_cast<char>(byte));
         if (count == MaxSourceReadBytes) break;
-        byte = ReadSourceByte(file);
-        if (byte == EOF) break;
+        byte = ReadSourceByte(reader);
+        if (byte == EndOfText) break;
     }
     return true;
 }

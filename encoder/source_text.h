@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "encoder/text_lines.h"
+#include "platform/file_system.h"
 
 namespace ostrel {
 
@@ -19,30 +19,33 @@ constexpr std::size_t MaxSourceReadBytes = 8190;
 // A time field keeps at most this many bytes.
 constexpr std::size_t MaxTimeFieldBytes = 63;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const;
-};
+// The largest input file the encoder reads (it holds the whole file while
+// encoding it); a larger one is refused before it is read.
+constexpr std::uint64_t MaxSourceFileBytes = 256 * 1024 * 1024;
 
-// An open source text file.
+// An open source text: the whole file, read once, and the place of the next line.
 struct SourceReader {
-    std::unique_ptr<std::FILE, FileCloser> file;  // owned; closed with the reader
-    bool utf8 = false;     // the whole file is UTF-8 (byte-order mark or content)
-    long dataStart = 0;    // offset of the first line (after a byte-order mark)
-    int codePage = 1252;   // code page at opening (see SourceCodePage)
+    std::vector<std::uint8_t> bytes;
+    bool open = false;
+    std::size_t position = 0;   // of the next byte to read
+    bool utf8 = false;          // the whole file is UTF-8 (byte-order mark or content)
+    std::size_t dataStart = 0;  // offset of the first line (after a byte-order mark)
+    int codePage = 1252;        // code page at opening (see SourceCodePage)
 };
 
 enum class SourceLineKind { Empty, Comment, Subtitle, Command };
 
-// Opens the source text at `path` and decides whether it is UTF-8 by
-// scanning it once; `fontCharSet` gives the code page otherwise. Leaves the
-// reader at the first line. Returns false when the file cannot be opened.
-bool OpenSourceText(const char* path, int fontCharSet, SourceReader* reader);
+// Reads the source text at `path` (at most MaxSourceFileBytes) and opens
+// it with OpenSourceBytes. Fails, with the system's reason, when the file
+// cannot be read; the reader is then left closed.
+platform::IoStatus OpenSourceText(const char* path, int fontCharSet, SourceReader* reader);
 
-// OpenSourceText on a stream opened for binary reading, which the reader
-// takes over (and closes even when it returns false).
-bool OpenSourceStream(std::FILE* file, int fontCharSet, SourceReader* reader);
+// Opens the bytes of a source text file, which the reader takes over, and
+// decides whether they are UTF-8 by scanning them once; `fontCharSet` gives
+// the code page otherwise. Leaves the reader at the first line.
+void OpenSourceBytes(std::vector<std::uint8_t> bytes, int fontCharSet, SourceReader* reader);
 
-// Closes the file (also done when the reader is destroyed).
+// Closes the reader and lets its bytes go.
 void CloseSourceText(SourceReader* reader);
 
 // Goes back to the first line (after a byte-order mark).
@@ -54,7 +57,7 @@ int SourceCodePage(const SourceReader& reader, int fontCharSet);
 
 // Reads the next line without its line feed (a carriage return before the
 // line feed is dropped; the line ends at a NUL byte). Returns false at the
-// end of the file.
+// end of the file, and on a reader that is not open.
 bool ReadSourceLine(SourceReader* reader, std::string* line);
 
 // Removes blanks at both ends of `line`, stepping by characters of

@@ -3,8 +3,6 @@
 #include "encoder/subtitle_source.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 
 #include "platform/code_page.h"
 #include "supkit/frame_time.h"
@@ -83,6 +81,14 @@ SubtitleEvent SubRipEvent(const SubRipItem& item, const EncoderSettings& current
     return event;
 }
 
+// SubRip for a ".srt" name or when the first bytes read as SubRip.
+SourceFormat FormatOf(const char* path, const std::vector<std::uint8_t>& bytes) {
+    if (HasSubRipExtension(path)) return SourceFormat::SubRip;
+    const std::string head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), SniffBytes)));
+    return LooksLikeSubRip(DecodeSubRipBytes(head, platform::DefaultAnsiCodePage)) ? SourceFormat::SubRip
+                                                                                    : SourceFormat::SourceText;
+}
+
 bool NextSourceTextItem(SubtitleSource* source, const EncoderSettings& current, SourceItem* item) {
     std::string line;
     while (ReadSourceLine(&source->text, &line)) {
@@ -109,36 +115,36 @@ bool NextSourceTextItem(SubtitleSource* source, const EncoderSettings& current, 
 
 SourceFormat DetectSourceFormat(const char* path) {
     if (path == nullptr) return SourceFormat::SourceText;
-    if (HasSubRipExtension(path)) return SourceFormat::SubRip;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file) return SourceFormat::SourceText;
-    std::string head(SniffBytes, '\0');
-    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
-    return LooksLikeSubRip(DecodeSubRipBytes(head, platform::DefaultAnsiCodePage)) ? SourceFormat::SubRip
-                                                                                    : SourceFormat::SourceText;
+    std::vector<std::uint8_t> bytes;
+    if (!HasSubRipExtension(path)) platform::ReadWholeFile(path, MaxSourceFileBytes, &bytes);
+    return FormatOf(path, bytes);
 }
 
-bool OpenSubtitleSource(const char* path, int fontCharSet, SubtitleSource* source) {
-    if (path == nullptr || source == nullptr) return false;
-    source->path = path;
-    source->format = DetectSourceFormat(path);
-    if (source->format == SourceFormat::SourceText) return OpenSourceText(path, fontCharSet, &source->text);
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    return file != nullptr;
+platform::IoStatus OpenSubtitleSource(const char* path, int fontCharSet, SubtitleSource* source) {
+    if (path == nullptr || source == nullptr) return {false, "no file named"};
+    *source = SubtitleSource{};
+    std::vector<std::uint8_t> bytes;
+    const platform::IoStatus status = platform::ReadWholeFile(path, MaxSourceFileBytes, &bytes);
+    if (!status.ok) return status;
+    source->format = FormatOf(path, bytes);
+    if (source->format == SourceFormat::SourceText)
+        OpenSourceBytes(std::move(bytes), fontCharSet, &source->text);
+    else
+        source->subRipBytes.assign(bytes.begin(), bytes.end());
+    return status;
 }
 
-bool StartSourcePass(SubtitleSource* source, const EncoderSettings& settings) {
-    if (source == nullptr) return false;
+void StartSourcePass(SubtitleSource* source, const EncoderSettings& settings) {
+    if (source == nullptr) return;
     if (source->format == SourceFormat::SourceText) {
         RewindSourceText(&source->text);
-        return true;
+        return;
     }
     source->next = 0;
     const int codePage = platform::CodePageOfCharSet(settings.Font.lfCharSet);
-    if (source->subRipCodePage == codePage) return true;
-    if (!ReadSubRipFile(source->path.c_str(), codePage, &source->subRip)) return false;
+    if (source->subRipCodePage == codePage) return;
+    source->subRip = ParseSubRip(DecodeSubRipBytes(source->subRipBytes, codePage));
     source->subRipCodePage = codePage;
-    return true;
 }
 
 bool NextSourceItem(SubtitleSource* source, const EncoderSettings& current, SourceItem* item) {

@@ -24,27 +24,29 @@ struct SourceItem {
     SubtitleEvent event;
 };
 
-// An open input file.
+// An open input file, read whole when it is opened.
 struct SubtitleSource {
     SourceFormat format = SourceFormat::SourceText;
-    std::string path;
     SourceReader text;                   // source text
-    std::vector<SubRipItem> subRip;      // a SubRip file, read in the code page below
+    std::string subRipBytes;             // a SubRip file as it lies on disk
+    std::vector<SubRipItem> subRip;      // its items, read in the code page below
     int subRipCodePage = 0;              // 0: not read yet
     std::size_t next = 0;                // the next SubRip item
 };
 
 // The format of the file at `path`: SubRip for a ".srt" name (in any case)
-// or content that reads as SubRip, else source text.
+// or content that reads as SubRip, else source text (also for a file that
+// cannot be read).
 SourceFormat DetectSourceFormat(const char* path);
 
-// Opens the input at `path`. False when it cannot be opened or read.
-bool OpenSubtitleSource(const char* path, int fontCharSet, SubtitleSource* source);
+// Reads the input at `path` (at most MaxSourceFileBytes). Fails, with the
+// system's reason, when the file cannot be read.
+platform::IoStatus OpenSubtitleSource(const char* path, int fontCharSet, SubtitleSource* source);
 
 // Goes back to the first item for a pass with `settings` (a SubRip file
 // without a byte-order mark that is not UTF-8 is read in the code page of
-// their FontCharSet). False when the file can no longer be read.
-bool StartSourcePass(SubtitleSource* source, const EncoderSettings& settings);
+// their FontCharSet).
+void StartSourcePass(SubtitleSource* source, const EncoderSettings& settings);
 
 // The next item, with the frame numbers or milliseconds of a subtitle
 // turned into ticks under `current` (FrameRate and Delay). False at the end.

@@ -216,8 +216,8 @@ RenderResources MakeRenderResources(const std::string& fontFolder) {
     return resources;
 }
 
-void RenderSubtitleText(const SubtitleText& text, const RenderSettings& settings, TextRect* textRect,
-                        IndexedBitmap* picture) {
+RenderStatus RenderSubtitleText(const SubtitleText& text, const RenderSettings& settings, TextRect* textRect,
+                                IndexedBitmap* picture) {
     RenderResources ownResources;
     RenderResources* resources = settings.resources;
     if (resources == nullptr) {
@@ -234,17 +234,18 @@ void RenderSubtitleText(const SubtitleText& text, const RenderSettings& settings
                        Saturate(static_cast<std::int64_t>(block.height) + DynamicExtraHeight)};
     TextRect rect = PlaceBlock(block, pictureSize, settings.onTop, settings.indent, settings.dynamicSize);
     if (textRect) *textRect = rect;
-    if (settings.measureOnly || !picture) return;
+    if (settings.measureOnly || !picture) return RenderStatus::Ok;
 
     platform::TextSurface& surface = resources->surface;
     if (!platform::ResetTextSurface(&surface, pictureSize.width, pictureSize.height)) {
         CaptureGreyPicture(surface, settings.perPixel, {0, 0}, picture);
-        return;
+        return RenderStatus::NoPicture;
     }
     DrawLines(&surface, lines, direction, rect.top);
     CaptureGreyPicture(surface, settings.perPixel, pictureSize, picture);
-    if (picture->pixels.empty()) return;
+    if (picture->pixels.empty()) return RenderStatus::NoPicture;
     AddContour(picture, rect, settings.contour);
+    return RenderStatus::Ok;
 }
 
 }  // namespace ostrel

@@ -54,11 +54,16 @@ struct RenderSettings {
     RenderResources* resources = nullptr;  // the run's; null draws with resources of the call's own
 };
 
-// Measures `text` and, unless `measureOnly`, draws it into `picture` (whose
-// pixels stay empty when no picture could be made). `textRect` receives the
-// block of lines in both cases. Lines are centred one by one; a line whose
-// runs differ in style is measured, centred and contoured as one line.
-void RenderSubtitleText(const SubtitleText& text, const RenderSettings& settings, TextRect* textRect,
+enum class RenderStatus {
+    Ok,
+    NoPicture,  // no picture can be made in that size (0, or above platform::MaxSurfaceDimension)
+};
+
+// Measures `text` and, unless `measureOnly`, draws it into `picture`.
+// `textRect` receives the block of lines in both cases. Lines are centred
+// one by one; a line whose runs differ in style is measured, centred and
+// contoured as one line. NoPicture leaves the picture's pixels empty.
+RenderStatus RenderSubtitleText(const SubtitleText& text, const RenderSettings& settings, TextRect* textRect,
                         IndexedBitmap* picture);
 
 // Adds the contour (n = `contour` > 0) or the box (`contour` < 0) around

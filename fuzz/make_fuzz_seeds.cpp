@@ -77,8 +77,7 @@ bool WriteBlocks(const fs::path& path, std::vector<SubtitleBlock> blocks) {
     DataFile file;
     OpenDataFile(&file, path.c_str(), OfWrite);
     for (SubtitleBlock& block : blocks) WriteSubtitleBlock(&file, &block);
-    CloseDataFile(&file);
-    return !DataFileWriteFailed(&file);
+    return CloseDataFile(&file) == DataFileStatus::Ok;
 }
 
 void WriteSupSeeds(const fs::path& folder) {

@@ -39,13 +39,9 @@ void HandleSubtitle(const std::string& line, const EncoderSettings& settings, in
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A stream over a copy: fmemopen wants a buffer of at least one byte.
-    std::vector<char> bytes(data, data + size);
-    bytes.push_back('\0');
     SourceReader reader;
     const EncoderSettings builtIn = BuiltInSettings();
-    if (!OpenSourceStream(fmemopen(bytes.data(), size == 0 ? 1 : size, "rb"), builtIn.Font.lfCharSet, &reader))
-        return 0;
+    OpenSourceBytes(std::vector<std::uint8_t>(data, data + size), builtIn.Font.lfCharSet, &reader);
     EncoderSettings settings = builtIn;
     std::int32_t subtitles = 0;
     std::string line;

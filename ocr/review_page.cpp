@@ -69,7 +69,7 @@ std::string PictureAddress(const ControlHeader& header, const PixelBox& ink,
         for (int x = shown.left; x < shown.right; ++x) png.samples.push_back(picture.At(x, y) & 3);
     }
     std::vector<std::uint8_t> bytes;
-    if (!platform::EncodePngImage(png, &bytes)) return "";
+    if (platform::EncodePngImage(png, &bytes) != platform::PngResult::Ok) return "";
     return "data:image/png;base64," + Base64(bytes);
 }
 

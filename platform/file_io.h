@@ -32,6 +32,16 @@ std::int64_t FileSizeOf(FileHandle file);
 // Releases the handle; InvalidFile is ignored.
 void CloseFile(FileHandle file);
 
+// Owns an open handle and releases it when it goes out of scope.
+struct FileCloser {
+    FileHandle file = InvalidFile;
+
+    explicit FileCloser(FileHandle handle) : file(handle) {}
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() { CloseFile(file); }
+};
+
 // True when `path` names something that can be opened for reading.
 bool CanOpenForReading(const char* path);
 

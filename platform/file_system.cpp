@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,10 @@ mode_t PermissionsUnderUmask() {
 }  // namespace
 
 IoStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
+    return ReadWholeFile(path, std::numeric_limits<std::uint64_t>::max(), bytes);
+}
+
+IoStatus ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>* bytes) {
     bytes->clear();
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return Failure(errno);
@@ -58,6 +63,10 @@ IoStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes
         const int error = errno;
         CloseFile(file);
         return Failure(error);
+    }
+    if (static_cast<std::uint64_t>(size) > maxBytes) {
+        CloseFile(file);
+        return Failure(EFBIG);
     }
     bytes->resize(static_cast<std::size_t>(size));
     const std::int64_t read = size > 0 ? ReadFileAt(file, 0, bytes->data(), bytes->size()) : 0;

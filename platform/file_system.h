@@ -22,6 +22,10 @@ struct IoStatus {
 // regular file (a folder, a device, a FIFO).
 IoStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes);
 
+// ReadWholeFile for a file of at most `maxBytes` bytes: a larger one is
+// refused ("File too large") before anything is allocated for it.
+IoStatus ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>* bytes);
+
 // Writes `bytes` as the file `path`: first under a temporary name in the
 // same folder, then renamed over `path`, so that readers see the old file or
 // the new one and never a part. On failure nothing is left behind and an

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
-#include <new>
+
+#include "platform/file_io.h"
+#include "platform/file_system.h"
 
 namespace ostrel::platform {
 namespace {
@@ -29,23 +29,21 @@ constexpr int SkippedChunkCount = 8;
 // and is refused before any picture memory is taken for it.
 constexpr std::uint64_t MaxDeflateRatio = 1032;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
-
 // What libpng's read callback works with: plain data only.
 struct ReadState {
-    std::FILE* file = nullptr;
+    FileHandle file = InvalidFile;
+    std::int64_t offset = 0;  // of the next byte to read
     bool truncated = false;
 };
 
 void ReadData(png_structp png, png_bytep data, std::size_t length) {
     auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-    if (std::fread(data, 1, length, state->file) != length) {
+    const std::int64_t got = ReadFileAt(state->file, state->offset, data, length);
+    if (got != static_cast<std::int64_t>(length)) {
         state->truncated = true;
         png_error(png, "file ends early");
     }
+    state->offset += got;
 }
 
 void JumpOnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
@@ -99,13 +97,10 @@ bool ReadAllRows(png_structp png, png_bytepp rows) {
     return true;
 }
 
-// Bytes from the file's position to its end.
-std::uint64_t BytesLeft(std::FILE* file) {
-    const long position = std::ftell(file);
-    if (position < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(file);
-    std::fseek(file, position, SEEK_SET);
-    return end > position ? static_cast<std::uint64_t>(end - position) : 0;
+// Bytes from the reader's offset to the end of the file.
+std::uint64_t BytesLeft(const ReadState& state) {
+    const std::int64_t end = FileSizeOf(state.file);
+    return end > state.offset ? static_cast<std::uint64_t>(end - state.offset) : 0;
 }
 
 PngResult FailedRead(const ReadState& state) {
@@ -115,12 +110,7 @@ PngResult FailedRead(const ReadState& state) {
 // Non-interlaced rows go to the sink one by one through one row buffer.
 PngResult StreamRows(png_structp png, const ReadState& state, std::int32_t width, std::int32_t height,
                      const PngRowSink& sink) {
-    std::vector<std::uint8_t> row;
-    try {
-        row.assign(static_cast<std::size_t>(width) * RgbaBytes, 0);
-    } catch (const std::bad_alloc&) {
-        return PngResult::NoMemory;
-    }
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * RgbaBytes, 0);
     for (std::int32_t y = 0; y < height; ++y) {
         if (!ReadOneRow(png, row.data())) return FailedRead(state);
         sink.row(y, row.data());
@@ -132,14 +122,8 @@ PngResult StreamRows(png_structp png, const ReadState& state, std::int32_t width
 PngResult ReadWholePicture(png_structp png, const ReadState& state, std::int32_t width, std::int32_t height,
                            const PngRowSink& sink) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * RgbaBytes;
-    std::vector<std::uint8_t> picture;
-    std::vector<png_bytep> rows;
-    try {
-        picture.assign(rowBytes * static_cast<std::size_t>(height), 0);
-        rows.resize(static_cast<std::size_t>(height));
-    } catch (const std::bad_alloc&) {
-        return PngResult::NoMemory;
-    }
+    std::vector<std::uint8_t> picture(rowBytes * static_cast<std::size_t>(height), 0);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = picture.data() + y * rowBytes;
     if (!ReadAllRows(png, rows.data())) return FailedRead(state);
     for (std::int32_t y = 0; y < height; ++y) sink.row(y, rows[static_cast<std::size_t>(y)]);
@@ -219,8 +203,7 @@ std::vector<std::uint8_t> PackRows(const PngPicture& picture, std::size_t rowByt
 
 // Everything the writer hands to libpng, prepared beforehand.
 struct WriteJob {
-    std::FILE* file = nullptr;
-    std::vector<std::uint8_t>* bytes = nullptr;  // in memory instead of a file
+    std::vector<std::uint8_t>* bytes = nullptr;  // receives the file's bytes
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int bitDepth = 8;
@@ -243,10 +226,7 @@ void FlushNothing(png_structp) {}
 
 bool WriteAll(png_structp png, png_infop info, const WriteJob& job) {
     if (setjmp(png_jmpbuf(png))) return false;
-    if (job.bytes != nullptr)
-        png_set_write_fn(png, job.bytes, AppendBytes, FlushNothing);
-    else
-        png_init_io(png, job.file);
+    png_set_write_fn(png, job.bytes, AppendBytes, FlushNothing);
     png_set_IHDR(png, info, job.width, job.height, job.bitDepth, job.colourType, job.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (job.palette != nullptr) png_set_PLTE(png, info, job.palette, job.paletteEntries);
@@ -267,11 +247,12 @@ bool HasPngSignature(const std::uint8_t* bytes, std::size_t count) {
 
 PngResult ReadPngImage(const char* path, std::int32_t maxDimension, const PngRowSink& sink) {
     if (path == nullptr || !sink.size || !sink.row) return PngResult::CannotOpen;
-    FilePointer file(std::fopen(path, "rb"));
-    if (!file) return PngResult::CannotOpen;
+    const FileCloser file(OpenExistingFile(path, false));
+    if (file.file == InvalidFile) return PngResult::CannotOpen;
     std::uint8_t signature[PngSignature.size()];
-    const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());
-    if (!HasPngSignature(signature, got)) return got < sizeof signature ? PngResult::Truncated : PngResult::NotSupported;
+    const std::int64_t got = std::max<std::int64_t>(ReadFileAt(file.file, 0, signature, sizeof signature), 0);
+    if (!HasPngSignature(signature, static_cast<std::size_t>(got)))
+        return got < static_cast<std::int64_t>(sizeof signature) ? PngResult::Truncated : PngResult::NotSupported;
 
     ReadStructs structs;
     structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
@@ -279,7 +260,8 @@ PngResult ReadPngImage(const char* path, std::int32_t maxDimension, const PngRow
     structs.info = png_create_info_struct(structs.png);
     if (structs.info == nullptr) return PngResult::NoMemory;
     ReadState state;
-    state.file = file.get();
+    state.file = file.file;
+    state.offset = got;
     png_set_read_fn(structs.png, &state, ReadData);
     png_set_sig_bytes(structs.png, static_cast<int>(PngSignature.size()));
 
@@ -292,7 +274,7 @@ PngResult ReadPngImage(const char* path, std::int32_t maxDimension, const PngRow
         return FailedRead(state);
     if (width == 0 || height == 0 || width > limit || height > limit) return PngResult::NotSupported;
     // Each row takes its filter byte and its data.
-    if (BytesLeft(file.get()) * MaxDeflateRatio < std::uint64_t{height} * (rawRowBytes + 1)) return PngResult::Truncated;
+    if (BytesLeft(state) * MaxDeflateRatio < std::uint64_t{height} * (rawRowBytes + 1)) return PngResult::Truncated;
     const auto w = static_cast<std::int32_t>(width);
     const auto h = static_cast<std::int32_t>(height);
     const PngResult accepted = sink.size(w, h);
@@ -302,21 +284,15 @@ PngResult ReadPngImage(const char* path, std::int32_t maxDimension, const PngRow
 
 namespace {
 
-// Writes the picture to `file`, or when it is null to `bytes`.
-bool WritePicture(const PngPicture& picture, std::FILE* file, std::vector<std::uint8_t>* bytes) {
+// Codes the picture as the bytes of a PNG file into `bytes`.
+bool WritePicture(const PngPicture& picture, std::vector<std::uint8_t>* bytes) {
     const std::size_t rowBits = static_cast<std::size_t>(picture.width) * ChannelsOf(picture.colourType) *
                                 static_cast<std::size_t>(picture.bitDepth);
     const std::size_t rowBytes = (rowBits + BitsPerByte - 1) / BitsPerByte;
-    std::vector<std::uint8_t> packed;
-    std::vector<png_bytep> rows;
+    std::vector<std::uint8_t> packed = PackRows(picture, rowBytes);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     std::vector<png_color> palette;
-    try {
-        packed = PackRows(picture, rowBytes);
-        rows.resize(static_cast<std::size_t>(picture.height));
-        for (const auto& entry : picture.palette) palette.push_back({entry[0], entry[1], entry[2]});
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    for (const auto& entry : picture.palette) palette.push_back({entry[0], entry[1], entry[2]});
     for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = packed.data() + y * rowBytes;
 
     png_color_16 transparent{};
@@ -327,8 +303,7 @@ bool WritePicture(const PngPicture& picture, std::FILE* file, std::vector<std::u
     const bool colourKey = picture.hasTransparentColour && (picture.colourType == PngColourType::Grey ||
                                                             picture.colourType == PngColourType::Rgb);
     WriteJob job;
-    job.file = file;
-    job.bytes = file == nullptr ? bytes : nullptr;
+    job.bytes = bytes;
     job.width = static_cast<png_uint_32>(picture.width);
     job.height = static_cast<png_uint_32>(picture.height);
     job.bitDepth = picture.bitDepth;
@@ -357,20 +332,20 @@ bool FitsWriter(const PngPicture& picture) {
 
 }  // namespace
 
-bool WritePngImage(const char* path, const PngPicture& picture) {
-    if (path == nullptr || !FitsWriter(picture)) return false;
-    FilePointer file(std::fopen(path, "wb"));
-    if (!file) return false;
-    const bool written = WritePicture(picture, file.get(), nullptr);
-    return written && std::fclose(file.release()) == 0;
+PngResult WritePngImage(const char* path, const PngPicture& picture) {
+    if (path == nullptr) return PngResult::CannotWrite;
+    std::vector<std::uint8_t> bytes;
+    const PngResult coded = EncodePngImage(picture, &bytes);
+    if (coded != PngResult::Ok) return coded;
+    return ReplaceFileWhole(path, bytes).ok ? PngResult::Ok : PngResult::CannotWrite;
 }
 
-bool EncodePngImage(const PngPicture& picture, std::vector<std::uint8_t>* bytes) {
-    if (bytes == nullptr) return false;
+PngResult EncodePngImage(const PngPicture& picture, std::vector<std::uint8_t>* bytes) {
+    if (bytes == nullptr) return PngResult::NotSupported;
     bytes->clear();
-    const bool written = FitsWriter(picture) && WritePicture(picture, nullptr, bytes);
-    if (!written) bytes->clear();
-    return written;
+    if (FitsWriter(picture) && WritePicture(picture, bytes)) return PngResult::Ok;
+    bytes->clear();
+    return PngResult::NotSupported;
 }
 
 }  // namespace ostrel::platform

@@ -21,8 +21,9 @@ enum class PngResult {
     Ok,
     CannotOpen,    // the file cannot be opened
     Truncated,     // the file ends before its picture does
-    NoMemory,      // the picture's rows cannot be had
-    NotSupported,  // not a PNG, damaged, or larger than the reader takes
+    NoMemory,      // libpng could not make its working records
+    NotSupported,  // not a PNG, damaged, or larger than the reader takes; to write: not a picture PNG can hold
+    CannotWrite,   // the file cannot be written
 };
 
 // What the reader hands on: the size once, then every row top-down, each
@@ -60,12 +61,12 @@ struct PngPicture {
     std::array<std::uint16_t, 3> transparentColour{};   // grey in [0], or red, green, blue
 };
 
-// Writes `picture` as a PNG file; false when the file cannot be written or
-// the picture is not one PNG can hold.
-bool WritePngImage(const char* path, const PngPicture& picture);
+// Writes `picture` as a PNG file, put in place whole: Ok, NotSupported for
+// a picture PNG cannot hold, CannotWrite when the file cannot be written.
+PngResult WritePngImage(const char* path, const PngPicture& picture);
 
-// Codes `picture` as the bytes of a PNG file into `bytes` (emptied first);
-// false, leaving it empty, when the picture is not one PNG can hold.
-bool EncodePngImage(const PngPicture& picture, std::vector<std::uint8_t>* bytes);
+// Codes `picture` as the bytes of a PNG file into `bytes` (emptied first):
+// Ok, or NotSupported, leaving it empty, for a picture PNG cannot hold.
+PngResult EncodePngImage(const PngPicture& picture, std::vector<std::uint8_t>* bytes);
 
 }  // namespace ostrel::platform

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace ostrel::platform {
 
@@ -110,13 +109,7 @@ bool ResetTextSurface(TextSurface* surface, std::int32_t width, std::int32_t hei
                  height <= MaxSurfaceDimension;
     surface->width = valid ? width : 0;
     surface->height = valid ? height : 0;
-    try {
-        surface->grey.assign(static_cast<std::size_t>(surface->width) * surface->height, 0);
-    } catch (const std::bad_alloc&) {
-        surface->width = surface->height = 0;
-        surface->grey.clear();
-        return false;
-    }
+    surface->grey.assign(static_cast<std::size_t>(surface->width) * surface->height, 0);
     return valid;
 }
 

@@ -90,7 +90,7 @@ TextExtent MeasureTextLine(const TextFont* font, std::u32string_view text, bool 
 
 // Makes `surface` width x height, every pixel 0, reusing its buffer. Sizes
 // that are negative or above MaxSurfaceDimension give an empty surface;
-// returns false then, or when the buffer can't be had.
+// returns false then.
 bool ResetTextSurface(TextSurface* surface, std::int32_t width, std::int32_t height);
 
 // Draws one line in white (255), its cell's top-left corner at (x, y) and its

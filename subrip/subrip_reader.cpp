@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <memory>
-#include <new>
 
 #include "platform/code_page.h"
 
@@ -16,7 +13,6 @@ constexpr std::string_view Arrow = "-->";
 constexpr std::array<unsigned char, 3> Utf8Mark = {0xEF, 0xBB, 0xBF};
 constexpr std::array<unsigned char, 2> Utf16LeMark = {0xFF, 0xFE};
 constexpr std::array<unsigned char, 2> Utf16BeMark = {0xFE, 0xFF};
-constexpr std::size_t ReadChunkBytes = 64 * 1024;
 
 bool IsBlankByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -269,10 +265,6 @@ void MarkOrder(std::vector<SubRipItem>* items) {
     }
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 std::string SubRipFaultText(SubRipFault fault) {
@@ -331,23 +323,6 @@ bool LooksLikeSubRip(std::string_view text) {
         return BeginsEntry(lines, i, false);
     }
     return false;
-}
-
-bool ReadSubRipFile(const char* path, int fallbackCodePage, std::vector<SubRipItem>* items) {
-    if (path == nullptr || items == nullptr) return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file) return false;
-    std::string bytes;
-    try {
-        std::vector<char> chunk(ReadChunkBytes);
-        std::size_t got = 0;
-        while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) bytes.append(chunk.data(), got);
-        if (std::ferror(file.get())) return false;
-        *items = ParseSubRip(DecodeSubRipBytes(bytes, fallbackCodePage));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace ostrel

@@ -63,8 +63,4 @@ void ParseEntryText(const std::vector<std::string_view>& lines, SubRipEntry* ent
 // one.
 bool LooksLikeSubRip(std::string_view text);
 
-// Reads the SubRip file at `path` into items (DecodeSubRipBytes, then
-// ParseSubRip). False when the file cannot be read.
-bool ReadSubRipFile(const char* path, int fallbackCodePage, std::vector<SubRipItem>* items);
-
 }  // namespace ostrel

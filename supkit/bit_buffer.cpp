@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <new>
 
 namespace ostrel {
 namespace {
@@ -57,12 +56,7 @@ std::uint64_t WindowMask(unsigned offset, unsigned count) {
 
 void AllocBitBuffer(BitBuffer* buffer, std::uint32_t size) {
     if (buffer == nullptr) return;
-    try {
-        buffer->data.assign(size, 0);
-    } catch (const std::bad_alloc&) {
-        buffer->data.clear();
-        buffer->data.shrink_to_fit();
-    }
+    buffer->data.assign(size, 0);
 }
 
 void FreeBitBuffer(BitBuffer* buffer) {

@@ -18,7 +18,7 @@ constexpr unsigned MaxBitsPerCall = 32;  // most bits ReadBits and WriteBits mov
 
 // Every operation accepts a null buffer: it then does nothing and reads 0.
 
-// Gives the buffer `size` zero bytes (none when allocation fails); position untouched.
+// Gives the buffer `size` zero bytes; position untouched.
 void AllocBitBuffer(BitBuffer* buffer, std::uint32_t size);
 // Releases the bytes; position untouched.
 void FreeBitBuffer(BitBuffer* buffer);

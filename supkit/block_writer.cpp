@@ -22,7 +22,7 @@ void WriteAll(DataFile* file, const std::vector<std::uint8_t>& bytes) {
 
 int WriteSubtitleBlock(DataFile* file, SubtitleBlock* block) {
     std::vector<std::uint8_t> unit;
-    if (!BuildSubPictureUnit(block, &unit)) return -1;
+    if (BuildSubPictureUnit(block, &unit) != UnitStatus::Ok) return -1;
     WriteSupUnit(file, block->startTime, block->spare, unit);
     return 0;
 }

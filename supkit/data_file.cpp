@@ -25,7 +25,7 @@ void FlushPendingWrite(DataFile* file) {
     if (file->pendingWrite.empty()) return;
     const std::int64_t written = platform::WriteFileAt(file->handle, file->writeStart,
                                                        file->pendingWrite.data(), file->pendingWrite.size());
-    if (written != static_cast<std::int64_t>(file->pendingWrite.size())) file->writeFailed = true;
+    if (written != static_cast<std::int64_t>(file->pendingWrite.size())) file->writeLost = true;
     file->pendingWrite.clear();
 }
 
@@ -99,6 +99,7 @@ void ResetDataFile(DataFile* file) {
     file->pendingWrite.clear();
     file->writeStart = 0;
     file->readShort = false;
+    file->writeLost = false;
 }
 
 }  // namespace
@@ -109,23 +110,23 @@ bool IsDataFileOpen(const DataFile* file) {
     return file != nullptr && file->handle != platform::InvalidFile;
 }
 
-void OpenDataFile(DataFile* file, const char* path, std::int32_t mode) {
-    if (file == nullptr) return;
+DataFileStatus OpenDataFile(DataFile* file, const char* path, std::int32_t mode) {
+    if (file == nullptr) return DataFileStatus::CannotOpen;
     CloseDataFile(file);
-    file->writeFailed = false;
     const bool readOnly = (mode & AccessModeBits) == OfRead;
     file->handle = readOnly ? platform::OpenExistingFile(path, false)
                             : platform::CreateTruncatedFile(path);
+    return IsDataFileOpen(file) ? DataFileStatus::Ok : DataFileStatus::CannotOpen;
 }
 
-void CloseDataFile(DataFile* file) {
-    if (!IsDataFileOpen(file)) return;
+DataFileStatus CloseDataFile(DataFile* file) {
+    if (!IsDataFileOpen(file)) return DataFileStatus::Ok;
     FlushPendingWrite(file);
+    const bool lost = file->writeLost;
     platform::CloseFile(file->handle);
     ResetDataFile(file);
+    return lost ? DataFileStatus::WriteLost : DataFileStatus::Ok;
 }
-
-bool DataFileWriteFailed(const DataFile* file) { return file != nullptr && file->writeFailed; }
 
 std::int32_t SeekDataFile(DataFile* file, std::int32_t offset, std::int32_t origin) {
     if (!IsDataFileOpen(file)) return 0;

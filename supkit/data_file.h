@@ -15,6 +15,13 @@ constexpr std::int32_t OfRead = 0;
 constexpr std::int32_t OfWrite = 1;
 constexpr std::int32_t OfReadWrite = 2;
 
+// What opening or closing a DataFile gives.
+enum class DataFileStatus {
+    Ok,
+    CannotOpen,  // the file cannot be opened, or created for writing
+    WriteLost,   // a write since opening did not reach the file (a full disk, an I/O error)
+};
+
 // One file opened for big-endian reading or writing. Not open while `handle`
 // is platform::InvalidFile. Closing (or destroying) it flushes pending writes.
 struct DataFile {
@@ -25,7 +32,7 @@ struct DataFile {
     std::vector<std::uint8_t> pendingWrite;  // bytes to be written at writeStart
     std::int64_t writeStart = 0;
     bool readShort = false;                // the last read could not be filled
-    bool writeFailed = false;              // a write was lost since opening (kept after closing)
+    bool writeLost = false;                // a write since opening was lost; CloseDataFile reports it
 
     DataFile() = default;
     DataFile(const DataFile&) = delete;
@@ -36,16 +43,16 @@ struct DataFile {
 // True when the file is open.
 bool IsDataFileOpen(const DataFile* file);
 
-// Opens `path`. With OfRead the file must exist; with OfWrite or OfReadWrite an
-// existing file is truncated to length 0 and a missing one is created.
-void OpenDataFile(DataFile* file, const char* path, std::int32_t mode);
+// Opens `path`, closing the file first if it is open. With OfRead the file
+// must exist; with OfWrite or OfReadWrite an existing file is truncated to
+// length 0 and a missing one is created. Ok, or CannotOpen with the file
+// not open.
+DataFileStatus OpenDataFile(DataFile* file, const char* path, std::int32_t mode);
 
-// Flushes and closes the file; does nothing when it is not open.
-void CloseDataFile(DataFile* file);
-
-// True when a write since the last opening could not be completed (a full
-// disk, an I/O error); still answers after CloseDataFile, whose flush counts.
-bool DataFileWriteFailed(const DataFile* file);
+// Flushes and closes the file. WriteLost when a write since opening (this
+// flush included) did not reach the file; Ok otherwise, and when the file
+// is not open.
+DataFileStatus CloseDataFile(DataFile* file);
 
 // Moves the position (origin 0 start, 1 current, 2 end). Returns the new
 // position; -1, leaving the position, when it would be negative or beyond

@@ -73,27 +73,27 @@ void ReadColContrast(UnitCursor* cursor, ByteChunk* chunk, ChunkBudget* budget) 
 }
 
 // Reads the parameters of one command byte into the header.
-void ApplyCommand(UnitCursor* cursor, std::uint8_t command, ControlHeader* header, FieldCode* fieldCode,
+void ApplyControlCommand(UnitCursor* cursor, std::uint8_t command, ControlHeader* header, FieldCode* fieldCode,
                   ChunkBudget* budget) {
     switch (command) {
-        case CmdForcedShow:
-        case CmdShow:
+        case CommandForcedShow:
+        case CommandShow:
             header->command = CommandShow;
-            header->forced = command == CmdForcedShow;
+            header->forced = command == CommandForcedShow;
             break;
-        case CmdHide:
+        case CommandHide:
             header->command = CommandHide;
             header->forced = false;
             break;
-        case CmdPalette: header->palette = cursor->Word(); break;
-        case CmdAlpha: header->alpha = cursor->Word(); break;
-        case CmdRect: ReadDisplayRect(cursor, &header->rect); break;
-        case CmdFields:
+        case CommandPalette: header->palette = cursor->Word(); break;
+        case CommandAlpha: header->alpha = cursor->Word(); break;
+        case CommandRect: ReadDisplayRect(cursor, &header->rect); break;
+        case CommandFields:
             fieldCode->present = true;
             fieldCode->even = cursor->Word();
             fieldCode->odd = cursor->Word();
             break;
-        case CmdColContrast: ReadColContrast(cursor, &header->colContrast, budget); break;
+        case CommandColContrast: ReadColContrast(cursor, &header->colContrast, budget); break;
         default: break;  // 0xFF ends the sequence; unknown bytes take no parameters
     }
 }
@@ -121,12 +121,12 @@ void ParseControlSequence(std::span<const std::uint8_t> unit, std::uint16_t unit
     // Each command moves forward by at least its own byte, so the loop ends
     // within the unit, or where its bytes end.
     FieldCode fieldCode;
-    std::uint8_t command = CmdEnd;
+    std::uint8_t command = CommandEnd;
     do {
         if (cursor.position >= unit.size()) break;
         command = cursor.Byte();
-        ApplyCommand(&cursor, command, header, &fieldCode, budget);
-    } while (command != CmdEnd && unitSize != 0 && cursor.position < unitSize);
+        ApplyControlCommand(&cursor, command, header, &fieldCode, budget);
+    } while (command != CommandEnd && unitSize != 0 && cursor.position < unitSize);
 
     if (fieldCode.present) LoadFields(cursor, offset, fieldCode, header, budget);
 }
@@ -177,11 +177,6 @@ void AppendWord(std::vector<std::uint8_t>* out, std::uint32_t value) {
     out->push_back(static_cast<std::uint8_t>(value));
 }
 
-// RoundDiv(delay, 1024) without 32-bit overflow: nearest unit, halves upward.
-std::int64_t DelayWord(std::int32_t delay) {
-    return (std::int64_t{2} * delay + DelayUnit) / (std::int64_t{2} * DelayUnit);
-}
-
 }  // namespace
 
 UnitStatus ParseSubPictureUnit(std::span<const std::uint8_t> unit, SubtitleBlock* block) {
@@ -220,10 +215,10 @@ std::uint32_t SubPictureUnitSize(const SubtitleBlock& block) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, UINT32_MAX));
 }
 
-bool BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit) {
-    if (unit == nullptr) return false;
+UnitStatus BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit) {
+    if (unit == nullptr) return UnitStatus::NotWritable;
     unit->clear();
-    if (block == nullptr || !IsWritable(*block)) return false;
+    if (block == nullptr || !IsWritable(*block)) return UnitStatus::NotWritable;
     const std::uint16_t controlStart = AssignOffsets(block);
     const std::uint32_t unitSize = SubPictureUnitSize(*block);
     const auto count = static_cast<std::size_t>(block->headerCount);
@@ -235,7 +230,7 @@ bool BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit) 
             unit->insert(unit->end(), field.bytes.begin(), field.bytes.end());
     for (std::size_t i = 0; i < count; ++i) AppendControlSequence(unit, block->headers[i]);
     if (unit->size() < unitSize) AppendByte(unit, FillByte);
-    return true;
+    return UnitStatus::Ok;
 }
 
 void AppendControlSequence(std::vector<std::uint8_t>* out, const ControlHeader& header) {
@@ -244,22 +239,25 @@ void AppendControlSequence(std::vector<std::uint8_t>* out, const ControlHeader& 
     // 16  7  0x05 rect     23  1  0xFF
     AppendDelay(out, header.delay);
     AppendWord(out, header.nextOffset);
-    const std::uint8_t command = header.forced && header.command == CommandShow ? std::uint8_t{CmdForcedShow} : header.command;
+    const std::uint8_t command =
+        header.forced && header.command == CommandShow ? CommandForcedShow : header.command;
     AppendByte(out, command);
-    AppendByte(out, CmdPalette);
+    AppendByte(out, CommandPalette);
     AppendWord(out, header.palette);
-    AppendByte(out, CmdAlpha);
+    AppendByte(out, CommandAlpha);
     AppendWord(out, header.alpha);
-    AppendByte(out, CmdFields);
+    AppendByte(out, CommandFields);
     AppendWord(out, header.fieldOffsets[0]);
     AppendWord(out, header.fieldOffsets[1]);
-    AppendByte(out, CmdRect);
+    AppendByte(out, CommandRect);
     AppendDisplayRect(out, header.rect);
-    AppendByte(out, CmdEnd);
+    AppendByte(out, CommandEnd);
 }
 
+std::int64_t DelayWordOf(std::int64_t ticks) { return (ticks + DelayUnit / 2) / DelayUnit; }
+
 void AppendDelay(std::vector<std::uint8_t>* out, std::int32_t delay) {
-    AppendWord(out, static_cast<std::uint32_t>(DelayWord(delay)));
+    AppendWord(out, static_cast<std::uint32_t>(DelayWordOf(delay)));
 }
 
 void AppendDisplayRect(std::vector<std::uint8_t>* out, const DisplayRect& rect) {

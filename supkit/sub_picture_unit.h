@@ -18,19 +18,6 @@
 
 namespace ostrel {
 
-// Command bytes of a control sequence and the parameter bytes each takes.
-enum : std::uint8_t {
-    CmdForcedShow = 0x00,   // show, even when subtitles are switched off
-    CmdShow = 0x01,
-    CmdHide = 0x02,
-    CmdPalette = 0x03,      // 2 bytes: the palette word
-    CmdAlpha = 0x04,        // 2 bytes: the alpha (contrast) word
-    CmdRect = 0x05,         // 6 bytes: four 12-bit bounds
-    CmdFields = 0x06,       // 4 bytes: unit offsets of the even and odd field code
-    CmdColContrast = 0x07,  // a size word counting itself, then size - 2 bytes
-    CmdEnd = 0xFF,
-};
-
 constexpr std::size_t UnitHeadSize = 4;          // the words S and C
 constexpr std::uint32_t MaxUnitSize = 65535;     // a unit's size is a 16-bit word
 constexpr std::uint32_t ControlSequenceSize = 24;
@@ -40,9 +27,11 @@ constexpr std::size_t RectSize = 6;
 // it, and each copy beyond this is left empty instead.
 constexpr std::size_t MaxHeldChunkBytes = 16 * 65536;
 
+// What parsing or building a unit came to.
 enum class UnitStatus {
     Ok,
-    Truncated,  // fewer bytes than the unit's size word gives
+    Truncated,    // parsed from fewer bytes than the unit's size word gives
+    NotWritable,  // no header, more than MaxControlHeaders, or over MaxUnitSize bytes
 };
 
 // Parses the unit in `unit` (from its size word on) into block->headers and
@@ -60,15 +49,21 @@ std::uint32_t SubPictureUnitSize(const SubtitleBlock& block);
 // Writes the block's unit into `unit` (replacing its contents) in the fixed
 // layout: S, C, the field code of every header in order (even, odd), one
 // 24-byte control sequence per header, a fill byte 0xFF when the size would
-// be odd. Stores the offsets it computed into the headers. False, with
-// `unit` empty, when the block has no header, more than MaxControlHeaders,
-// or a unit over MaxUnitSize bytes.
-bool BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit);
+// be odd. Stores the offsets it computed into the headers. NotWritable,
+// with `unit` empty, when the block has no header, more than
+// MaxControlHeaders, or a unit over MaxUnitSize bytes.
+UnitStatus BuildSubPictureUnit(SubtitleBlock* block, std::vector<std::uint8_t>* unit);
 
 // Appends one 24-byte control sequence.
 void AppendControlSequence(std::vector<std::uint8_t>* out, const ControlHeader& header);
 
-// Appends the delay in units of 1024 ticks, rounded to the nearest.
+// The delay word that a delay of `ticks` is written as: ticks / 1024
+// rounded to the nearest, halves upward (RoundDiv's rounding, toward zero
+// below 0). In 64 bits, so that callers can test any duration against the
+// 16-bit word before writing it.
+std::int64_t DelayWordOf(std::int64_t ticks);
+
+// Appends the delay word of `delay` ticks (DelayWordOf, low 16 bits).
 void AppendDelay(std::vector<std::uint8_t>* out, std::int32_t delay);
 
 // Appends the 6 bytes of command 5: each bound as its low 12 bits.

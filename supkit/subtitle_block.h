@@ -19,9 +19,19 @@ constexpr int MaxControlHeaders = 1024;
 constexpr std::uint16_t BlockMarker = 0x5350;  // "SP"
 constexpr std::uint32_t BlockHeadSize = 10;    // marker, time stamp, spare
 constexpr std::int32_t DelayUnit = 1024;       // ticks per delay-word unit
-constexpr std::uint8_t CommandShow = 1;
-constexpr std::uint8_t CommandHide = 2;
 constexpr std::uint16_t AlphaAbsent = 0xFFF0;  // alpha of a sequence without command 4
+
+// Command bytes of a control sequence and the parameter bytes each takes. A
+// header's `command` holds CommandShow or CommandHide.
+constexpr std::uint8_t CommandForcedShow = 0x00;   // show, even when subtitles are switched off
+constexpr std::uint8_t CommandShow = 0x01;
+constexpr std::uint8_t CommandHide = 0x02;
+constexpr std::uint8_t CommandPalette = 0x03;      // 2 bytes: the palette word
+constexpr std::uint8_t CommandAlpha = 0x04;        // 2 bytes: the alpha (contrast) word
+constexpr std::uint8_t CommandRect = 0x05;         // 6 bytes: four 12-bit bounds
+constexpr std::uint8_t CommandFields = 0x06;       // 4 bytes: unit offsets of the even and odd field code
+constexpr std::uint8_t CommandColContrast = 0x07;  // a size word counting itself, then size - 2 bytes
+constexpr std::uint8_t CommandEnd = 0xFF;
 
 // A byte buffer owned by the header that holds it.
 struct ByteChunk {

@@ -168,8 +168,7 @@ bool WriteOtherSup(const std::string& path, const std::vector<OtherSubtitle>& su
                            rendering.palette, rendering.alpha, &block.headers[1]);
         if (WriteSubtitleBlock(&file, &block) != 0) return false;
     }
-    CloseDataFile(&file);
-    return !DataFileWriteFailed(&file);
+    return CloseDataFile(&file) == DataFileStatus::Ok;
 }
 
 }  // namespace ostrel::tools

@@ -36,8 +36,7 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
         const std::size_t count = std::min<std::size_t>(WriteChunkSize, bytes.size() - done);
         WriteBytes(&file, bytes.data() + done, static_cast<std::uint32_t>(count));
     }
-    CloseDataFile(&file);
-    return !DataFileWriteFailed(&file);
+    return CloseDataFile(&file) == DataFileStatus::Ok;
 }
 
 void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, FileOutcome* outcome) {

@@ -326,6 +326,20 @@ TEST(EncoderDriver, OlderLongerSupIsReplaced) {
     EXPECT_EQ(fs::file_size(f.Sup()), BlockHeadSize + o.unitSizes[0]);
 }
 
+// A frame wider than any drawing surface passes the check pass (the text
+// fits), then the encode pass cannot make its picture: a fatal error that
+// fails the file.
+TEST(EncoderDriver, FrameWithoutASurfaceIsAnUnsupportedGraphicMode) {
+    EncoderFolder f;
+    const Outcome o = f.Encode(Font + "FrameW=20000\n{1}{2}short\n");
+    EXPECT_EQ(o.status, FileStatus::Failed);
+    EXPECT_TRUE(o.problems.empty());
+    EXPECT_EQ(o.output, f.Arrow() + "\n\n  Fatal error - unsupported graphic mode.\n");
+    EXPECT_EQ(o.log, Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + SettingsBlock(20000) +
+                          "\n  Fatal error - unsupported graphic mode.\n"));
+    EXPECT_TRUE(o.blocks.empty());
+}
+
 TEST(EncoderDriver, SupThatCannotBeCreatedIsAProblem) {
     EncoderFolder f;
     fs::create_directory(f.Sup());  // a folder in the way of the output

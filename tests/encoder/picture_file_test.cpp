@@ -136,7 +136,7 @@ TEST(PictureFile, PngAndBitmapOfOnePictureGiveTheSameSup) {
             const PictureCase picture = MakeCase(c.type, c.depth, interlaced);
             const fs::path png = folder.path / "picture.png";
             const fs::path bmp = folder.path / "picture.bmp";
-            ASSERT_TRUE(platform::WritePngImage(png.c_str(), picture.png));
+            ASSERT_EQ(platform::WritePngImage(png.c_str(), picture.png), platform::PngResult::Ok);
             fixture::WriteColourBitmap(bmp, Width, Height,
                                        [&](int x, int y) { return picture.colours[static_cast<std::size_t>(y) * Width + x]; });
 
@@ -164,7 +164,7 @@ TEST(PictureFile, BadPngFailsWithTheBitmapCodes) {
     picture.height = 20;
     picture.samples.assign(600, 200);
     const fs::path good = folder.path / "good.png";
-    ASSERT_TRUE(platform::WritePngImage(good.c_str(), picture));
+    ASSERT_EQ(platform::WritePngImage(good.c_str(), picture), platform::PngResult::Ok);
     const std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(good);
     auto write = [&](const char* name, const std::vector<std::uint8_t>& content) {
         fixture::WriteFileBytes(folder.path / name, content);
@@ -181,7 +181,7 @@ TEST(PictureFile, BadPngFailsWithTheBitmapCodes) {
     wide.bitDepth = 1;
     wide.samples.assign(static_cast<std::size_t>(wide.width), 0);
     const fs::path widePath = folder.path / "wide.png";
-    ASSERT_TRUE(platform::WritePngImage(widePath.c_str(), wide));
+    ASSERT_EQ(platform::WritePngImage(widePath.c_str(), wide), platform::PngResult::Ok);
     const struct {
         std::string path;
         int code;

@@ -165,7 +165,7 @@ std::vector<std::string> ReadAllLines(const fixture::TempFolder& folder, const s
     const auto path = folder.path / "source.txt";
     fixture::WriteFileBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     std::vector<std::string> lines;
-    if (!OpenSourceText(path.c_str(), fontCharSet, reader)) return lines;
+    if (!OpenSourceText(path.c_str(), fontCharSet, reader).ok) return lines;
     std::string line;
     while (ReadSourceLine(reader, &line)) lines.push_back(line);
     return lines;
@@ -254,7 +254,7 @@ TEST(SourceReader, RewindSkipsTheByteOrderMark) {
 TEST(SourceReader, MissingFile) {
     fixture::TempFolder folder;
     SourceReader reader;
-    EXPECT_FALSE(OpenSourceText((folder.path / "absent.txt").c_str(), 0, &reader));
+    EXPECT_FALSE(OpenSourceText((folder.path / "absent.txt").c_str(), 0, &reader).ok);
     std::string line;
     EXPECT_FALSE(ReadSourceLine(&reader, &line));
     RewindSourceText(&reader);

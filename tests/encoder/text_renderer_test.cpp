@@ -183,6 +183,34 @@ TEST(TextRendererTest, MeasuringPassGivesSameRectAndLeavesPictureAlone) {
     }
 }
 
+// A picture size that no surface takes gives NoPicture and empty pixels;
+// measuring alone never needs a picture.
+TEST(TextRendererTest, SizeWithoutASurfaceGivesNoPicture) {
+    const SubtitleText text = Lines({"No room"});
+    struct Case {
+        FrameSize size;
+        bool measureOnly;
+        RenderStatus status;
+    };
+    const Case cases[] = {
+        {{720, 572}, false, RenderStatus::Ok},
+        {{0, 572}, false, RenderStatus::NoPicture},
+        {{platform::MaxSurfaceDimension + 1, 572}, false, RenderStatus::NoPicture},
+        {{720, platform::MaxSurfaceDimension + 1}, false, RenderStatus::NoPicture},
+        {{platform::MaxSurfaceDimension + 1, 572}, true, RenderStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        Render r;
+        r.size = c.size;
+        RenderSettings settings = SettingsOf(r);
+        settings.measureOnly = c.measureOnly;
+        IndexedBitmap picture;
+        TextRect rect;
+        EXPECT_EQ(RenderSubtitleText(text, settings, &rect, &picture), c.status) << c.size.width << "x" << c.size.height;
+        EXPECT_EQ(picture.pixels.empty(), c.status == RenderStatus::NoPicture || c.measureOnly);
+    }
+}
+
 TEST(TextRendererTest, PictureHoldsOnlyBackgroundTextAndContour) {
     const SubtitleText text = Lines({"Grey levels", "only three"});
     Render r;

@@ -25,6 +25,19 @@ TEST(FileSystemTest, ReadsAndReplacesWholeFiles) {
         << "no temporary file is left beside the output";
 }
 
+TEST(FileSystemTest, ABoundedReadRefusesALargerFileUnread) {
+    fixture::TempFolder folder;
+    const std::string path = (folder.path / "source.txt").string();
+    ASSERT_TRUE(ReplaceFileWhole(path, std::string("12345")).ok);
+    std::vector<std::uint8_t> bytes{1, 2};
+    EXPECT_TRUE(ReadWholeFile(path, 5, &bytes).ok);
+    EXPECT_EQ(bytes.size(), 5u);
+    const IoStatus larger = ReadWholeFile(path, 4, &bytes);
+    EXPECT_FALSE(larger.ok);
+    EXPECT_EQ(larger.reason, "File too large");
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST(FileSystemTest, FailuresGiveTheSystemsReasonAndLeaveNothing) {
     fixture::TempFolder folder;
     std::vector<std::uint8_t> bytes{1, 2};

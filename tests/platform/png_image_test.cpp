@@ -86,7 +86,7 @@ TEST(PngImage, EveryColourTypeAndDepthReadsAsRgba) {
                     picture.palette.push_back({static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i),
                                                static_cast<std::uint8_t>(i * 7)});
             const std::string path = (folder.path / "picture.png").string();
-            ASSERT_TRUE(WritePngImage(path.c_str(), picture));
+            ASSERT_EQ(WritePngImage(path.c_str(), picture), PngResult::Ok);
 
             Rgba image;
             ASSERT_EQ(Read(path, &image), PngResult::Ok);
@@ -127,7 +127,7 @@ TEST(PngImage, TransparencyChunksGiveAlpha) {
     palette.samples = {0, 1, 2, 3};
     palette.palette = {{{10, 10, 10}}, {{20, 20, 20}}, {{30, 30, 30}}, {{40, 40, 40}}};
     palette.paletteAlpha = {0, 127, 128};  // the fourth entry stays opaque
-    ASSERT_TRUE(WritePngImage(path.c_str(), palette));
+    ASSERT_EQ(WritePngImage(path.c_str(), palette), PngResult::Ok);
     Rgba image;
     ASSERT_EQ(Read(path, &image), PngResult::Ok);
     EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{10, 10, 10, 0, 20, 20, 20, 127, 30, 30, 30, 128, 40, 40, 40, 255}));
@@ -140,7 +140,7 @@ TEST(PngImage, TransparencyChunksGiveAlpha) {
     keyed.samples = {1000, 2000, 1000};
     keyed.hasTransparentColour = true;
     keyed.transparentColour = {1000, 0, 0};
-    ASSERT_TRUE(WritePngImage(path.c_str(), keyed));
+    ASSERT_EQ(WritePngImage(path.c_str(), keyed), PngResult::Ok);
     ASSERT_EQ(Read(path, &image), PngResult::Ok);
     EXPECT_EQ(image.pixels[3], 0);
     EXPECT_EQ(image.pixels[7], 255);
@@ -155,7 +155,7 @@ TEST(PngImage, RefusedFiles) {
     picture.height = 30;
     picture.samples.assign(40 * 30, 0);
     for (std::size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = static_cast<std::uint16_t>(i * 7 % 256);
-    ASSERT_TRUE(WritePngImage(good.c_str(), picture));
+    ASSERT_EQ(WritePngImage(good.c_str(), picture), PngResult::Ok);
     const std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(good);
     auto variant = [&](const std::string& name, std::vector<std::uint8_t> content) {
         const std::string path = (folder.path / name).string();
@@ -220,18 +220,21 @@ TEST(PngImage, WriterRefusesWhatPngCannotHold) {
     picture.height = 1;
     picture.samples = {0, 1};
     picture.bitDepth = 3;
-    EXPECT_FALSE(WritePngImage(path.c_str(), picture));  // no such depth
+    EXPECT_EQ(WritePngImage(path.c_str(), picture), PngResult::NotSupported);  // no such depth
     picture.bitDepth = 1;
     picture.samples = {0, 2};
-    EXPECT_FALSE(WritePngImage(path.c_str(), picture));  // sample above the depth
+    EXPECT_EQ(WritePngImage(path.c_str(), picture), PngResult::NotSupported);  // sample above the depth
     picture.samples = {0};
-    EXPECT_FALSE(WritePngImage(path.c_str(), picture));  // too few samples
+    EXPECT_EQ(WritePngImage(path.c_str(), picture), PngResult::NotSupported);  // too few samples
     picture.samples = {0, 1};
     picture.colourType = PngColourType::Palette;
-    EXPECT_FALSE(WritePngImage(path.c_str(), picture));  // no palette
-    EXPECT_FALSE(WritePngImage((folder.path / "no" / "dir.png").c_str(), PngPicture{}));
+    EXPECT_EQ(WritePngImage(path.c_str(), picture), PngResult::NotSupported);  // no palette
+    EXPECT_EQ(WritePngImage((folder.path / "no" / "dir.png").c_str(), PngPicture{}), PngResult::NotSupported);
+    picture.colourType = PngColourType::Grey;
+    EXPECT_EQ(WritePngImage((folder.path / "no" / "dir.png").c_str(), picture), PngResult::CannotWrite);
+    picture.colourType = PngColourType::Palette;
     std::vector<std::uint8_t> bytes{1, 2, 3};
-    EXPECT_FALSE(EncodePngImage(picture, &bytes));
+    EXPECT_EQ(EncodePngImage(picture, &bytes), PngResult::NotSupported);
     EXPECT_TRUE(bytes.empty());
 }
 
@@ -245,9 +248,9 @@ TEST(PngImage, CodedInMemoryAsInAFile) {
     picture.palette = {{0, 0, 0}, {100, 100, 100}, {200, 200, 200}, {255, 255, 255}};
     picture.samples = {0, 1, 2, 3, 2, 1};
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(EncodePngImage(picture, &bytes));
+    ASSERT_EQ(EncodePngImage(picture, &bytes), PngResult::Ok);
     const std::string path = (folder.path / "p.png").string();
-    ASSERT_TRUE(WritePngImage(path.c_str(), picture));
+    ASSERT_EQ(WritePngImage(path.c_str(), picture), PngResult::Ok);
     EXPECT_EQ(bytes, fixture::ReadFileBytes(path));
     EXPECT_TRUE(HasPngSignature(bytes.data(), bytes.size()));
 }

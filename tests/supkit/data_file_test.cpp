@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ostrel {
 namespace {
@@ -99,7 +104,7 @@ TEST_F(DataFileTest, ReadsPastTheEndGiveZerosAndStopAtTheEnd) {
 
 TEST_F(DataFileTest, NotOpenOrMissingFileTransfersNothing) {
     DataFile file;
-    OpenDataFile(&file, PathOf("missing.sup").c_str(), OfRead);
+    EXPECT_EQ(OpenDataFile(&file, PathOf("missing.sup").c_str(), OfRead), DataFileStatus::CannotOpen);
     EXPECT_FALSE(IsDataFileOpen(&file));
     EXPECT_FALSE(fs::exists(PathOf("missing.sup")));
     EXPECT_EQ(ReadWord(&file), 0);
@@ -109,15 +114,15 @@ TEST_F(DataFileTest, NotOpenOrMissingFileTransfersNothing) {
     EXPECT_EQ(buffer[0], 7);
     EXPECT_EQ(SeekDataFile(&file, 5, 0), 0);
     WriteWord(&file, 0x1234);
-    CloseDataFile(&file);
-    CloseDataFile(&file);
+    EXPECT_EQ(CloseDataFile(&file), DataFileStatus::Ok);
+    EXPECT_EQ(CloseDataFile(&file), DataFileStatus::Ok);
 
     EXPECT_EQ(ReadWord(nullptr), 0);
     EXPECT_EQ(SeekDataFile(nullptr, 0, 1), 0);
     EXPECT_EQ(DataFileSize(nullptr), 0);
     WriteBytes(nullptr, buffer, 2);
-    OpenDataFile(nullptr, PathOf("x.sup").c_str(), OfWrite);
-    CloseDataFile(nullptr);
+    EXPECT_EQ(OpenDataFile(nullptr, PathOf("x.sup").c_str(), OfWrite), DataFileStatus::CannotOpen);
+    EXPECT_EQ(CloseDataFile(nullptr), DataFileStatus::Ok);
     EXPECT_FALSE(IsDataFileOpen(nullptr));
 }
 
@@ -144,9 +149,9 @@ TEST_F(DataFileTest, FifoIsRefusedWithoutBlocking) {
 TEST_F(DataFileTest, WritingCreatesAMissingFileAndTruncatesAnExistingOne) {
     const std::string created = PathOf("new.sup");
     DataFile file;
-    OpenDataFile(&file, created.c_str(), OfWrite);
+    ASSERT_EQ(OpenDataFile(&file, created.c_str(), OfWrite), DataFileStatus::Ok);
     ASSERT_TRUE(IsDataFileOpen(&file));
-    CloseDataFile(&file);
+    EXPECT_EQ(CloseDataFile(&file), DataFileStatus::Ok);
     EXPECT_TRUE(fs::exists(created));
     EXPECT_EQ(fs::file_size(created), 0u);
 
@@ -158,6 +163,33 @@ TEST_F(DataFileTest, WritingCreatesAMissingFileAndTruncatesAnExistingOne) {
         CloseDataFile(&file);
         EXPECT_EQ(Contents(old), (Bytes{0x53, 0x50})) << "mode " << mode;
     }
+}
+
+// A write the file system refuses (here: past the process's file size
+// limit, in a child process of its own) is lost, and closing says so; the
+// next opening starts clean.
+TEST_F(DataFileTest, ClosingReportsALostWrite) {
+    const std::string path = PathOf("limited.sup");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        DataFile file;
+        if (OpenDataFile(&file, path.c_str(), OfWrite) != DataFileStatus::Ok) _exit(1);
+        const Bytes bytes = Pattern(1000);
+        WriteBytes(&file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        if (CloseDataFile(&file) != DataFileStatus::WriteLost) _exit(2);
+        if (OpenDataFile(&file, path.c_str(), OfWrite) != DataFileStatus::Ok) _exit(3);
+        WriteBytes(&file, bytes.data(), 10);
+        _exit(CloseDataFile(&file) == DataFileStatus::Ok ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Contents(path), Bytes(Pattern(10)));
 }
 
 TEST_F(DataFileTest, ReopeningClosesAndFlushesTheFirstFile) {

@@ -44,12 +44,12 @@ TEST(SubPictureUnit, BuildThenParseKeepsTheHeadersAndTheForcedShow) {
     for (const bool forced : {false, true}) {
         SubtitleBlock block = ShowHide(forced);
         Bytes unit;
-        ASSERT_TRUE(BuildSubPictureUnit(&block, &unit));
+        ASSERT_EQ(BuildSubPictureUnit(&block, &unit), UnitStatus::Ok);
         ASSERT_EQ(unit.size(), SubPictureUnitSize(block));
         EXPECT_EQ(unit.size() % 2, 0u);
         // The show command byte of the first sequence: 0x00 forced, 0x01 plain.
         const std::size_t firstSequence = static_cast<std::size_t>(unit[2] << 8 | unit[3]);
-        EXPECT_EQ(unit[firstSequence + 4], forced ? CmdForcedShow : CmdShow);
+        EXPECT_EQ(unit[firstSequence + 4], forced ? CommandForcedShow : CommandShow);
 
         SubtitleBlock parsed;
         EXPECT_EQ(ParseSubPictureUnit(unit, &parsed), UnitStatus::Ok);
@@ -67,7 +67,7 @@ TEST(SubPictureUnit, BuildThenParseKeepsTheHeadersAndTheForcedShow) {
 TEST(SubPictureUnit, FramingWritesTheSameUnitBytes) {
     SubtitleBlock block = ShowHide(true);
     Bytes unit;
-    ASSERT_TRUE(BuildSubPictureUnit(&block, &unit));
+    ASSERT_EQ(BuildSubPictureUnit(&block, &unit), UnitStatus::Ok);
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "ostrel_unit_framing.sup";
     {
         DataFile out;
@@ -84,7 +84,7 @@ TEST(SubPictureUnit, FramingWritesTheSameUnitBytes) {
 TEST(SubPictureUnit, ShortUnitIsReportedAndReadsZeroPastItsEnd) {
     SubtitleBlock block = ShowHide(false);
     Bytes unit;
-    ASSERT_TRUE(BuildSubPictureUnit(&block, &unit));
+    ASSERT_EQ(BuildSubPictureUnit(&block, &unit), UnitStatus::Ok);
     for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{3}, unit.size() / 2, unit.size() - 1}) {
         SubtitleBlock parsed;
         const Bytes shortUnit(unit.begin(), unit.begin() + static_cast<std::ptrdiff_t>(cut));
@@ -108,11 +108,11 @@ TEST(SubPictureUnit, EmptyFieldCodeParsesToAnEmptyChunk) {
 TEST(SubPictureUnit, RefusesWhatCannotBeWritten) {
     Bytes unit = {1, 2, 3};
     SubtitleBlock empty;
-    EXPECT_FALSE(BuildSubPictureUnit(&empty, &unit));
+    EXPECT_EQ(BuildSubPictureUnit(&empty, &unit), UnitStatus::NotWritable);
     EXPECT_TRUE(unit.empty());
     SubtitleBlock huge = ShowHide(false);
     huge.headers[0].fields[0].bytes.assign(MaxUnitSize, 0);
-    EXPECT_FALSE(BuildSubPictureUnit(&huge, &unit));
+    EXPECT_EQ(BuildSubPictureUnit(&huge, &unit), UnitStatus::NotWritable);
     EXPECT_TRUE(unit.empty());
 }
 
