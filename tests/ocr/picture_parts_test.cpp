@@ -10,7 +10,7 @@
 #include "ocr/show_times.h"
 #include "ocr/slant.h"
 #include "ocr/subtitle_entries.h"
-#include "ocr/text_lines.h"
+#include "ocr/line_finder.h"
 #include "ocr/word_fixes.h"
 
 namespace ostrel::ocr {
@@ -42,7 +42,7 @@ InkMask Stems(double degrees, int height = 24) {
     return mask;
 }
 
-TEST(TextLines, BandsOfInkAreLinesAndSmallMarksJoinTheirLine) {
+TEST(LineFinder, BandsOfInkAreLinesAndSmallMarksJoinTheirLine) {
     InkMask mask = BlankMask(100, 100);
     Fill(&mask, 10, 20, 90, 40);  // first line
     Fill(&mask, 30, 14, 34, 17);  // an accent above it
