@@ -10,7 +10,10 @@
 # build/release/OstrelEncode in its default contour form, in a box, with
 # italics among upright lines, at the top with forced shows, the default
 # stream as a VobSub (build/release/OstrelVobSub), and the default stream cut
-# short. Each is read with -review on one thread and on three.
+# short, and the default stream followed by blocks the recogniser gets no
+# text from: noise, a block that shows nothing, a whole frame of one colour
+# and a picture of the largest size the format allows. Each is read with
+# -review on one thread and on three.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,6 +57,36 @@ cp "$work/inputs/default/movie.sup" "$work/inputs/vobsub/"
 size=$(stat -c %s "$work/inputs/default/movie.sup")
 head -c $((size - 40)) "$work/inputs/default/movie.sup" > "$work/inputs/cut/movie.sup"
 
+# Blocks without readable text, as ".sup" bytes: each shows its picture
+# (palette 3210, alpha FFF0) 200 s on, for 2.3 s, but the one that only stops.
+without_text() {
+  python3 - <<'PYTHON'
+import random, struct, sys
+random.seed(7)
+def word(v): return struct.pack(">H", v)
+def rect(l, r, t, b): return bytes([5, l >> 4, ((l & 15) << 4) | (r >> 8), r & 255, t >> 4, ((t & 15) << 4) | (b >> 8), b & 255])
+def block(seconds, lines, width):
+    # lines: the RLE bytes of each line, top first; even lines in the first field
+    even = b"".join(lines[0::2]); odd = b"".join(lines[1::2])
+    show = bytes([1, 3, 0x32, 0x10, 4, 0xFF, 0xF0]) + rect(0, width - 1, 0, len(lines) - 1) + b"\x06" + word(4) + word(4 + len(even))
+    first = 4 + len(even) + len(odd)
+    second = first + 4 + len(show) + 1
+    body = even + odd + word(0) + word(second) + show + b"\xff" + word(200) + word(second) + b"\x02\xff"
+    if (len(body) + 4) % 2: body += b"\xff"
+    return b"SP" + struct.pack("<I", seconds * 90000) + bytes(4) + word(len(body) + 4) + word(first) + body
+def stop_only(seconds):
+    body = word(0) + word(4) + b"\x02\xff"
+    return b"SP" + struct.pack("<I", seconds * 90000) + bytes(4) + word(len(body) + 4) + word(4) + body
+noise = [bytes(((4 | random.randrange(4)) << 4) | 4 | random.randrange(4) for _ in range(150)) for _ in range(60)]
+out = block(200, noise, 300) + stop_only(204)
+out += block(208, [bytes([0, 3])] * 576, 720)
+out += block(212, [bytes([0, 3 if (y // 16) % 2 == 0 else 0]) for y in range(4096)], 4096)
+sys.stdout.buffer.write(out)
+PYTHON
+}
+mkdir -p "$work/inputs/without_text"
+{ cat "$work/inputs/default/movie.sup"; without_text; } > "$work/inputs/without_text/movie.sup"
+
 # run BUILD PROGRAM INPUT THREADS: the outputs in $work/BUILD/INPUT-jTHREADS.
 # Every run reads in the same folder, so that the paths in the messages match.
 run() {
@@ -72,25 +105,25 @@ run() {
 }
 
 status=0
-printf '%-22s %-40s %s\n' "input" "files" "result"
-for input in default box italic top_forced vobsub cut; do
+printf '%-16s %-62s %s\n' "input" "files" "result"
+for input in default box italic top_forced vobsub cut without_text; do
   for threads in 1 3; do
     run old "$old" "$input" "$threads"
     run new "$new" "$input" "$threads"
     name=$input-j$threads
     files=$(cd "$work/old/$name" && ls | tr '\n' ' ')
     if diff -r "$work/old/$name" "$work/new/$name" > "$work/diff.txt"; then
-      result="same bytes ($(cat "$work/old/$name"/*.srt | wc -c) bytes of SubRip)"
+      result="same: $(cat "$work/old/$name"/*.srt | wc -c) bytes of SubRip, $(wc -l < "$work/old/$name/stderr.txt") lines on standard error, exit $(cat "$work/old/$name/exit.txt")"
     else
       result="DIFFERENT"
       status=1
       head -20 "$work/diff.txt"
     fi
-    printf '%-22s %-40s %s\n' "$name" "$files" "$result"
+    printf '%-16s %-62s %s\n' "$name" "$files" "$result"
   done
 done
 # The thread count changes nothing either.
-for input in default box italic top_forced vobsub cut; do
+for input in default box italic top_forced vobsub cut without_text; do
   if ! diff -r "$work/new/$input-j1" "$work/new/$input-j3" > /dev/null; then
     echo "$input: the new build writes other outputs on three threads than on one"
     status=1
