@@ -17,6 +17,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "frontend/path_text.h"
 #include "ocr/clean_picture.h"
@@ -58,23 +61,36 @@ void ReadPicture(platform::OcrEngine* engine, PictureRecord* picture) {
         return;
     }
     const IndexPicture pixels = DecodeIndexPicture(*picture->header);
-    picture->textColours = FindTextColours(pixels, picture->hints).text;  // text layer
+    picture->textColours = FindTextColours(pixels, picture->hints).text;   // text layer
     const InkMask ink = MakeInkMask(pixels, picture->textColours);
     picture->inkBox = InkBounds(ink);
     if (picture->inkBox.Empty()) {
         picture->problem = PictureProblem::NoReadableText;
         return;
     }
-    for (const PixelBox& line : FindTextLines(ink, picture->inkBox))       // lines
-        picture->bands.push_back({line, MeasureSlant(ink, line)});         // slant
-    const StackedPicture clean = StackCleanBands(ink, picture->bands);     // clean picture
-    picture->lines = ReadWords(engine, clean, picture->bands);             // engine
+    for (const PixelBox& line : FindTextLines(ink, picture->inkBox))        // lines
+        picture->bands.push_back({line, MeasureSlant(ink, line)});          // slant
+    const StackedPicture clean = StackCleanBands(ink, picture->bands);      // clean picture
+    picture->lines = ReadWords(engine, clean, picture->bands);              // engine
     const DictionaryCheck known = [engine](const std::string& word) {
         return platform::IsDictionaryWord(engine, word);
     };
-    FixWords(&picture->lines, known);                                     // word fixes
+    FixWords(&picture->lines, known);                                       // word fixes
     picture->confidence = MeanConfidence(picture->lines);
     if (picture->confidence < ReadableConfidence) picture->problem = PictureProblem::NoReadableText;
+}
+
+// The engine's languages for the stream; none when the data of one of them
+// is missing (noted in the outcome with the package that brings it).
+std::optional<std::string> StreamLanguages(const UnitStream& stream, const RunOptions& options,
+                                           FileOutcome* outcome) {
+    const LanguageChoice language = ChooseLanguage(options.language, stream.languageId);
+    for (const std::string& code : language.missing) {
+        NoteProblem(outcome, "no language data for " + Quoted(code) + " in " + Quoted(platform::OcrDataFolder()) +
+                                 ": install the Debian package " + LanguagePackage(code));
+    }
+    if (!language.missing.empty()) return std::nullopt;
+    return language.languages;
 }
 
 // The frame the stream's pictures are placed in: the stream's own, or a
@@ -83,43 +99,29 @@ int FrameHeightOf(const UnitStream& stream) {
     return stream.frameHeight > 0 ? stream.frameHeight : GuessFrameHeight(stream.blocks);
 }
 
-// The language of the stream, when its data is installed; the missing data
-// is noted otherwise.
-bool ChooseStreamLanguage(const UnitStream& stream, const RunOptions& options, std::string* languages,
-                          FileOutcome* outcome) {
-    const LanguageChoice language = ChooseLanguage(options.language, stream.languageId);
-    for (const std::string& code : language.missing) {
-        NoteProblem(outcome, "no language data for " + Quoted(code) + " in " + Quoted(platform::OcrDataFolder()) +
-                                 ": install the Debian package " + LanguagePackage(code));
-    }
-    *languages = language.languages;
-    return language.missing.empty();
-}
-
 // Recognises one stream and writes its outputs.
 void RecogniseStream(const UnitStream& stream, const InputStreams& input, const RunOptions& options,
                      FileOutcome* outcome) {
     const std::string& inputPath = input.files.front();
     const std::string subRipPath = stream.outputStem + SubRipExtension;
-    ThreadSettings threads;
-    if (!ChooseStreamLanguage(stream, options, &threads.languages, outcome)) return;
-    threads.threads = options.threads;
-    threads.showProgress = platform::StandardErrorIsTerminal();
+    const std::optional<std::string> languages = StreamLanguages(stream, options, outcome);
+    if (!languages) return;
     std::printf("%s --> %s\n", inputPath.c_str(), subRipPath.c_str());
     std::fflush(stdout);
 
-    StreamPictures pictures = ListShownPictures(stream);                   // input
+    StreamPictures pictures = ListShownPictures(stream);                    // input
     ListBlocksWithoutShow(stream.name, pictures.blocksWithoutShow);
     std::vector<PictureRecord>& shown = pictures.shown;
+    const ThreadSettings threads{*languages, options.threads, platform::StandardErrorIsTerminal()};
     const ThreadedRunResult run = RunOnThreads(shown.size(), threads, [&shown](platform::OcrEngine* engine,
                                                                               std::size_t i) {
-        ReadPicture(engine, &shown[i]);                                     // text layer ... word fixes
+        ReadPicture(engine, &shown[i]);                                      // text layer to word fixes
     });
     if (run == ThreadedRunResult::EngineCannotStart) {
-        NoteProblem(outcome, "the text engine cannot start with " + Quoted(threads.languages));
+        NoteProblem(outcome, "the text engine cannot start with " + Quoted(*languages));
         return;
     }
-    const StreamEntries entries = MakeStreamEntries(&shown, FrameHeightOf(stream));  // entries
+    const StreamEntries entries = MakeStreamEntries(&shown, FrameHeightOf(stream));    // entries
     WriteOutputFile(subRipPath, FormatSubRipFile(entries.all), input.files, outcome);  // output
     if (!entries.forced.empty())
         WriteOutputFile(stream.outputStem + ForcedExtension, FormatSubRipFile(entries.forced), input.files, outcome);
@@ -134,7 +136,7 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
 }  // namespace
 
 void RecogniseInput(const std::string& path, const RunOptions& options, FileOutcome* outcome) {
-    const InputStreams input = ReadInputStreams(path, outcome);                // input
+    const InputStreams input = ReadInputStreams(path, outcome);             // input
     if (!input.opened) return;
     for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, outcome);
 }
