@@ -1,6 +1,7 @@
 // Clean pictures for the recognition engine.
 #include "ocr/clean_picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -35,6 +36,27 @@ platform::GreyPicture MakeCleanPicture(const InkMask& mask, const PixelBox& box,
         }
     }
     return picture;
+}
+
+StackedPicture StackCleanBands(const InkMask& mask, const std::vector<TextBand>& bands) {
+    std::vector<platform::GreyPicture> parts;
+    StackedPicture stacked;
+    platform::GreyPicture& whole = stacked.picture;
+    for (const TextBand& band : bands) {
+        parts.push_back(MakeCleanPicture(mask, band.box, band.slant * UprightShare));
+        stacked.tops.push_back(whole.height);
+        whole.width = std::max(whole.width, parts.back().width);
+        whole.height += parts.back().height;
+    }
+    whole.pixels.assign(static_cast<std::size_t>(whole.width) * whole.height, Paper);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (int y = 0; y < parts[i].height; ++y) {
+            const auto row = parts[i].pixels.begin() + static_cast<std::ptrdiff_t>(y) * parts[i].width;
+            std::copy(row, row + parts[i].width,
+                      whole.pixels.begin() + static_cast<std::ptrdiff_t>(stacked.tops[i] + y) * whole.width);
+        }
+    }
+    return stacked;
 }
 
 }  // namespace ostrel::ocr

@@ -1,12 +1,13 @@
-// OstrelOCR's module: the file handler that turns each sub-picture stream of
-// an input into SubRip text beside it ("movie.sup" gives "movie.srt"; with
-// forced shows also "movie.forced.srt"; with "-review" also
-// "movie.ocr.html"), and the program's texts.
+// OstrelOCR's module: the file handler that reads the options and hands
+// each input to the pipeline (ocr_pipeline.h), and the program's texts.
 #pragma once
 
 #include "frontend/command_line.h"
 
 namespace ostrel::ocr {
+
+// How messages name the program.
+constexpr char ProgramName[] = "OstrelOCR";
 
 // FileHandler of OstrelOCR.
 FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const char* fileName);

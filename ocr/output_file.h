@@ -1,19 +1,19 @@
-// Output files of OstrelOCR: written whole under a temporary name and then
-// put in place, so that an older output is replaced completely and a failed
-// write leaves no half file.
+// Output files of OstrelOCR: never one of the inputs, and put in place whole
+// (written under a temporary name and then renamed), so that an older output
+// is replaced completely and a failed write leaves no half file.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "frontend/command_line.h"
 
 namespace ostrel::ocr {
 
-// Writes `bytes` as the file `path`. False when it cannot be written.
-bool ReplaceFileWith(const std::string& path, const std::string& bytes);
-
-// True when both paths name the same existing file.
-bool IsSameFile(const std::string& a, const std::string& b);
-
-// "\n" as "\r\n" (a "\r\n" already there stays as it is).
-std::string WithCrLf(const std::string& text);
+// Writes `bytes` as the file `path`. Notes a problem in `outcome` instead
+// when `path` names one of `inputs`, or when it cannot be written (with the
+// system's reason).
+void WriteOutputFile(const std::string& path, const std::string& bytes, const std::vector<std::string>& inputs,
+                     FileOutcome* outcome);
 
 }  // namespace ostrel::ocr

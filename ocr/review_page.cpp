@@ -50,9 +50,9 @@ std::vector<std::array<std::uint8_t, 3>> PictureColours(const ControlHeader& hea
 }
 
 // The picture around its text (the whole picture when it has none) as a PNG
-// data address; empty when it cannot be coded.
-std::string PictureAddress(const ControlHeader& header, const PixelBox& ink,
-                           const std::optional<StreamPalette>& palette) {
+// data address, when it can be coded.
+std::optional<std::string> PictureAddress(const ControlHeader& header, const PixelBox& ink,
+                                          const std::optional<StreamPalette>& palette) {
     const IndexPicture picture = DecodeIndexPicture(header);
     PixelBox shown = ink.Empty() ? PixelBox{0, 0, picture.width, picture.height}
                                  : PixelBox{std::max(ink.left - ShownMargin, 0), std::max(ink.top - ShownMargin, 0),
@@ -69,13 +69,13 @@ std::string PictureAddress(const ControlHeader& header, const PixelBox& ink,
         for (int x = shown.left; x < shown.right; ++x) png.samples.push_back(picture.At(x, y) & 3);
     }
     std::vector<std::uint8_t> bytes;
-    if (platform::EncodePngImage(png, &bytes) != platform::PngResult::Ok) return "";
+    if (platform::EncodePngImage(png, &bytes) != platform::PngResult::Ok) return std::nullopt;
     return "data:image/png;base64," + Base64(bytes);
 }
 
-std::string MarkedHtml(const PictureText& text) {
+std::string MarkedHtml(const PictureRecord& picture) {
     std::string html;
-    for (const RecognisedLine& line : text.lines) {
+    for (const RecognisedLine& line : picture.lines) {
         std::string words;
         for (const RecognisedWord& word : line.words) {
             if (!words.empty()) words += ' ';
@@ -101,35 +101,44 @@ std::string Replace(std::string text, const std::string& key, const std::string&
     return text;
 }
 
+// The cells of a picture's row: when it was shown, the picture, its text.
+std::string PictureRow(const PictureRecord& picture, const std::optional<StreamPalette>& palette) {
+    const std::string label = picture.entryNumber > 0 ? "Entry " + std::to_string(picture.entryNumber)
+                                                      : "Block " + std::to_string(picture.blockNumber);
+    std::string row = "<tr><td class=\"when\">" + label + "<br>" +
+                      FormatSubRipTime(MillisecondsFromTicks(picture.times.startTicks)) + "</td>";
+    // A picture too large to read is not shown either: it would make the page as large.
+    std::optional<std::string> address;
+    if (picture.problem != PictureProblem::TooLarge) address = PictureAddress(*picture.header, picture.inkBox, palette);
+    row += "<td class=\"picture\">" + (address ? "<img src=\"" + *address + "\" alt=\"\">" : std::string()) + "</td>";
+    switch (picture.problem) {
+    case PictureProblem::TooLarge: row += "<td class=\"none\">too large to read: no entry</td>"; break;
+    case PictureProblem::NoReadableText: row += "<td class=\"none\">no readable text: no entry</td>"; break;
+    case PictureProblem::None: row += "<td>" + MarkedHtml(picture) + "</td>"; break;
+    }
+    return row + "</tr>\n";
+}
+
+// "\n" as "\r\n" (a "\r\n" already there stays as it is).
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 }  // namespace
 
-std::string MakeReviewPage(const ReviewSource& source, const std::vector<ReadPicture>& pictures,
-                           const std::vector<const ControlHeader*>& headers, const StreamEntries& entries) {
-    std::vector<int> entryOf(pictures.size(), 0);
-    for (std::size_t e = 0; e < entries.allSources.size(); ++e) entryOf[entries.allSources[e]] = static_cast<int>(e) + 1;
+std::string MakeReviewPage(const ReviewSource& source, const std::vector<PictureRecord>& pictures) {
     const std::string title = EscapeHtmlText(source.inputName);
     const std::string note = "Entry numbers are those of " + EscapeHtmlText(source.subRipName) +
                              "; doubtful words are <mark>marked</mark>.";
     std::string page = Replace(Replace(PageHead, "%TITLE%", title), "%NOTE%", note);
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const ReadPicture& picture = pictures[i];
-        const std::string label = entryOf[i] > 0 ? "Entry " + std::to_string(entryOf[i])
-                                                 : "Block " + std::to_string(picture.blockNumber);
-        page += "<tr><td class=\"when\">" + label + "<br>" +
-                FormatSubRipTime(MillisecondsFromTicks(picture.times.startTicks)) + "</td>";
-        // A picture too large to read is not shown either: it would make the page as large.
-        const std::string address =
-            picture.text.tooLarge ? std::string() : PictureAddress(*headers[i], picture.text.inkBox, source.palette);
-        page += "<td class=\"picture\">" + (address.empty() ? std::string() : "<img src=\"" + address + "\" alt=\"\">") +
-                "</td>";
-        if (picture.text.tooLarge)
-            page += "<td class=\"none\">too large to read: no entry</td>";
-        else
-            page += picture.text.lines.empty() ? "<td class=\"none\">no readable text: no entry</td>"
-                                               : "<td>" + MarkedHtml(picture.text) + "</td>";
-        page += "</tr>\n";
-    }
-    return page + "</table>\n</body></html>\n";
+    for (const PictureRecord& picture : pictures) page += PictureRow(picture, source.palette);
+    return WithCrLf(page + "</table>\n</body></html>\n");
 }
 
 }  // namespace ostrel::ocr

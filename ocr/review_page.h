@@ -1,15 +1,16 @@
 // The review page ("movie.ocr.html"): every picture of a stream beside the
 // text read from it, doubtful words marked, and pictures without readable
 // text said as such, so that a person can correct the SubRip file quickly.
-// Pictures are embedded as PNG data, so the page stands on its own.
+// Pictures are embedded as PNG data, so the page stands on its own. Its
+// lines end in CR LF.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ocr/subtitle_entries.h"
-#include "ocr/subtitle_input.h"
+#include "ocr/picture_record.h"
+#include "ocr/stream_pictures.h"
 
 namespace ostrel::ocr {
 
@@ -19,9 +20,8 @@ struct ReviewSource {
     std::optional<StreamPalette> palette;
 };
 
-// The page for the read pictures of a stream; `headers` gives each picture's
-// control sequence (for its pixels and colours), in the order of `pictures`.
-std::string MakeReviewPage(const ReviewSource& source, const std::vector<ReadPicture>& pictures,
-                           const std::vector<const ControlHeader*>& headers, const StreamEntries& entries);
+// The page for the read pictures of a stream, once their entries are
+// numbered (see MakeStreamEntries).
+std::string MakeReviewPage(const ReviewSource& source, const std::vector<PictureRecord>& pictures);
 
 }  // namespace ostrel::ocr

@@ -26,12 +26,12 @@ bool PlacedAtTop(const DisplayRect& rect, const PixelBox& ink, int frameHeight) 
     return middleTwice < frameHeight;
 }
 
-SubRipEntry MakeEntry(const ReadPicture& picture, int frameHeight) {
+SubRipEntry MakeEntry(const PictureRecord& picture, int frameHeight) {
     SubRipEntry entry;
     entry.timing.startMs = MillisecondsFromTicks(picture.times.startTicks);
     entry.timing.endMs = MillisecondsFromTicks(picture.times.endTicks);
-    entry.onTop = PlacedAtTop(picture.rect, picture.text.inkBox, frameHeight);
-    for (const RecognisedLine& line : picture.text.lines) {
+    entry.onTop = PlacedAtTop(picture.rect, picture.inkBox, frameHeight);
+    for (const RecognisedLine& line : picture.lines) {
         StyledLine styled;
         TextStyle style;
         style.italic = line.italic;
@@ -41,30 +41,12 @@ SubRipEntry MakeEntry(const ReadPicture& picture, int frameHeight) {
     return entry;
 }
 
-std::string MarkedText(const PictureText& text) {
-    std::string marked;
-    for (const RecognisedLine& line : text.lines) {
-        if (!marked.empty()) marked += " | ";
-        bool first = true;
-        for (const RecognisedWord& word : line.words) {
-            if (!first) marked += ' ';
-            marked += word.doubtful ? "[" + word.text + "]" : word.text;
-            first = false;
-        }
-    }
-    return marked;
-}
-
-StreamEntries MakeStreamEntries(const std::vector<ReadPicture>& pictures, int frameHeight) {
+StreamEntries MakeStreamEntries(std::vector<PictureRecord>* pictures, int frameHeight) {
     StreamEntries entries;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const ReadPicture& picture = pictures[i];
-        if (picture.text.lines.empty()) {
-            entries.unreadable.push_back(i);
-            continue;
-        }
+    for (PictureRecord& picture : *pictures) {
+        if (picture.problem != PictureProblem::None) continue;
         entries.all.push_back(MakeEntry(picture, frameHeight));
-        entries.allSources.push_back(i);
+        picture.entryNumber = static_cast<int>(entries.all.size());
         if (picture.times.forced) entries.forced.push_back(entries.all.back());
     }
     return entries;

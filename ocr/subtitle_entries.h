@@ -1,25 +1,14 @@
-// From read pictures to SubRip entries: times in milliseconds, placement,
-// italic lines, and the lists a person checks (entries with doubtful words,
-// pictures without readable text).
+// From read pictures to SubRip entries: which pictures get one and its
+// number, times in milliseconds, placement, and italic lines.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "ocr/picture_text.h"
-#include "ocr/show_times.h"
+#include "ocr/picture_record.h"
 #include "subrip/subrip_entry.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel::ocr {
-
-// One shown picture of a stream and what was read from it.
-struct ReadPicture {
-    int blockNumber = 0;  // from 1, in stream order
-    ShowTimes times;
-    DisplayRect rect;     // where the picture lies in the frame
-    PictureText text;
-};
 
 // The frame height when a stream does not say: 480 or 576 lines, whichever
 // holds every picture, or the lowest picture's bottom beyond that.
@@ -29,19 +18,16 @@ int GuessFrameHeight(const std::vector<SubtitleBlock>& blocks);
 bool PlacedAtTop(const DisplayRect& rect, const PixelBox& ink, int frameHeight);
 
 // The SubRip entry of a picture with text.
-SubRipEntry MakeEntry(const ReadPicture& picture, int frameHeight);
+SubRipEntry MakeEntry(const PictureRecord& picture, int frameHeight);
 
-// The picture's lines joined by " | ", each doubtful word in [brackets].
-std::string MarkedText(const PictureText& text);
-
-// The entries of a stream, and which read picture each came from.
+// The entries of a stream.
 struct StreamEntries {
     std::vector<SubRipEntry> all;
-    std::vector<std::size_t> allSources;     // index into the read pictures, per entry
-    std::vector<SubRipEntry> forced;         // only the forced shows, numbered on their own
-    std::vector<std::size_t> unreadable;     // read pictures without text
+    std::vector<SubRipEntry> forced;  // only the forced shows, numbered on their own
 };
 
-StreamEntries MakeStreamEntries(const std::vector<ReadPicture>& pictures, int frameHeight);
+// One entry for every picture without a problem, in stream order; each such
+// picture's record gets the number of its entry.
+StreamEntries MakeStreamEntries(std::vector<PictureRecord>* pictures, int frameHeight);
 
 }  // namespace ostrel::ocr

@@ -2,6 +2,7 @@
 #include "ocr/word_fixes.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ostrel::ocr {
@@ -35,14 +36,14 @@ WordParts SplitMarks(const std::string& word) {
 }
 
 // The spelling with the fewest changes of look-alike letters that the
-// dictionary knows; empty when there is none.
-std::string KnownLookAlikeSpelling(const std::string& core, const DictionaryCheck& known) {
+// dictionary knows, when there is one.
+std::optional<std::string> KnownLookAlikeSpelling(const std::string& core, const DictionaryCheck& known) {
     std::vector<std::size_t> places;
     for (std::size_t i = 0; i < core.size(); ++i) {
         if (IsLookAlike(core[i])) places.push_back(i);
     }
-    if (places.empty() || places.size() > MaxLookAlikes) return "";
-    std::string best;
+    if (places.empty() || places.size() > MaxLookAlikes) return std::nullopt;
+    std::optional<std::string> best;
     int fewest = static_cast<int>(places.size()) + 1;
     const unsigned spellings = 1u << places.size();
     for (unsigned choice = 0; choice < spellings; ++choice) {
@@ -70,12 +71,12 @@ std::string WithoutBars(std::string core) {
 }
 
 // "Astolen" as "A stolen" when only the second spelling is known.
-std::string SplitRunOn(const std::string& core, const DictionaryCheck& known) {
-    if (core.size() < 1 + MinRunOnRest) return "";
+std::optional<std::string> SplitRunOn(const std::string& core, const DictionaryCheck& known) {
+    if (core.size() < 1 + MinRunOnRest) return std::nullopt;
     const char first = core[0];
-    if (first != 'A' && first != 'I' && first != 'a') return "";
+    if (first != 'A' && first != 'I' && first != 'a') return std::nullopt;
     const std::string rest = core.substr(1);
-    if (!IsSmallLetter(rest[0]) || !known(rest)) return "";
+    if (!IsSmallLetter(rest[0]) || !known(rest)) return std::nullopt;
     return std::string(1, first) + " " + rest;
 }
 
@@ -86,13 +87,16 @@ std::string FixWord(const std::string& word, const DictionaryCheck& known) {
     if (parts.core.empty()) return word;
     const bool hasBar = parts.core.find(Bar) != std::string::npos;
     if (!hasBar && known(parts.core)) return word;
-    std::string core = KnownLookAlikeSpelling(parts.core, known);
-    if (core.empty()) core = hasBar ? WithoutBars(parts.core) : parts.core;
-    if (!known(core)) {
-        const std::string split = SplitRunOn(core, known);
-        if (!split.empty()) core = split;
-    }
+    std::string core =
+        KnownLookAlikeSpelling(parts.core, known).value_or(hasBar ? WithoutBars(parts.core) : parts.core);
+    if (!known(core)) core = SplitRunOn(core, known).value_or(core);
     return parts.lead + core + parts.trail;
+}
+
+void FixWords(std::vector<RecognisedLine>* lines, const DictionaryCheck& known) {
+    for (RecognisedLine& line : *lines) {
+        for (RecognisedWord& word : line.words) word.text = FixWord(word.text, known);
+    }
 }
 
 }  // namespace ostrel::ocr

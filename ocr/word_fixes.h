@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "ocr/picture_record.h"
 
 namespace ostrel::ocr {
 
@@ -17,5 +20,8 @@ using DictionaryCheck = std::function<bool(const std::string& word)>;
 // The word (which may carry punctuation at either end) with the fixes applied;
 // the result may be two words separated by a space.
 std::string FixWord(const std::string& word, const DictionaryCheck& known);
+
+// Every word of `lines` through FixWord.
+void FixWords(std::vector<RecognisedLine>* lines, const DictionaryCheck& known);
 
 }  // namespace ostrel::ocr

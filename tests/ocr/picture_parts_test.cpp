@@ -1,6 +1,7 @@
 // The parts of reading one picture that need no engine: lines of ink, the
-// slant of strokes, the clean picture, show times, placement, and the fixes
-// of look-alike letters against a dictionary.
+// slant of strokes, the clean picture, show times, placement, the entries of
+// the pictures' records, and the fixes of look-alike letters against a
+// dictionary.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +11,7 @@
 #include "ocr/show_times.h"
 #include "ocr/slant.h"
 #include "ocr/subtitle_entries.h"
-#include "ocr/text_lines.h"
+#include "ocr/line_finder.h"
 #include "ocr/word_fixes.h"
 
 namespace ostrel::ocr {
@@ -42,7 +43,7 @@ InkMask Stems(double degrees, int height = 24) {
     return mask;
 }
 
-TEST(TextLines, BandsOfInkAreLinesAndSmallMarksJoinTheirLine) {
+TEST(LineFinder, BandsOfInkAreLinesAndSmallMarksJoinTheirLine) {
     InkMask mask = BlankMask(100, 100);
     Fill(&mask, 10, 20, 90, 40);  // first line
     Fill(&mask, 30, 14, 34, 17);  // an accent above it
@@ -147,6 +148,41 @@ TEST(Placement, UpperHalfOfTheFrameIsTop) {
     EXPECT_EQ(GuessFrameHeight(blocks), 576);
     blocks[0].headers[0].rect.bottom = 1079;
     EXPECT_EQ(GuessFrameHeight(blocks), 1080);
+}
+
+TEST(Entries, EveryPictureWithoutAProblemGetsTheNextNumberAndForcedShowsAreNumberedOnTheirOwn) {
+    std::vector<PictureRecord> pictures(5);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        PictureRecord& picture = pictures[i];
+        picture.blockNumber = static_cast<int>(i) + 1;
+        picture.times.startTicks = 90000 * static_cast<std::int64_t>(4 * i + 1);
+        picture.times.endTicks = picture.times.startTicks + 270000;
+        picture.rect = {100, 500, 599, 539};
+        picture.inkBox = {2, 2, 490, 38};
+        RecognisedLine line;
+        line.words = {{"Line", 95, false}, {std::to_string(i + 1), 95, false}};
+        line.italic = i == 2;
+        picture.lines = {line};
+    }
+    pictures[1].problem = PictureProblem::NoReadableText;
+    pictures[3].problem = PictureProblem::TooLarge;
+    pictures[2].times.forced = true;
+    pictures[4].rect = {100, 20, 599, 59};  // at the top of the frame
+
+    const StreamEntries entries = MakeStreamEntries(&pictures, 576);
+    std::vector<int> numbers;
+    for (const PictureRecord& picture : pictures) numbers.push_back(picture.entryNumber);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 0, 2, 0, 3}));
+    ASSERT_EQ(entries.all.size(), 3u);
+    EXPECT_EQ(entries.all[1].timing.startMs, 9000);
+    EXPECT_EQ(entries.all[1].timing.endMs, 12000);
+    ASSERT_EQ(entries.all[1].lines.size(), 1u);
+    EXPECT_EQ(PlainText(entries.all[1].lines[0]), "Line 3");
+    EXPECT_TRUE(entries.all[1].lines[0].runs[0].style.italic);
+    EXPECT_FALSE(entries.all[0].onTop);
+    EXPECT_TRUE(entries.all[2].onTop);
+    ASSERT_EQ(entries.forced.size(), 1u);
+    EXPECT_EQ(entries.forced[0].lines, entries.all[1].lines);
 }
 
 TEST(WordFixes, LookAlikeLettersAndRunOnWordsAgainstTheDictionary) {

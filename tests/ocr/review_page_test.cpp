@@ -23,21 +23,21 @@ ControlHeader SmallPicture() {
 
 TEST(ReviewPage, PicturesBesideTheirTextWithDoubtfulWordsMarked) {
     const ControlHeader header = SmallPicture();
-    std::vector<ReadPicture> pictures(2);
+    std::vector<PictureRecord> pictures(2);
     pictures[0].blockNumber = 1;
     pictures[0].times.startTicks = 90000;
-    pictures[0].text.inkBox = {2, 2, 6, 3};
+    pictures[0].header = &header;
+    pictures[0].inkBox = {2, 2, 6, 3};
     RecognisedLine line;
     line.words = {{"Mind", 95, false}, {"<the>", 50, true}, {"gap", 96, false}};
     line.italic = true;
-    pictures[0].text.lines = {line};
+    pictures[0].lines = {line};
+    pictures[0].entryNumber = 1;
     pictures[1].blockNumber = 2;
     pictures[1].times.startTicks = 450000;
-    StreamEntries entries;
-    entries.allSources = {0};
-    entries.unreadable = {1};
-    const std::string page =
-        MakeReviewPage({"a&b.sup", "a&b.srt", std::nullopt}, pictures, {&header, &header}, entries);
+    pictures[1].header = &header;
+    pictures[1].problem = PictureProblem::NoReadableText;
+    const std::string page = MakeReviewPage({"a&b.sup", "a&b.srt", std::nullopt}, pictures);
     EXPECT_NE(page.find("<title>a&amp;b.sup</title>"), std::string::npos);
     EXPECT_NE(page.find("Entry 1<br>00:00:01,000"), std::string::npos);
     EXPECT_NE(page.find("<i>Mind <mark>&lt;the&gt;</mark> gap</i>"), std::string::npos) << page;

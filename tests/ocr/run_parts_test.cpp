@@ -1,9 +1,12 @@
-// The language choice with real language data folders, and the progress line.
+// The language choice with real language data folders, the threads that
+// read a stream's pictures, and the progress line.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
+#include "ocr/engine_threads.h"
 #include "ocr/language_choice.h"
 #include "ocr/progress_line.h"
 #include "platform/ocr_engine.h"
@@ -56,6 +59,34 @@ TEST(LanguageChoice, StreamLanguageWhereItsDataIsInstalledElseEnglish) {
     EXPECT_EQ(ChooseLanguage("../eng", "").missing, (std::vector<std::string>{"../eng"}));
     EXPECT_EQ(platform::CreateOcrEngine("fra"), nullptr);
     EXPECT_NE(platform::CreateOcrEngine("deu"), nullptr);
+}
+
+TEST(EngineThreads, EveryPictureOnceOnAnyNumberOfThreadsAndAnEngineThatCannotStartIsTheResult) {
+    const fs::path english = fs::path(platform::OcrDataFolder()) / "eng.traineddata";
+    if (!fs::exists(english)) GTEST_SKIP() << "no English data at " << english;
+    fixture::TempFolder folder;
+    fs::create_symlink(english, folder.path / "eng.traineddata");
+    DataFolderScope scope(folder.path);
+
+    ThreadSettings settings;
+    settings.languages = "eng";
+    for (int threads : {1, 3}) {
+        settings.threads = threads;
+        std::vector<int> taken(12, 0);
+        const ThreadedRunResult result =
+            RunOnThreads(taken.size(), settings, [&taken](platform::OcrEngine* engine, std::size_t index) {
+                if (engine != nullptr) ++taken[index];
+            });
+        EXPECT_EQ(result, ThreadedRunResult::Done) << threads;
+        EXPECT_EQ(taken, std::vector<int>(12, 1)) << threads;
+    }
+    EXPECT_EQ(RunOnThreads(0, settings, [](platform::OcrEngine*, std::size_t) {}), ThreadedRunResult::Done);
+
+    settings.languages = "fra";  // not in the folder
+    std::atomic<int> steps{0};
+    EXPECT_EQ(RunOnThreads(5, settings, [&steps](platform::OcrEngine*, std::size_t) { ++steps; }),
+              ThreadedRunResult::EngineCannotStart);
+    EXPECT_EQ(steps, 0);
 }
 
 TEST(ProgressLine, DoneTotalRateAndTimeLeft) {

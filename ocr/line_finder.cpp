@@ -1,5 +1,5 @@
 // Lines of text as bands of inked rows.
-#include "ocr/text_lines.h"
+#include "ocr/line_finder.h"
 
 #include <algorithm>
 

@@ -1,8 +1,9 @@
-// The sub-picture streams of one input file, read whole before recognition,
-// through the reading programs' shared input: a ".sup" file gives one
-// stream, a VobSub index one per "id:" line, with its language, palette and
-// frame size. Damage met on the way is noted in the outcome; every good unit
-// is still read.
+// The pictures the recogniser reads: the sub-picture streams of one input
+// file, read whole before recognition through the reading programs' shared
+// input (a ".sup" file gives one stream, a VobSub index one per "id:" line,
+// with its language, palette and frame size), and the shown pictures of each
+// stream as records for the stages that follow. Damage met on the way is
+// noted in the outcome; every good unit is still read.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "frontend/command_line.h"
+#include "ocr/picture_record.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel::ocr {
@@ -37,5 +39,16 @@ struct InputStreams {
 
 // Reads every unit of every stream of the input at `path`.
 InputStreams ReadInputStreams(const std::string& path, FileOutcome* outcome);
+
+// The pictures of a stream that are shown, one record each, and the blocks
+// that show nothing.
+struct StreamPictures {
+    std::vector<PictureRecord> shown;   // in stream order; they point into the stream's blocks
+    std::vector<int> blocksWithoutShow;  // block numbers, from 1
+};
+
+// The records of the shown pictures of `stream`, filled with what the
+// stream tells of each: its block, times, place, size and colours.
+StreamPictures ListShownPictures(const UnitStream& stream);
 
 }  // namespace ostrel::ocr

@@ -1,0 +1,99 @@
+// Worker threads, one engine each, over the pictures of a stream.
+#include "ocr/engine_threads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ocr/progress_line.h"
+
+namespace ostrel::ocr {
+namespace {
+
+constexpr std::chrono::milliseconds ProgressInterval{250};
+
+// The pictures not yet taken, and the count of those done.
+struct PictureQueue {
+    std::size_t count = 0;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t done = 0;   // guarded by mutex
+    int workersLeft = 0;    // guarded by mutex
+
+    // The next picture to take; false when none is left.
+    bool Take(std::size_t* index) {
+        *index = next.fetch_add(1);
+        return *index < count;
+    }
+    // Leaves no picture to take, so that the other workers stop after the one
+    // they hold.
+    void Close() { next = count; }
+    void NoteDone(std::size_t pictures, bool workerEnds) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done += pictures;
+            if (workerEnds) --workersLeft;
+        }
+        changed.notify_one();
+    }
+};
+
+// One worker: its own engine, then pictures until none is left.
+ThreadedRunResult Work(PictureQueue* queue, const std::string& languages, const PictureStep& step) {
+    const platform::OcrEnginePtr engine = platform::CreateOcrEngine(languages);
+    if (engine == nullptr) {
+        queue->Close();
+        queue->NoteDone(0, true);
+        return ThreadedRunResult::EngineCannotStart;
+    }
+    for (std::size_t index = 0; queue->Take(&index);) {
+        step(engine.get(), index);
+        queue->NoteDone(1, false);
+    }
+    queue->NoteDone(0, true);
+    return ThreadedRunResult::Done;
+}
+
+// Redraws the progress line until every worker has ended.
+void WatchProgress(PictureQueue* queue, ProgressLine* progress) {
+    std::unique_lock<std::mutex> lock(queue->mutex);
+    while (queue->workersLeft > 0) {
+        queue->changed.wait_for(lock, ProgressInterval, [queue] { return queue->workersLeft == 0; });
+        const std::size_t done = queue->done;
+        lock.unlock();
+        ShowProgress(progress, done);
+        lock.lock();
+    }
+}
+
+}  // namespace
+
+ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings, const PictureStep& step) {
+    if (count == 0) return ThreadedRunResult::Done;
+    const int threads = static_cast<int>(std::min<std::size_t>(std::max(settings.threads, 1), count));
+    PictureQueue queue;
+    queue.count = count;
+    queue.workersLeft = threads;
+    ProgressLine progress;
+    StartProgress(&progress, count, settings.showProgress);
+    std::vector<ThreadedRunResult> results(static_cast<std::size_t>(threads), ThreadedRunResult::Done);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back([&queue, &settings, &step, result = &results[static_cast<std::size_t>(i)]] {
+            *result = Work(&queue, settings.languages, step);
+        });
+    }
+    WatchProgress(&queue, &progress);
+    for (std::thread& worker : workers) worker.join();
+    EndProgress(&progress);
+    const bool allDone = std::all_of(results.begin(), results.end(),
+                                     [](ThreadedRunResult result) { return result == ThreadedRunResult::Done; });
+    return allDone ? ThreadedRunResult::Done : ThreadedRunResult::EngineCannotStart;
+}
+
+}  // namespace ostrel::ocr

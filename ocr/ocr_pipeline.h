@@ -1,0 +1,24 @@
+// OstrelOCR's pipeline: the order in which the stages turn the sub-picture
+// streams of an input into SubRip text beside it ("movie.sup" gives
+// "movie.srt"; with forced shows also "movie.forced.srt"; with "-review" also
+// "movie.ocr.html").
+#pragma once
+
+#include <string>
+
+#include "frontend/command_line.h"
+
+namespace ostrel::ocr {
+
+// What the options of the run ask for.
+struct RunOptions {
+    std::string language;  // "-lang:" value, empty when absent
+    int threads = 1;       // pictures read at once
+    bool review = false;   // also write the review page
+};
+
+// Recognises every stream of the input at `path` and writes its outputs;
+// problems are noted in `outcome`.
+void RecogniseInput(const std::string& path, const RunOptions& options, FileOutcome* outcome);
+
+}  // namespace ostrel::ocr

@@ -1,0 +1,91 @@
+// Sub-picture streams of ".sup" files and VobSub indexes, and their shown
+// pictures.
+#include "ocr/stream_pictures.h"
+
+#include "frontend/path_text.h"
+#include "reader/subtitle_input.h"
+#include "supkit/rle_codec.h"
+
+namespace ostrel::ocr {
+namespace {
+
+constexpr int BitsPerPaletteEntry = 4;
+
+ColourHints HintsFor(const ControlHeader& header, const UnitStream& stream) {
+    ColourHints hints;
+    hints.alpha = header.alpha;
+    if (stream.palette) {
+        std::array<std::uint32_t, ColourCount> rgb{};
+        for (int index = 0; index < ColourCount; ++index)
+            rgb[index] = (*stream.palette)[(header.palette >> (BitsPerPaletteEntry * index)) & 0xF];
+        hints.rgb = rgb;
+    }
+    return hints;
+}
+
+// The control sequence that holds the shown picture: the show's own, or the
+// first sequence when the show carries no picture of its own.
+const ControlHeader& PictureHeader(const SubtitleBlock& block, const ShowTimes& times) {
+    const ControlHeader& show = block.headers[times.showHeader];
+    const bool ownPicture = !show.fields[0].bytes.empty() || !show.fields[1].bytes.empty();
+    return ownPicture ? show : block.headers[0];
+}
+
+}  // namespace
+
+InputStreams ReadInputStreams(const std::string& path, FileOutcome* outcome) {
+    InputStreams streams;
+    SubtitleInput input;
+    if (!OpenSubtitleInput(path, &input, outcome)) return streams;
+    streams.opened = true;
+    streams.files.push_back(path);
+    if (input.isVobSub) streams.files.push_back(input.subPath);
+    for (std::size_t s = 0; s < input.streams.size(); ++s) {
+        const InputStream& source = input.streams[s];
+        UnitStream stream;
+        stream.outputStem = StreamOutputPath(source, "");
+        stream.name = "\"" + path + "\"";
+        if (input.isVobSub) {
+            stream.name += " stream " + source.id + " (index " + std::to_string(source.index) + ")";
+            stream.languageId = source.id;
+            if (input.index.hasPalette) stream.palette = input.index.palette;
+            stream.frameHeight = input.index.height;
+        }
+        InputUnit unit;
+        SubtitleBlock block;
+        while (ReadInputUnit(&input, s, &unit, &block)) {
+            stream.blocks.push_back(std::move(block));
+            block = SubtitleBlock{};
+        }
+        streams.streams.push_back(std::move(stream));
+    }
+    FinishSubtitleInput(input, outcome);
+    return streams;
+}
+
+StreamPictures ListShownPictures(const UnitStream& stream) {
+    std::vector<ShowTimes> times;
+    for (const SubtitleBlock& block : stream.blocks) times.push_back(FindShowTimes(block));
+    FillOpenEnds(&times);
+    StreamPictures pictures;
+    for (std::size_t b = 0; b < stream.blocks.size(); ++b) {
+        const int blockNumber = static_cast<int>(b + 1);
+        if (!times[b].shown) {
+            pictures.blocksWithoutShow.push_back(blockNumber);
+            continue;
+        }
+        const ControlHeader& header = PictureHeader(stream.blocks[b], times[b]);
+        PictureRecord picture;
+        picture.blockNumber = blockNumber;
+        picture.times = times[b];
+        picture.rect = header.rect;
+        picture.header = &header;
+        picture.width = DecodedSide(header.rect.left, header.rect.right);
+        picture.height = DecodedSide(header.rect.top, header.rect.bottom);
+        picture.hints = HintsFor(header, stream);
+        pictures.shown.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
+}  // namespace ostrel::ocr

@@ -1,0 +1,25 @@
+// The lists a person checks after a stream is read, on standard error:
+// blocks that show nothing, entries with doubtful words, and pictures that
+// get no entry (with the reason).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ocr/picture_record.h"
+
+namespace ostrel::ocr {
+
+// Lists the blocks of the stream (`streamName`) that have no show command.
+void ListBlocksWithoutShow(const std::string& streamName, const std::vector<int>& blockNumbers);
+
+// Lists the entries of `subRipPath` whose words include doubtful ones.
+void ListDoubtfulEntries(const std::string& subRipPath, const std::vector<PictureRecord>& pictures);
+
+// Lists the pictures of the stream that get no entry, and why.
+void ListPicturesWithoutEntry(const std::string& streamName, const std::vector<PictureRecord>& pictures);
+
+// The picture's lines joined by " | ", each doubtful word in [brackets].
+std::string MarkedText(const PictureRecord& picture);
+
+}  // namespace ostrel::ocr
