@@ -194,7 +194,7 @@ struct TableReader {
                 stream.language += static_cast<char>(attr.lang_code >> 8);
                 stream.language += static_cast<char>(attr.lang_code & 0xFF);
             }
-            stream.languageExtension = attr.lang_extension;
+            stream.languageExtension = attr.code_extension;
             stream.fourThreeId = static_cast<int>(control >> FourThreeShift) & SubpictureIdMask;
             stream.wideId = static_cast<int>(control >> WideShift) & SubpictureIdMask;
             stream.letterboxId = static_cast<int>(control >> LetterboxShift) & SubpictureIdMask;
@@ -256,7 +256,7 @@ struct TableReader {
         const pgc_t* pgc = pgcit.pgci_srp[pgcNumber - 1].pgc;
         if (pgc == nullptr) return false;
         title->length = DvdTimeTicks(pgc->playback_time);
-        std::copy(std::begin(pgc->palette), std::end(pgc->palette), title->palette.begin());
+        for (std::size_t i = 0; i < title->palette.size(); ++i) title->palette[i] = pgc->palette[i];  // a packed field
         ReadSubtitles(*set.vtsi_mat, *pgc, title);
         ReadCells(*pgc, title);
         ReadChapters(pgcNumber, ttu, *pgc, title);
@@ -338,6 +338,8 @@ DvdOpenResult OpenDvdDisc(const std::string& path) {
     if (!result.info.titles.empty() || result.problems.empty()) result.disc = std::move(disc);
     return result;
 }
+
+std::string DvdDiscPath(const DvdDisc* disc) { return disc == nullptr ? std::string() : disc->path; }
 
 DvdTitleVobsPtr OpenDvdTitleVobs(DvdDisc* disc, int titleSet, std::string* problem) {
     char first[32];

@@ -43,13 +43,15 @@ enum class DvdSubtitleUse : std::uint8_t {
 struct DvdSubtitleStream {
     int number = 0;                  // logical stream number, 0 for the first
     std::string language;            // two-letter code ("en"); empty when not given
-    std::uint8_t languageExtension = 0;  // the raw code; DvdSubtitleUse for the known ones
+    // What the stream is for: the code extension byte of its attributes
+    // (DvdSubtitleUse for the known codes).
+    std::uint8_t languageExtension = 0;
     // The physical streams (0..31, substream 0x20 + id) that carry it in each
-    // display mode, from the PGC's sub-picture control word; -1 when absent.
-    int fourThreeId = -1;
-    int wideId = -1;
-    int letterboxId = -1;
-    int panScanId = -1;
+    // display mode, from the PGC's sub-picture control word.
+    int fourThreeId = 0;
+    int wideId = 0;
+    int letterboxId = 0;
+    int panScanId = 0;
 };
 
 // One cell of a title's program chain, in playback order.
@@ -113,6 +115,9 @@ bool LooksLikeDvdDisc(const std::string& path);
 // Opens the disc at `path` (a VIDEO_TS folder, the folder above it, or a disc
 // image) and reads its IFO tables.
 DvdOpenResult OpenDvdDisc(const std::string& path);
+
+// The path the disc was opened from.
+std::string DvdDiscPath(const DvdDisc* disc);
 
 // The title set's VOBs, open for reading sectors.
 struct DvdTitleVobs;
