@@ -152,7 +152,9 @@ struct TableReader {
         IfoPtr ifo(ifoOpen(disc->reader, titleSet));
         const bool complained = std::any_of(disc->notes.begin() + static_cast<std::ptrdiff_t>(notesBefore),
                                             disc->notes.end(),
-                                            [](const std::string& note) { return note.rfind("error", 0) == 0; });
+                                            [](const std::string& note) {
+                                                return note.rfind("error", 0) == 0 || note.rfind("warning", 0) == 0;
+                                            });
         if (ifo != nullptr && complained)
             Problem(Quoted(SetFileName(titleSet, "IFO")) + " of " + Quoted(disc->path) +
                     " is damaged; its backup " + Quoted(SetFileName(titleSet, "BUP")) + " was read instead");
