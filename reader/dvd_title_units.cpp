@@ -64,8 +64,10 @@ struct TitleWalk {
         return "at offset " + Hex(place.offset + byteInSector) + " of \"" + place.file + "\"";
     }
 
+    // "stream 0x21 of title 1"
     std::string StreamText(int physicalId) const {
-        return "physical subtitle stream " + std::to_string(physicalId) + " of " + platform::DvdTitleName(*title);
+        return "stream " + Hex(VobSubSubstreamBase + static_cast<unsigned>(physicalId)) + " of " +
+               platform::DvdTitleName(*title);
     }
 
     void Problem(const std::string& text) const { out->problems.push_back(text + " in \"" + discPath + "\""); }
@@ -82,7 +84,7 @@ struct TitleWalk {
     }
 
     void Drop(int physicalId, PendingUnit* unit, VobSubUnitStatus status) const {
-        Problem(std::string(VobSubUnitStatusText(status)) + " (" + StreamText(physicalId) + ") in the unit " +
+        Problem(std::string(VobSubUnitStatusText(status)) + ": the unit of " + StreamText(physicalId) + " " +
                 Place(unit->sector));
         *unit = PendingUnit{};
     }
@@ -106,7 +108,7 @@ struct TitleWalk {
         if (found == pending.end()) return;
         PendingUnit& unit = found->second;
         if (!unit.active && !packet.hasPts) {
-            Problem("a sub-picture packet that starts no unit (" + StreamText(physicalId) + ") " + Place(sector));
+            Problem("a packet of " + StreamText(physicalId) + " that starts no unit " + Place(sector));
             return;
         }
         if (unit.active && packet.hasPts) Drop(physicalId, &unit, VobSubUnitStatus::Truncated);
@@ -209,9 +211,9 @@ struct TitleWalk {
         }
         if (scrambledSectors > 0) {
             out->scrambled = true;
-            Problem(platform::DvdTitleName(*title) + " is scrambled (CSS): " + std::to_string(scrambledSectors) +
-                    " of its sectors, the first " + Place(firstScrambled) +
-                    ", cannot be read without descrambling, which is not done here");
+            Problem(platform::DvdTitleName(*title) +
+                    " is scrambled (CSS) and cannot be read without descrambling, which is not done here: " +
+                    std::to_string(scrambledSectors) + " of its sectors, the first " + Place(firstScrambled));
         }
     }
 };
