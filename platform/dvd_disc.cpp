@@ -89,6 +89,11 @@ std::uint32_t DvdTimeTicks(const dvd_time_t& time) {
     return seconds * DvdTicksPerSecond + Bcd(time.frame_u & 0x3F) * frameTicks;
 }
 
+DvdTime DvdTimeRecord(const dvd_time_t& time) {
+    return DvdTime{Bcd(time.hour), Bcd(time.minute), Bcd(time.second), Bcd(time.frame_u & 0x3F),
+                   (time.frame_u >> 6) == FrameRate25 ? 25 : 30};
+}
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string SetFileName(int titleSet, const char* suffix) {
@@ -258,6 +263,7 @@ struct TableReader {
         const pgc_t* pgc = pgcit.pgci_srp[pgcNumber - 1].pgc;
         if (pgc == nullptr) return false;
         title->length = DvdTimeTicks(pgc->playback_time);
+        title->lengthTime = DvdTimeRecord(pgc->playback_time);
         for (std::size_t i = 0; i < title->palette.size(); ++i) title->palette[i] = pgc->palette[i];  // a packed field
         ReadSubtitles(*set.vtsi_mat, *pgc, title);
         ReadCells(*pgc, title);

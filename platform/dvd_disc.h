@@ -39,6 +39,16 @@ enum class DvdSubtitleUse : std::uint8_t {
     ChildrenDirector = 15,
 };
 
+// A playback time as the IFO tables hold it: hours, minutes, seconds and
+// frames at the frame rate of its video (25 for PAL, 30 for NTSC's 29.97).
+struct DvdTime {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int frames = 0;
+    int framesPerSecond = 25;
+};
+
 // One logical subtitle stream of a title, as a player offers it.
 struct DvdSubtitleStream {
     int number = 0;                  // logical stream number, 0 for the first
@@ -74,6 +84,7 @@ struct DvdTitle {
     int titleSet = 0;                // VTS_nn
     int titleInSet = 0;              // the title's number within its title set
     std::uint32_t length = 0;        // ticks, the PGC's playback time
+    DvdTime lengthTime;              // the same as the PGC holds it
     int angles = 1;
     DvdAspect aspect = DvdAspect::FourThree;
     int frameWidth = 720;            // from the title set's video attributes

@@ -111,7 +111,8 @@ std::string RecordText(const DvdDiscInfo& info) {
     std::ostringstream out;
     for (const DvdTitle& t : info.titles) {
         out << "title " << t.number << " set " << t.titleSet << "/" << t.titleInSet << " length " << t.length
-            << " angles " << t.angles << " aspect " << (t.aspect == DvdAspect::Wide) << " frame " << t.frameWidth
+            << " (" << t.lengthTime.hours << ":" << t.lengthTime.minutes << ":" << t.lengthTime.seconds << "."
+            << t.lengthTime.frames << "@" << t.lengthTime.framesPerSecond << ") angles " << t.angles << " aspect " << (t.aspect == DvdAspect::Wide) << " frame " << t.frameWidth
             << "x" << t.frameHeight << " pal " << t.pal << " readable " << t.readable << "\n palette";
         for (std::uint32_t entry : t.palette) out << " " << Hex6(entry);
         out << "\n";
@@ -188,6 +189,9 @@ TEST_F(DvdDiscTest, CellsAndStreamsAreThoseAuthored) {
     EXPECT_EQ(first.cells[1].firstSector, first.cells[0].lastSector + 1);
     EXPECT_EQ(first.cells[0].length + first.cells[1].length, 4 * DvdTicksPerSecond);  // the first VOB
     EXPECT_EQ(first.length, 7 * DvdTicksPerSecond);
+    EXPECT_EQ(first.lengthTime.seconds, 7);
+    EXPECT_EQ(first.lengthTime.frames, 0);
+    EXPECT_EQ(first.lengthTime.framesPerSecond, 25);
     EXPECT_TRUE(first.pal);
     ASSERT_EQ(first.subtitles.size(), 2u);
     EXPECT_EQ(first.subtitles[1].languageExtension, static_cast<std::uint8_t>(DvdSubtitleUse::Forced));

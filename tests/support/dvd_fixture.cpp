@@ -1,7 +1,8 @@
-// The tests' DVD-Video disc: made once per test program by the script.
+// The tests' DVD-Video disc: made once by the script, shared by the test programs.
 #include "support/dvd_fixture.h"
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "support/program_run.h"
@@ -12,19 +13,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The disc lies in a folder of the system's temporary folder named after
+// the script's text, so that the test programs (one process per test under
+// CTest) make it once: each makes it in a folder of its own, then renames
+// that into place; whoever comes second takes the one already there.
 struct DiscHolder {
-    TempFolder temp;
     TestDisc disc;
 
     DiscHolder() {
-        disc.folder = temp.path;
-        disc.disc = temp.path / "DISC";
-        disc.image = temp.path / "disc.iso";
         const std::string script = std::string(OSTREL_TEST_FIXTURES) + "/support/make_test_disc.sh";
-        const ProgramRun run =
-            RunProgram("bash", {script, temp.path.string(), TestFontFolder().string()}, temp.path);
+        const fs::path shared =
+            fs::temp_directory_path() / ("ostrel_test_disc_" + std::to_string(std::hash<std::string>{}(ReadFileText(script))));
+        std::error_code ignored;
+        if (!fs::exists(shared / "disc.iso", ignored)) Make(script, shared);
+        disc.folder = shared;
+        disc.disc = shared / "DISC";
+        disc.image = shared / "disc.iso";
+        disc.made = fs::exists(disc.image, ignored) && fs::exists(disc.disc / "VIDEO_TS" / "VTS_02_1.VOB", ignored);
+    }
+
+    void Make(const std::string& script, const fs::path& shared) {
+        TempFolder building;
+        const fs::path out = building.path / "disc";
+        const ProgramRun run = RunProgram("bash", {script, out.string(), TestFontFolder().string()}, building.path);
         disc.log = run.standardOutput + run.standardError;
-        disc.made = run.exitStatus == 0 && fs::exists(disc.image);
+        if (run.exitStatus != 0) return;
+        std::error_code taken;
+        fs::rename(out, shared, taken);  // fails when another test program was first: its disc is the same
     }
 };
 

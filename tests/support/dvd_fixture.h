@@ -17,8 +17,10 @@ struct TestDisc {
     std::filesystem::path image;     // folder/disc.iso
 };
 
-// The disc, made on first use in a temporary folder removed when the test
-// program ends. Tests that damage a disc work on a copy (CopyTestDisc).
+// The disc, made on first use in a folder of the system's temporary folder
+// that is kept for later test programs (named after the script's text, so a
+// changed script makes a new disc). Tests that damage a disc work on a copy
+// (CopyTestDisc).
 const TestDisc& SharedTestDisc();
 
 // Copies the shared disc's DISC folder to `target` (which must not exist).
