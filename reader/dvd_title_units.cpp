@@ -56,8 +56,7 @@ struct TitleWalk {
     std::vector<std::optional<std::uint64_t>> cellAnchors;  // each cell's first VOBU start PTM
     std::uint64_t scrambledSectors = 0;
     std::uint32_t firstScrambled = 0;
-
-    std::string discPath;
+    std::string discPath;                           // for messages
 
     std::string Place(std::uint32_t sector, std::uint64_t byteInSector = 0) const {
         const platform::DvdFilePlace place = platform::DvdSectorPlace(vobs.get(), sector);
@@ -162,10 +161,13 @@ struct TitleWalk {
             }
             if (sector == cell.firstSector && read > 0) {
                 const auto nav = platform::ReadDvdNavTimes(std::span(chunk).first(DvdSectorSize));
-                if (nav) cellAnchors[cellIndex] = nav->startPtm;
-                else
+                if (nav) {
+                    cellAnchors[cellIndex] = nav->startPtm;
+                } else {
                     Problem("no navigation pack at the start of cell " + std::to_string(cell.number) + " of " +
                             platform::DvdTitleName(*title) + " " + Place(cell.firstSector));
+                    AnchorWithoutNavigation(cellIndex);
+                }
             }
             if (read > 0) TakeChunk(chunk, static_cast<std::uint32_t>(sector), cellIndex);
             if (static_cast<std::uint32_t>(read) < want) {
@@ -181,9 +183,9 @@ struct TitleWalk {
     }
 
     // A cell without a navigation pack keeps the clock of the cell before
-    // when their time stamps go on.
+    // when their time stamps go on; else its units are put at its start.
     void AnchorWithoutNavigation(std::size_t cellIndex) {
-        if (cellAnchors[cellIndex] || cellIndex == 0 || title->cells[cellIndex].timeStampsRestart) return;
+        if (cellIndex == 0 || title->cells[cellIndex].timeStampsRestart) return;
         if (const auto& before = cellAnchors[cellIndex - 1])
             cellAnchors[cellIndex] = (*before + title->cells[cellIndex - 1].length) & ThirtyThreeBits;
     }
@@ -203,7 +205,6 @@ struct TitleWalk {
         cellAnchors.resize(title->cells.size());
         for (std::size_t i = 0; i < title->cells.size(); ++i) {
             const bool read = ReadCell(i);
-            AnchorWithoutNavigation(i);
             const bool follows = i + 1 < title->cells.size() &&
                                  title->cells[i + 1].firstSector == title->cells[i].lastSector + 1;
             if (!read || !follows) CutOpenUnits();

@@ -224,6 +224,30 @@ TEST_F(DvdTitleUnitsTest, ACutPacketSpoilsOnlyItsUnit) {
     EXPECT_TRUE(AnyContains(first.problems, "in \"" + disc.string() + "\"")) << Describe(first);
 }
 
+// Cell 2 of title 1 goes on from cell 1's time stamps: without its
+// navigation pack its units keep their times, and the loss is said.
+TEST_F(DvdTitleUnitsTest, ACellWithoutItsNavigationPackKeepsTheClock) {
+    fixture::TempFolder temp;
+    const fs::path disc = temp.path / "DISC";
+    fixture::CopyTestDisc(disc);
+    const std::vector<DvdTitleUnits> good = ReadAllTitles(disc);
+    const DvdOpenResult opened = OpenDvdDisc(disc.string());
+    const platform::DvdCell& second = opened.info.titles[0].cells[1];
+    ASSERT_FALSE(second.timeStampsRestart);
+    std::vector<std::uint8_t> pack(platform::DvdSectorSize, 0);
+    Patch(disc / "VIDEO_TS" / "VTS_01_1.VOB", std::uint64_t{second.firstSector} * platform::DvdSectorSize, pack);
+
+    const DvdTitleUnits units = ReadDvdTitleUnits(opened.disc.get(), opened.info.titles[0]);
+    char place[64];
+    std::snprintf(place, sizeof place, "at offset 0x%llX of \"VTS_01_1.VOB\"",
+                  static_cast<unsigned long long>(std::uint64_t{second.firstSector} * platform::DvdSectorSize));
+    EXPECT_TRUE(AnyContains(units.problems, std::string("no navigation pack at the start of cell 2 of title 1 ") + place))
+        << Describe(units);
+    ASSERT_EQ(units.streams[0].units.size(), good[0].streams[0].units.size());
+    for (std::size_t i = 0; i < units.streams[0].units.size(); ++i)
+        EXPECT_EQ(units.streams[0].units[i].startTime, good[0].streams[0].units[i].startTime) << "unit " << i;
+}
+
 TEST_F(DvdTitleUnitsTest, AVobThatEndsEarlyIsSaid) {
     fixture::TempFolder temp;
     const fs::path disc = temp.path / "DISC";

@@ -10,9 +10,10 @@
 # OUT/*.srt           the SubRip each stream was made from.
 #
 # Title set 1 (4:3, PAL), two titles:
-#   title 1  one PGC of two VOBs (two cells whose clocks both start at the
-#            same time stamp), 4 s + 3 s; streams: 0 "en" normal, 1 "de"
-#            forced (every show forced);
+#   title 1  one PGC of two VOBs of 4 s and 3 s whose time stamps both
+#            start at the same value; a chapter mark at 2 s of the first
+#            makes three cells: 1 and 2 of the first VOB, 3 the second;
+#            streams: 0 "en" normal, 1 "de" forced (every show forced);
 #   title 2  one VOB of 2 s with the same two streams.
 # Title set 2 (16:9, PAL), title 3: one VOB of 3 s, one logical stream
 #   "fr" (director's comments) whose letterbox form is physical stream 0
