@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   ffmpeg mkvtoolnix
+  # DVD-Video discs: the library that reads them, and the tools the tests
+  # make small discs with and compare against
+  libdvdread-dev dvdauthor genisoimage lsdvd
   # text recognition: the engine's library, its English data, and its
   # command-line program (the measurements compare against it)
   libtesseract-dev tesseract-ocr-eng tesseract-ocr

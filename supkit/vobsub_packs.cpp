@@ -220,19 +220,29 @@ VobSubUnitStatus GatherVobSubUnit(std::span<const std::uint8_t> sub, const VobSu
     while (it != list.end() && it->packOffset == filePosition && it->substream != substream) ++it;
     if (it == list.end() || it->packOffset != filePosition) return VobSubUnitStatus::NoPacket;
 
-    unit->hasPts = it->hasPts;
-    unit->pts = it->pts;
     for (auto packet = it; packet != list.end(); ++packet) {
         if (packet->substream != substream) continue;
-        if (packet != it && packet->hasPts) return VobSubUnitStatus::SizeDisagrees;
-        const auto payload = sub.subspan(packet->payloadOffset, packet->payloadSize);
-        unit->bytes.insert(unit->bytes.end(), payload.begin(), payload.end());
-        if (unit->bytes.size() < UnitSizeWordSize) continue;
-        const std::size_t size = Big16(unit->bytes, 0);
-        unit->bytes.reserve(size);
-        if (unit->bytes.size() == size) return VobSubUnitStatus::Ok;
-        if (unit->bytes.size() > size) return VobSubUnitStatus::SizeDisagrees;
+        const VobSubUnitStatus status =
+            AddVobSubUnitPacket(unit, *packet, sub.subspan(packet->payloadOffset, packet->payloadSize), packet == it);
+        if (status != VobSubUnitStatus::Truncated) return status;
     }
+    return VobSubUnitStatus::Truncated;
+}
+
+VobSubUnitStatus AddVobSubUnitPacket(VobSubUnit* unit, const VobSubPacket& packet,
+                                     std::span<const std::uint8_t> payload, bool first) {
+    if (first) {
+        unit->hasPts = packet.hasPts;
+        unit->pts = packet.pts;
+    } else if (packet.hasPts) {
+        return VobSubUnitStatus::SizeDisagrees;
+    }
+    unit->bytes.insert(unit->bytes.end(), payload.begin(), payload.end());
+    if (unit->bytes.size() < UnitSizeWordSize) return VobSubUnitStatus::Truncated;
+    const std::size_t size = Big16(unit->bytes, 0);
+    unit->bytes.reserve(size);
+    if (unit->bytes.size() == size) return VobSubUnitStatus::Ok;
+    if (unit->bytes.size() > size) return VobSubUnitStatus::SizeDisagrees;
     return VobSubUnitStatus::Truncated;
 }
 

@@ -76,6 +76,15 @@ struct VobSubUnit {
 VobSubUnitStatus GatherVobSubUnit(std::span<const std::uint8_t> sub, const VobSubPackets& packets,
                                   std::uint64_t filePosition, int streamNumber, VobSubUnit* unit);
 
+// Adds the payload of the next packet of a unit to `unit`; `first` marks
+// the unit's first packet, whose PTS becomes the unit's. Ok when the unit's
+// size word is reached exactly, Truncated while it needs more bytes,
+// SizeDisagrees when a later packet brings a PTS of its own or the bytes
+// run past the size word. For walks that meet packets in order (a disc's
+// VOBs) as well as GatherVobSubUnit.
+VobSubUnitStatus AddVobSubUnitPacket(VobSubUnit* unit, const VobSubPacket& packet,
+                                     std::span<const std::uint8_t> payload, bool first);
+
 // What a status means, for a message ("filepos past the end of the .sub").
 const char* VobSubUnitStatusText(VobSubUnitStatus status);
 
