@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
@@ -43,10 +44,15 @@ bool PathIsTaken(const std::string& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
-// The block's end frame, hide + from - show modulo 2^32, where show and hide
-// are the frames of the last show and hide headers (0 when there is none).
+// The block's end frame, stop + from - show modulo 2^32. With a player time
+// (FindShownFrames) show and stop are the frames of the first show and the
+// first stop after it, so that the line runs from the block's frame for as
+// long as the picture is up. Without one the frames of the last show and
+// the last hide header are taken (0 when there is none), as before.
 std::uint32_t EndFrame(const SubtitleBlock& block, std::size_t count, std::uint32_t from,
                        std::int32_t frameLength) {
+    if (const std::optional<ShownFrames> shown = FindShownFrames(block, from, frameLength))
+        return shown->stop + from - shown->show;
     std::uint32_t show = 0;
     std::uint32_t hide = 0;
     for (std::size_t i = 0; i < count; ++i) {

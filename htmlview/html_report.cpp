@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ struct ReportContext {
     std::uint32_t wholeRate = 1;
     bool bitmaps = false;
     std::string bitmapStem;        // the page's path without its extension
-    std::uint32_t showFrame = 0;   // frame of the last show header met
-    std::uint32_t hideFrame = 0;   // frame of the last hide header met
+    std::uint32_t showFrame = 0;   // the picture's show frame, else the last show header's
+    std::uint32_t hideFrame = 0;   // its stop frame, else the last hide header's
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
     FileOutcome* outcome = nullptr;
@@ -101,8 +102,8 @@ void WriteFilePosition(TextOutputFile* out, std::uint64_t filePosition) {
     TextPrintf(out, "filepos = %09llX\n<BR>\n", static_cast<unsigned long long>(filePosition));
 }
 
-// One control header; notes the frame of a show or hide header.
-void WriteControlHeader(TextOutputFile* out, const ControlHeader& header, std::uint32_t blockFrame,
+// The rows of one control sequence; notes the frame of a show or hide header.
+void WriteControlSequenceRows(TextOutputFile* out, const ControlHeader& header, std::uint32_t blockFrame,
                         ReportContext* context) {
     const double fps = context->wholeRate;
     const double wait = std::floor(fps * (header.delay / static_cast<double>(TicksPerSecond)) + 0.5) / fps;
@@ -144,7 +145,13 @@ void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, const InputUnit
     WriteBlockHead(out, block, unit.supPosition + BlockHeadSize, InputUnitSize(unit), blockFrame, *context);
     if (context->vobsub) WriteFilePosition(out, unit.filePosition);
     const std::size_t count = UsedHeaderCount(block);
-    for (std::size_t i = 0; i < count; ++i) WriteControlHeader(out, block.headers[i], blockFrame, context);
+    for (std::size_t i = 0; i < count; ++i) WriteControlSequenceRows(out, block.headers[i], blockFrame, context);
+    // A picture with a player time is on screen from its first show to the
+    // first stop after it; without one the last show and hide met stand.
+    if (const std::optional<ShownFrames> shown = FindShownFrames(block, blockFrame, context->frameLength)) {
+        context->showFrame = shown->show;
+        context->hideFrame = shown->stop;
+    }
     static const ControlHeader NoHeader;
     const ControlHeader& first = count > 0 ? block.headers[0] : NoHeader;
     WritePictureSize(out, first.rect);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ocr/picture_text.h"
-#include "ocr/show_times.h"
+#include "supkit/show_times.h"
 #include "subrip/subrip_entry.h"
 #include "supkit/subtitle_block.h"
 
