@@ -1,7 +1,7 @@
 // OstrelOCR's module: the file handler that turns each sub-picture stream of
 // an input into SubRip text beside it ("movie.sup" gives "movie.srt"; with
 // forced shows also "movie.forced.srt"; with "-review" also
-// "movie.ocr.html"), and the program's texts.
+// "movie.ocr.html").
 #pragma once
 
 #include "frontend/command_line.h"
@@ -15,10 +15,5 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
 // False when the value is not a whole number from 1 to MaxThreads.
 bool ReadThreadCount(const OptionList& options, int* threads);
 constexpr int MaxThreads = 256;
-
-void PrintBanner();
-void PrintUsage();
-void ShowHelpAndVersion(const OptionList& options);
-ProgramHooks Hooks();
 
 }  // namespace ostrel::ocr
