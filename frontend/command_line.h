@@ -33,7 +33,7 @@ void NoteProblem(FileOutcome* outcome, std::string problem);
 // Adds the problem `<what> "<path>"`.
 void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& path);
 
-// Per-file hook: options, the file's absolute path, its bare name.
+// A program's work on one file: options, the file's absolute path, its bare name.
 using FileHandler = FileOutcome (*)(const OptionList& options, const char* fullPath, const char* fileName);
 
 // One program of the suite: what differs from the others. The driver prints
