@@ -1,18 +1,17 @@
 // OstrelDecode's module: one subtitle source text per ".sup" file.
 #include "decoder/text_export.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <optional>
 
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
+#include "platform/file_system.h"
 #include "reader/bitmap_export.h"
+#include "reader/each_stream.h"
 #include "reader/frame_rate.h"
 #include "reader/subtitle_input.h"
-#include "reader/version_text.h"
-#include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
@@ -21,7 +20,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr char ProgramName[] = "OstrelDecode";
 constexpr char TextExtension[] = ".txt";
 
 // What the text of one input needs from block to block.
@@ -37,16 +35,15 @@ struct DecodeContext {
     FileOutcome* outcome = nullptr;
 };
 
-// True when something (a file, a directory, even a dangling link) has the name.
-bool PathIsTaken(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
-// The block's end frame, hide + from - show modulo 2^32, where show and hide
-// are the frames of the last show and hide headers (0 when there is none).
+// The block's end frame, stop + from - show modulo 2^32. With a player time
+// (FindShownFrames) show and stop are the frames of the first show and the
+// first stop after it, so that the line runs from the block's frame for as
+// long as the picture is up. Without one the frames of the last show and
+// the last hide header are taken (0 when there is none), as before.
 std::uint32_t EndFrame(const SubtitleBlock& block, std::size_t count, std::uint32_t from,
                        std::int32_t frameLength) {
+    if (const std::optional<ShownFrames> shown = FindShownFrames(block, from, frameLength))
+        return shown->stop + from - shown->show;
     std::uint32_t show = 0;
     std::uint32_t hide = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -92,10 +89,11 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
 }
 
 // Writes the text (and with "-bitmap" the bitmaps) of one stream of the input.
-void DecodeStream(SubtitleInput* input, std::size_t stream, double rate, bool bitmaps, FileOutcome* outcome) {
+void DecodeStream(const OptionList& options, SubtitleInput* input, std::size_t stream, FileOutcome* outcome) {
+    const double rate = ReadFrameRate(options);
     DecodeContext context;
     context.frameLength = ReadingFrameLength(rate);
-    context.bitmaps = bitmaps;
+    context.bitmaps = HasOption(&options, "bitmap") != 0;
     context.outcome = outcome;
     const std::string outputPath = ChooseTextOutputPath(input->streams[stream].outputBase);
     context.bitmapStem = outputPath;
@@ -111,7 +109,6 @@ void DecodeStream(SubtitleInput* input, std::size_t stream, double rate, bool bi
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlockLine(&out, block, &context);
     TextWrite(&out, "\n");
-    if (stream + 1 == input->streams.size()) FinishSubtitleInput(*input, outcome);
     if (!CloseTextOutput(&out)) NoteFileProblem(outcome, "cannot write", outputPath);
 }
 
@@ -120,7 +117,7 @@ void DecodeStream(SubtitleInput* input, std::size_t stream, double rate, bool bi
 std::string ChooseTextOutputPath(const std::string& inputPath) {
     std::string path = inputPath;
     ChangeExtension(&path, TextExtension);
-    for (int n = 1; PathIsTaken(path); ++n) {
+    for (int n = 1; platform::PathIsTaken(path); ++n) {
         char extension[32];
         std::snprintf(extension, sizeof extension, ".%02d%s", n, TextExtension);
         path = inputPath;
@@ -130,57 +127,7 @@ std::string ChooseTextOutputPath(const std::string& inputPath) {
 }
 
 FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
-    const std::string inputPath = fullPath != nullptr ? fullPath : "";
-    FileOutcome outcome;
-    const double rate = ReadFrameRate(options);
-    const bool bitmaps = HasOption(&options, "bitmap") != 0;
-    SubtitleInput input;
-    if (!OpenSubtitleInput(inputPath, &input, &outcome)) return outcome;
-    for (std::size_t stream = 0; stream < input.streams.size(); ++stream)
-        DecodeStream(&input, stream, rate, bitmaps, &outcome);
-    return outcome;
+    return HandleEachStream(options, fullPath, DecodeStream);
 }
-
-namespace decoder {
-
-void PrintBanner() {
-    std::fputs("OstrelDecode version 1.5 (2003-10-01) - DVD subtitle decoder.\n", stdout);
-    PrintBannerNote();
-    std::fputs("\n", stdout);
-}
-
-void PrintUsage() {
-    std::fputs("Usage:  OstrelDecode  [-options] subtitle1.sup [subtitle2.sup ...]\n\n",
-               stdout);
-    PrintReaderUsageLines();
-}
-
-void ShowHelpAndVersion(const OptionList& options) {
-    if (HasOption(&options, "h") || HasOption(&options, "help")) {
-        PrintUsage();
-        std::fputs("DVD subtitle decoder creates text files from subtitle sup-file\n"
-                   "(result of VobEdit demultiplexor).\n"
-                   "\n"
-                   "Result is text file in format\n"
-                   "{frame_from}{frame_to}{VTS_01_0.20_000001.bmp}\n"
-                   "\n"
-                   "With option -bitmap are also created related bmp-files.\n\n",
-                   stdout);
-    }
-    if (HasOption(&options, "version")) PrintVersionText();
-}
-
-ProgramHooks Hooks() {
-    ProgramHooks hooks;
-    hooks.programName = ProgramName;
-    hooks.PrintBanner = PrintBanner;
-    hooks.PrintUsage = PrintUsage;
-    hooks.ShowHelpAndVersion = ShowHelpAndVersion;
-    hooks.fileHandler = DecodeToText;
-    return hooks;
-}
-
-
-}  // namespace decoder
 
 }  // namespace ostrel

@@ -1,6 +1,6 @@
 // OstrelDecode's module: subtitle source text (one line per block naming a
-// bitmap file) from a ".sup" file, with "-bitmap" the bitmap files too, and
-// the program's texts.
+// bitmap file) from each stream of a ".sup" file or a VobSub, with
+// "-bitmap" the bitmap files too.
 #pragma once
 
 #include <string>
@@ -18,19 +18,5 @@ FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const 
 // The first name of .txt, .01.txt, .02.txt ... beside `inputPath` that names
 // no existing file system entry.
 std::string ChooseTextOutputPath(const std::string& inputPath);
-
-namespace decoder {
-
-// The program's name line, a note and an empty line.
-void PrintBanner();
-// The usage screen.
-void PrintUsage();
-// The help screen for "h" or "help", then the version screen for "version".
-void ShowHelpAndVersion(const OptionList& options);
-// The program's name and hooks for the command-line driver.
-ProgramHooks Hooks();
-
-
-}  // namespace decoder
 
 }  // namespace ostrel

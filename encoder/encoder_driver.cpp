@@ -10,7 +10,6 @@
 #include "encoder/bitmap_file.h"
 #include "encoder/bitmap_reference.h"
 #include "encoder/picture_file.h"
-#include "encoder/help_text.h"
 #include "encoder/settings.h"
 #include "encoder/subtitle_source.h"
 #include "encoder/text_renderer.h"
@@ -38,7 +37,6 @@ constexpr char DetectedErrors[] = "Encoding process detected errors in source te
 constexpr char EncodingForced[] = "Encoding forced.";
 constexpr char EncodingInterrupted[] = "Encoding interrupted.";
 constexpr char UnsupportedGraphicMode[] = "Fatal error - unsupported graphic mode.";
-constexpr char ProgramName[] = "OstrelEncode";
 
 // What a pass, or one subtitle of it, came to: whether it reported a
 // problem in the log (the error flag), and whether it gave the file up
@@ -370,19 +368,5 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     if (failed) run.outcome.status = FileStatus::Failed;
     return run.outcome;
 }
-
-namespace encoder {
-
-ProgramHooks Hooks() {
-    ProgramHooks hooks;
-    hooks.programName = ProgramName;
-    hooks.PrintBanner = PrintEncoderBanner;
-    hooks.PrintUsage = PrintEncoderUsage;
-    hooks.ShowHelpAndVersion = ShowEncoderHelpAndVersion;
-    hooks.fileHandler = EncodeSourceFile;
-    return hooks;
-}
-
-}  // namespace encoder
 
 }  // namespace ostrel

@@ -20,11 +20,4 @@ constexpr std::uint32_t PlayerUnitLimit = 53220;
 // that the other files still go on.
 FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* fileName);
 
-namespace encoder {
-
-// The program's name and hooks for the command-line driver.
-ProgramHooks Hooks();
-
-}  // namespace encoder
-
 }  // namespace ostrel

@@ -3,9 +3,10 @@
 // set left-aligned in a 25-character field by the description format.
 #include "encoder/help_text.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <vector>
 
-#include "encoder/settings.h"
 
 namespace ostrel {
 namespace {
@@ -101,62 +102,75 @@ constexpr std::size_t ColumnRoom = 64;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-void PrintCommandHelp(const CommandHelp& entry) {
-    char column[ColumnRoom] = "";
-    if (entry.key != nullptr) std::snprintf(column, sizeof column, entry.columnFormat, entry.key);
-    std::printf(entry.descriptionFormat, column);
+// Appends the formatted text to `text`.
+__attribute__((format(printf, 2, 3))) void AppendFormatted(std::string* text, const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    if (length > 0) {
+        std::vector<char> formatted(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(formatted.data(), formatted.size(), format, arguments);
+        text->append(formatted.data(), static_cast<std::size_t>(length));
+    }
+    va_end(arguments);
 }
 
-void PrintPredefinedValue(const PredefinedValue& entry) {
-    std::printf(entry.format, entry.key);
+void AppendCommandHelp(std::string* text, const CommandHelp& entry) {
+    char column[ColumnRoom] = "";
+    if (entry.key != nullptr) std::snprintf(column, sizeof column, entry.columnFormat, entry.key);
+    AppendFormatted(text, entry.descriptionFormat, column);
+}
+
+void AppendPredefinedValue(std::string* text, const PredefinedValue& entry) {
+    AppendFormatted(text, entry.format, entry.key);
 }
 #pragma GCC diagnostic pop
 
 }  // namespace
 
-void PrintEncoderBanner() {
-    std::fputs("OstrelEncode version 1.5 (2003-10-10) - DVD subtitle encoder.\n", stdout);
-    std::fputs("Turns subtitle text and bitmaps into DVD sub-picture streams (.sup).\n", stdout);
-    std::fputs("\n", stdout);
+std::string EncoderBanner() {
+    return "OstrelEncode version 1.5 (2003-10-10) - DVD subtitle encoder.\n"
+           "Turns subtitle text and bitmaps into DVD sub-picture streams (.sup).\n"
+           "\n";
 }
 
-void PrintEncoderUsage() {
-    std::fputs("Usage:  OstrelEncode  [-options] subtitle1.txt [subtitle2.txt ...]\n\n", stdout);
-    std::fputs("          where subtitle1.txt is source subtitle text\n", stdout);
-    std::fputs("          options\n", stdout);
-    std::fputs("                -help         display help\n", stdout);
-    std::fputs("                -nolog        suppress log-file generation\n", stdout);
-    std::fputs("                -force        force encoding regardless errors\n", stdout);
-    std::printf("                -p:profile    load setting from profile (in %s)\n", EncoderProfileFileName);
-    std::fputs("                -version      display version info\n", stdout);
-    std::fputs("\n", stdout);
+std::string EncoderUsage() {
+    std::string text =
+        "Usage:  OstrelEncode  [-options] subtitle1.txt [subtitle2.txt ...]\n\n"
+        "          where subtitle1.txt is source subtitle text\n"
+        "          options\n"
+        "                -help         display help\n"
+        "                -nolog        suppress log-file generation\n"
+        "                -force        force encoding regardless errors\n";
+    AppendFormatted(&text, "                -p:profile    load setting from profile (in %s)\n", EncoderProfileFileName);
+    text += "                -version      display version info\n"
+            "\n";
+    return text;
 }
 
-void PrintEncoderHelp() {
-    PrintEncoderUsage();
-    std::fputs(SourceFormatText, stdout);
-    for (const CommandHelp& entry : FrameCommands) PrintCommandHelp(entry);
-    std::fputs(FrameCommandsNote, stdout);
-    for (const CommandHelp& entry : OtherCommands) PrintCommandHelp(entry);
-    std::fputs("\n", stdout);
-    std::fputs("Every command is valid until it is set to new value. Default values\n", stdout);
-    std::printf("are taken from C:\\Documents and Settings\\<user>\\%s,\n", EncoderProfileFileName);
-    std::printf("section [%s], and are predefined as follows:\n\n", "Default");
-    for (const PredefinedValue& entry : PredefinedValues) PrintPredefinedValue(entry);
-    std::fputs("\n", stdout);
-    std::fputs(ClosingText, stdout);
+std::string EncoderHelp() {
+    std::string text = SourceFormatText;
+    for (const CommandHelp& entry : FrameCommands) AppendCommandHelp(&text, entry);
+    text += FrameCommandsNote;
+    for (const CommandHelp& entry : OtherCommands) AppendCommandHelp(&text, entry);
+    text += "\n"
+            "Every command is valid until it is set to new value. Default values\n";
+    AppendFormatted(&text, "are taken from C:\\Documents and Settings\\<user>\\%s,\n", EncoderProfileFileName);
+    AppendFormatted(&text, "section [%s], and are predefined as follows:\n\n", "Default");
+    for (const PredefinedValue& entry : PredefinedValues) AppendPredefinedValue(&text, entry);
+    text += "\n";
+    text += ClosingText;
+    return text;
 }
 
-void PrintEncoderVersion() {
-    std::fputs("Home page          : see README.md\n", stdout);
-    std::fputs("Bug report send to : the project's issue tracker\n", stdout);
-    std::fputs("\n", stdout);
-    std::fputs(ReleaseHistory, stdout);
-}
-
-void ShowEncoderHelpAndVersion(const OptionList& options) {
-    if (HasOption(&options, "h") || HasOption(&options, "help")) PrintEncoderHelp();
-    if (HasOption(&options, "version")) PrintEncoderVersion();
+std::string EncoderVersion() {
+    return std::string("Home page          : see README.md\n"
+                       "Bug report send to : the project's issue tracker\n"
+                       "\n") +
+           ReleaseHistory;
 }
 
 }  // namespace ostrel

@@ -1,22 +1,24 @@
 // The encoder's console texts: banner, usage, help and version screens.
 #pragma once
 
+#include <string>
+
 namespace ostrel {
 
 // The name of the encoder's profile file, as the texts show it.
 constexpr char EncoderProfileFileName[] = "OstrelEncode.ini";
 
-// Prints the banner: name, version and role, one more line, an empty line.
-void PrintEncoderBanner();
+// The banner: name, version and role, one more line, an empty line.
+std::string EncoderBanner();
 
-// Prints the usage text (also the start of the help screen).
-void PrintEncoderUsage();
+// The usage screen.
+std::string EncoderUsage();
 
-// Prints the help screen: the usage text, the source format, the commands
-// and their predefined values.
-void PrintEncoderHelp();
+// What the help screen adds after the usage: the source format, the
+// commands and their predefined values.
+std::string EncoderHelp();
 
-// Prints the version screen: contact lines and the release history.
-void PrintEncoderVersion();
+// The version screen: contact lines and the release history.
+std::string EncoderVersion();
 
 }  // namespace ostrel

@@ -1,6 +1,17 @@
-// Entry point of OstrelEncode: the shared command-line driver with the
-// encoder's hooks.
+// OstrelEncode: the suite's driver with the encoder's screens and its file
+// handler.
 #include "encoder/encoder_driver.h"
+#include "encoder/help_text.h"
 #include "frontend/command_line.h"
 
-int main(int argc, char** argv) { return ostrel::RunCommandLine(argc, argv, ostrel::encoder::Hooks()); }
+int main(int argc, char** argv) {
+    const ostrel::Program program{
+        .name = "OstrelEncode",
+        .banner = ostrel::EncoderBanner(),
+        .usage = ostrel::EncoderUsage(),
+        .help = ostrel::EncoderHelp(),
+        .version = ostrel::EncoderVersion(),
+        .fileHandler = ostrel::EncodeSourceFile,
+    };
+    return ostrel::RunCommandLine(argc, argv, program);
+}

@@ -11,6 +11,7 @@
 #include "frontend/path_text.h"
 #include "platform/file_system.h"
 #include "platform/profile_file.h"
+#include "supkit/frame_time.h"
 
 namespace ostrel {
 namespace {
@@ -20,7 +21,6 @@ constexpr std::int32_t BoldWeight = 700;
 constexpr std::uint8_t NonAntialiasedQuality = 3;
 constexpr std::uint32_t CharSetMask = 0xFF;
 constexpr std::size_t ProfileValueRoom = 254;
-constexpr double MaxFrameRate = 90000.0;  // one frame per clock tick
 constexpr char ProfileFileName[] = "OstrelEncode.ini";
 
 // Font size in points and character height in pixels: height = 4 * size / -3.
@@ -42,11 +42,6 @@ std::string UpperAscii(std::string text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
-}
-
-// A rate the frame-length and whole-rate arithmetic can work with.
-bool IsUsableFrameRate(double rate) {
-    return std::isfinite(rate) && rate > 0 && rate <= MaxFrameRate;
 }
 
 // "%lg": true and the number when `text` starts (after white space) with one.

@@ -75,10 +75,6 @@ void SplitKeyValue(const char* line, std::string* key, std::string* value);
 void ApplyCommand(EncoderSettings* target, const char* line, const EncoderSettings& defaults,
                   std::int32_t subtitleCount);
 
-// The help and version screens: the encoder's ShowHelpAndVersion hook
-// (defined with the screens' texts in help_text.cpp).
-void ShowEncoderHelpAndVersion(const OptionList& options);
-
 // The decimal integer at the start of `text` as the commands read it:
 // leading blanks, an optional sign, the digits up to the first other
 // character (no digits give 0), in wrapping 32-bit arithmetic.

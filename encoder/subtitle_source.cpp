@@ -11,7 +11,6 @@ namespace ostrel {
 namespace {
 
 constexpr std::size_t SniffBytes = 64 * 1024;
-constexpr std::int64_t TicksPerMillisecond = TicksPerSecond / 1000;
 constexpr char SubRipExtension[] = "srt";
 
 // The whole frame rate that frame numbers are counted at: rate + 0.5.

@@ -56,11 +56,24 @@ bool IsFilePattern(const char* argument) {
     return argument != nullptr && !IsIgnoredArgument(argument) && !IsOptionArgument(argument);
 }
 
-std::string ProgramName(int argc, char** argv, const ProgramHooks& hooks) {
-    if (hooks.programName != nullptr && hooks.programName[0] != '\0') return hooks.programName;
+std::string ProgramName(int argc, char** argv, const Program& program) {
+    if (program.name != nullptr && program.name[0] != '\0') return program.name;
     if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') return FallbackProgramName;
     const std::string name = FileNamePart(argv[0]);
     return name.empty() ? FallbackProgramName : name;
+}
+
+void PrintScreen(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// The help and version screens the options ask for.
+void PrintHelpAndVersion(const OptionList& options, const Program& program) {
+    if (HasOption(&options, "h") || HasOption(&options, "help")) {
+        PrintScreen(program.usage);
+        PrintScreen(program.help);
+    }
+    if (HasOption(&options, "version")) PrintScreen(program.version);
 }
 
 void PrintProblem(const std::string& programName, const std::string& problem) {
@@ -71,12 +84,12 @@ void PrintProblem(const std::string& programName, const std::string& problem) {
 // Hands every match of one pattern to the handler until one fails, printing
 // the problems each reports. Returns false when the pattern matched nothing;
 // `allOk` turns false with the first outcome that is not Ok.
-bool ExpandPattern(const char* pattern, const OptionList& options, const ProgramHooks& hooks,
+bool ExpandPattern(const char* pattern, const OptionList& options, const Program& program,
                    const std::string& programName, bool* allOk) {
     const std::vector<platform::FoundFile> matches = platform::FindMatchingFiles(pattern);
     for (const platform::FoundFile& match : matches) {
-        if (hooks.fileHandler == nullptr) break;
-        const FileOutcome outcome = hooks.fileHandler(options, match.fullPath.c_str(), match.name.c_str());
+        if (program.fileHandler == nullptr) break;
+        const FileOutcome outcome = program.fileHandler(options, match.fullPath.c_str(), match.name.c_str());
         for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
         if (outcome.status != FileStatus::Ok) *allOk = false;
         if (outcome.status == FileStatus::Failed) break;
@@ -110,19 +123,19 @@ OptionList BuildOptionList(int argc, char** argv) {
     return options;
 }
 
-int RunCommandLine(int argc, char** argv, const ProgramHooks& hooks) {
-    if (hooks.PrintBanner != nullptr) hooks.PrintBanner();
+int RunCommandLine(int argc, char** argv, const Program& program) {
+    PrintScreen(program.banner);
     if (argc < 2 || argv == nullptr) {
-        if (hooks.PrintUsage != nullptr) hooks.PrintUsage();
+        PrintScreen(program.usage);
         return SuccessStatus;
     }
     const OptionList options = BuildOptionList(argc, argv);
-    if (hooks.ShowHelpAndVersion != nullptr) hooks.ShowHelpAndVersion(options);
-    const std::string programName = ProgramName(argc, argv, hooks);
+    PrintHelpAndVersion(options, program);
+    const std::string programName = ProgramName(argc, argv, program);
     bool allOk = true;
     for (int i = 1; i < argc; ++i) {
         if (!IsFilePattern(argv[i])) continue;
-        if (!ExpandPattern(argv[i], options, hooks, programName, &allOk)) {
+        if (!ExpandPattern(argv[i], options, program, programName, &allOk)) {
             PrintProblem(programName, std::string("no file matches \"") + argv[i] + "\"");
             allOk = false;
         }

@@ -1,7 +1,9 @@
-// The command-line driver shared by the three programs, and the option
-// lookups. Options begin with "-" or "/" ("--" reads like "-"); every other
-// argument is a file pattern whose matches are handed to the program's
-// FileHandler one by one.
+// The command-line driver shared by the programs of the suite, and the
+// option lookups. A program is a table of what differs between them (its
+// name, its screens, its work per file); the driver prints the screens and
+// runs the rest. Options begin with "-" or "/" ("--" reads like "-"); every
+// other argument is a file pattern whose matches are handed to the
+// program's FileHandler one by one.
 #pragma once
 
 #include <string>
@@ -31,15 +33,19 @@ void NoteProblem(FileOutcome* outcome, std::string problem);
 // Adds the problem `<what> "<path>"`.
 void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& path);
 
-// Per-file hook: options, the file's absolute path, its bare name.
+// A program's work on one file: options, the file's absolute path, its bare name.
 using FileHandler = FileOutcome (*)(const OptionList& options, const char* fullPath, const char* fileName);
 
-// The program's name for its messages, and the four hooks it supplies.
-struct ProgramHooks {
-    const char* programName = nullptr;  // when null, the name the program was started by
-    void (*PrintBanner)() = nullptr;
-    void (*PrintUsage)() = nullptr;
-    void (*ShowHelpAndVersion)(const OptionList& options) = nullptr;
+// One program of the suite: what differs from the others. The driver prints
+// the banner first on every run; the usage alone when there are no
+// arguments; the usage and then the help for "h" or "help"; the version for
+// "version" (after the help when both are asked for).
+struct Program {
+    const char* name = nullptr;  // how messages name it; when null, the name it was started by
+    std::string banner;          // its name line, one more line, an empty line
+    std::string usage;
+    std::string help;            // what the help screen adds after the usage
+    std::string version;
     FileHandler fileHandler = nullptr;
 };
 
@@ -47,7 +53,7 @@ struct ProgramHooks {
 // help and version, then the handler for every matching file. Returns the
 // exit status: 1 when a handler's outcome was not Ok or a file pattern
 // matched nothing, else 0.
-int RunCommandLine(int argc, char** argv, const ProgramHooks& hooks);
+int RunCommandLine(int argc, char** argv, const Program& program);
 
 // Builds the OptionList from the arguments (argv[0] is skipped).
 OptionList BuildOptionList(int argc, char** argv);

@@ -1,4 +1,4 @@
-// Small path and text helpers that all three programs share.
+// Small path and text helpers that the programs of the suite share.
 #pragma once
 
 #include <cstdint>

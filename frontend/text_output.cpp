@@ -1,37 +1,39 @@
-// Text output files: stdio streams written in binary mode, with every line
-// feed expanded to carriage return and line feed on the way out.
+// Text output files: text gathered in memory with every line feed expanded
+// to carriage return and line feed, written through the platform's file
+// calls at each flush.
 #include "frontend/text_output.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <vector>
 
 namespace ostrel {
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
-constexpr std::size_t LineEndSize = 2;
+constexpr char LineEnd[] = "\r\n";
 
-void WriteBytes(TextOutputFile* file, const char* bytes, std::size_t count) {
-    if (count == 0) return;
-    if (std::fwrite(bytes, 1, count, file->stream) != count) file->failed = true;
+bool IsOpen(const TextOutputFile* file) {
+    return file != nullptr && file->handle != platform::InvalidFile;
 }
 
 }  // namespace
 
 TextOutputFile::~TextOutputFile() {
-    if (stream != nullptr) std::fclose(stream);
+    CloseTextOutput(this);
 }
 
 bool CreateTextOutput(TextOutputFile* file, const char* path) {
     if (file == nullptr || path == nullptr) return false;
-    if (file->stream != nullptr) CloseTextOutput(file);
+    if (IsOpen(file)) CloseTextOutput(file);
     file->failed = false;
-    file->stream = std::fopen(path, "wb");
-    return file->stream != nullptr;
+    file->size = 0;
+    file->pending.clear();
+    file->handle = platform::CreateTruncatedFile(path);
+    return IsOpen(file);
 }
 
 void TextPrintf(TextOutputFile* file, const char* format, ...) {
-    if (file == nullptr || file->stream == nullptr || format == nullptr) return;
+    if (!IsOpen(file) || format == nullptr) return;
     std::va_list arguments;
     va_start(arguments, format);
     std::va_list measuring;
@@ -50,28 +52,31 @@ void TextPrintf(TextOutputFile* file, const char* format, ...) {
 }
 
 void TextWrite(TextOutputFile* file, const std::string& text) {
-    if (file == nullptr || file->stream == nullptr) return;
+    if (!IsOpen(file)) return;
     std::size_t start = 0;
     for (std::size_t feed = text.find('\n'); feed != std::string::npos; feed = text.find('\n', start)) {
-        WriteBytes(file, text.data() + start, feed - start);
-        WriteBytes(file, LineEnd, LineEndSize);
+        file->pending.append(text, start, feed - start);
+        file->pending += LineEnd;
         start = feed + 1;
     }
-    WriteBytes(file, text.data() + start, text.size() - start);
+    file->pending.append(text, start, std::string::npos);
 }
 
 void FlushTextOutput(TextOutputFile* file) {
-    if (file == nullptr || file->stream == nullptr) return;
-    if (std::fflush(file->stream) != 0) file->failed = true;
+    if (!IsOpen(file) || file->pending.empty()) return;
+    const std::int64_t written = platform::WriteFileAt(file->handle, file->size, file->pending.data(),
+                                                       file->pending.size());
+    if (written != static_cast<std::int64_t>(file->pending.size())) file->failed = true;
+    if (written > 0) file->size += written;
+    file->pending.clear();
 }
 
 bool CloseTextOutput(TextOutputFile* file) {
     if (file == nullptr) return false;
-    if (file->stream == nullptr) return !file->failed;
+    if (!IsOpen(file)) return !file->failed;
     FlushTextOutput(file);
-    if (std::ferror(file->stream) != 0) file->failed = true;
-    if (std::fclose(file->stream) != 0) file->failed = true;
-    file->stream = nullptr;
+    platform::CloseFile(file->handle);
+    file->handle = platform::InvalidFile;
     return !file->failed;
 }
 

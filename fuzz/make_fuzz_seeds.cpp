@@ -203,7 +203,7 @@ void WriteVobSubSeeds(const fs::path& indexFolder, const fs::path& subFolder, co
     DataFile file;
     OpenDataFile(&file, sample.c_str(), OfRead);
     SupUnit unit;
-    for (std::size_t n = 0; ReadSupUnit(&file, &unit) == 1; ++n)
+    for (std::size_t n = 0; ReadSubtitleBlock(&file, nullptr, nullptr, nullptr, nullptr, &unit) == 1; ++n)
         AddVobSubUnit(&output, n % 2, unit.bytes, unit.startTime, unit.spare);
     CloseDataFile(&file);
     fs::remove(sample);

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "reader/bitmap_export.h"
+#include "reader/each_stream.h"
 #include "reader/frame_rate.h"
 #include "reader/html_text.h"
 #include "reader/subtitle_input.h"
-#include "reader/version_text.h"
-#include "supkit/data_file.h"
 #include "supkit/rle_codec.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
@@ -23,7 +23,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr char ProgramName[] = "OstrelHTML";
 constexpr char ReportExtension[] = ".html";
 constexpr char RuleLine[] = "<HR align=center size=1 width=\"99%\">\n";
 constexpr std::uint32_t SecondsPerMinute = 60;
@@ -36,8 +35,8 @@ struct ReportContext {
     std::uint32_t wholeRate = 1;
     bool bitmaps = false;
     std::string bitmapStem;        // the page's path without its extension
-    std::uint32_t showFrame = 0;   // frame of the last show header met
-    std::uint32_t hideFrame = 0;   // frame of the last hide header met
+    std::uint32_t showFrame = 0;   // the picture's show frame, else the last show header's
+    std::uint32_t hideFrame = 0;   // its stop frame, else the last hide header's
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
     FileOutcome* outcome = nullptr;
@@ -101,8 +100,8 @@ void WriteFilePosition(TextOutputFile* out, std::uint64_t filePosition) {
     TextPrintf(out, "filepos = %09llX\n<BR>\n", static_cast<unsigned long long>(filePosition));
 }
 
-// One control header; notes the frame of a show or hide header.
-void WriteControlHeader(TextOutputFile* out, const ControlHeader& header, std::uint32_t blockFrame,
+// The rows of one control sequence; notes the frame of a show or hide header.
+void WriteControlSequenceRows(TextOutputFile* out, const ControlHeader& header, std::uint32_t blockFrame,
                         ReportContext* context) {
     const double fps = context->wholeRate;
     const double wait = std::floor(fps * (header.delay / static_cast<double>(TicksPerSecond)) + 0.5) / fps;
@@ -144,7 +143,13 @@ void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, const InputUnit
     WriteBlockHead(out, block, unit.supPosition + BlockHeadSize, InputUnitSize(unit), blockFrame, *context);
     if (context->vobsub) WriteFilePosition(out, unit.filePosition);
     const std::size_t count = UsedHeaderCount(block);
-    for (std::size_t i = 0; i < count; ++i) WriteControlHeader(out, block.headers[i], blockFrame, context);
+    for (std::size_t i = 0; i < count; ++i) WriteControlSequenceRows(out, block.headers[i], blockFrame, context);
+    // A picture with a player time is on screen from its first show to the
+    // first stop after it; without one the last show and hide met stand.
+    if (const std::optional<ShownFrames> shown = FindShownFrames(block, blockFrame, context->frameLength)) {
+        context->showFrame = shown->show;
+        context->hideFrame = shown->stop;
+    }
     static const ControlHeader NoHeader;
     const ControlHeader& first = count > 0 ? block.headers[0] : NoHeader;
     WritePictureSize(out, first.rect);
@@ -174,7 +179,7 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     context.bitmapStem = outputPath;
     ChangeExtension(&context.bitmapStem, "");
     std::printf("%s --> %s\n", input->path.c_str(), outputPath.c_str());
-    if (outputPath == input->path || outputPath == input->subPath)
+    if (WouldReplaceInput(*input, outputPath))
         return NoteFileProblem(outcome, "will not replace its own input", outputPath);
     TextOutputFile out;
     if (!CreateTextOutput(&out, outputPath.c_str())) return NoteFileProblem(outcome, "cannot create", outputPath);
@@ -187,7 +192,6 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlock(&out, block, unit, &context);
     TextWrite(&out, "</FONT>\n</BODY>\n</HTML>\n");
-    if (stream + 1 == input->streams.size()) FinishSubtitleInput(*input, outcome);
     if (!CloseTextOutput(&out)) NoteFileProblem(outcome, "cannot write", outputPath);
 }
 
@@ -207,55 +211,7 @@ std::string FormatTimeCode(std::uint32_t frame, double rate) {
 }
 
 FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
-    const std::string inputPath = fullPath != nullptr ? fullPath : "";
-    FileOutcome outcome;
-    SubtitleInput input;
-    if (!OpenSubtitleInput(inputPath, &input, &outcome)) return outcome;
-    for (std::size_t stream = 0; stream < input.streams.size(); ++stream)
-        WriteStreamReport(options, &input, stream, &outcome);
-    return outcome;
+    return HandleEachStream(options, fullPath, WriteStreamReport);
 }
-
-namespace htmlview {
-
-void PrintBanner() {
-    std::fputs("OstrelHTML version 1.5 (2003-10-01) - DVD subtitle HTML viewer.\n", stdout);
-    PrintBannerNote();
-    std::fputs("\n", stdout);
-}
-
-void PrintUsage() {
-    std::fputs("Usage:  OstrelHTML  [-options] subtitle1.sup  [subtitle2.sup ...]\n\n",
-               stdout);
-    PrintReaderUsageLines();
-}
-
-void ShowHelpAndVersion(const OptionList& options) {
-    if (HasOption(&options, "h") || HasOption(&options, "help")) {
-        PrintUsage();
-        std::fputs("DVD subtitle HTML viewer creates html-files from subtitle sup-file\n"
-                   "(result of VobEdit demultiplexor).\n"
-                   "This html-file contains useful information about every subtitle block\n"
-                   "such as address, size, timing, subtitle position on the screen, \n"
-                   "palette, alpha-channel setting etc..\n"
-                   "\n"
-                   "With option -bitmap are also created bitmaps for every subtitle screen.\n\n",
-                   stdout);
-    }
-    if (HasOption(&options, "version")) PrintVersionText();
-}
-
-ProgramHooks Hooks() {
-    ProgramHooks hooks;
-    hooks.programName = ProgramName;
-    hooks.PrintBanner = PrintBanner;
-    hooks.PrintUsage = PrintUsage;
-    hooks.ShowHelpAndVersion = ShowHelpAndVersion;
-    hooks.fileHandler = WriteHtmlReport;
-    return hooks;
-}
-
-
-}  // namespace htmlview
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
-// OstrelHTML's module: the HTML page that describes every block of a ".sup"
-// file (and, with "-bitmap", shows its picture), and the program's texts.
+// OstrelHTML's module: the HTML page that describes every block of each
+// stream of a ".sup" file or a VobSub (and, with "-bitmap", shows its
+// picture).
 #pragma once
 
 #include <cstdint>
@@ -17,19 +18,5 @@ FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, con
 
 // "hh:mm:ss:ff" of a frame number, counted at the whole frame rate of `rate`.
 std::string FormatTimeCode(std::uint32_t frame, double rate);
-
-namespace htmlview {
-
-// The program's name line, a note and an empty line.
-void PrintBanner();
-// The usage screen.
-void PrintUsage();
-// The help screen for "h" or "help", then the version screen for "version".
-void ShowHelpAndVersion(const OptionList& options);
-// The program's name and hooks for the command-line driver.
-ProgramHooks Hooks();
-
-
-}  // namespace htmlview
 
 }  // namespace ostrel

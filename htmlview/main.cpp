@@ -1,6 +1,32 @@
-// Entry point of OstrelHTML: the shared command-line driver with the HTML
-// viewer's hooks.
+// OstrelHTML: the suite's driver with the HTML viewer's screens and its file
+// handler.
 #include "frontend/command_line.h"
 #include "htmlview/html_report.h"
+#include "reader/program_texts.h"
 
-int main(int argc, char** argv) { return ostrel::RunCommandLine(argc, argv, ostrel::htmlview::Hooks()); }
+namespace {
+
+// The blank before the line end after "screen," belongs to the text.
+constexpr char Help[] =
+    "DVD subtitle HTML viewer creates html-files from subtitle sup-file\n"
+    "(result of VobEdit demultiplexor).\n"
+    "This html-file contains useful information about every subtitle block\n"
+    "such as address, size, timing, subtitle position on the screen, \n"
+    "palette, alpha-channel setting etc..\n"
+    "\n"
+    "With option -bitmap are also created bitmaps for every subtitle screen.\n\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ostrel::Program program{
+        .name = "OstrelHTML",
+        .banner = ostrel::ReaderBanner("OstrelHTML version 1.5 (2003-10-01) - DVD subtitle HTML viewer.\n"),
+        // Two blanks before "[subtitle2.sup", unlike the decoder's usage line.
+        .usage = ostrel::ReaderUsage("Usage:  OstrelHTML  [-options] subtitle1.sup  [subtitle2.sup ...]\n\n"),
+        .help = Help,
+        .version = ostrel::ReaderVersion(),
+        .fileHandler = ostrel::WriteHtmlReport,
+    };
+    return ostrel::RunCommandLine(argc, argv, program);
+}

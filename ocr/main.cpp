@@ -1,6 +1,50 @@
-// Entry point of OstrelOCR: the shared command-line driver with the text
-// recogniser's hooks.
+// OstrelOCR: the suite's driver with the text recogniser's screens and its
+// file handler.
 #include "frontend/command_line.h"
 #include "ocr/ocr_driver.h"
+#include "platform/ocr_engine.h"
+#include "reader/program_texts.h"
 
-int main(int argc, char** argv) { return ostrel::RunCommandLine(argc, argv, ostrel::ocr::Hooks()); }
+namespace {
+
+constexpr char Usage[] =
+    "Usage:  OstrelOCR  [-options] subtitle1.sup [subtitle2.sup ...]\n\n"
+    "          where subtitle1.sup is a sub-picture stream (.sup) or a VobSub index (.idx)\n"
+    "          options\n"
+    "                -help         display help\n"
+    "                -lang:L       recognition language (eng, deu, fra, eng+fra ...)\n"
+    "                -review       also write name.ocr.html: every picture beside its text\n"
+    "                -j:N          read N pictures at once (default: one per core)\n"
+    "                -version      display version info\n"
+    "\n";
+
+constexpr char Help[] =
+    "DVD subtitle text recognition reads the pictures of sub-picture streams\n"
+    "and writes their text as SubRip, beside each input:\n"
+    "\n"
+    "  movie.sup        -->  movie.srt (UTF-8, times in milliseconds)\n"
+    "  forced subtitles -->  movie.forced.srt (only when the stream has any)\n"
+    "  -review          -->  movie.ocr.html (every picture beside its text)\n"
+    "  movie.idx        -->  one .srt per stream (movie.en.srt, movie.de.srt ...)\n"
+    "\n"
+    "Italic lines are written as <i>...</i>, and subtitles in the upper part\n"
+    "of the frame begin with {\\an8}. Entries with doubtful words and pictures\n"
+    "without readable text are listed on standard error.\n"
+    "\n"
+    "The language is -lang:, else the VobSub stream's own when its data is\n"
+    "installed, else eng. Data for other languages comes in Debian packages\n"
+    "named tesseract-ocr-<code> (tesseract-ocr-deu, tesseract-ocr-fra ...).\n\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ostrel::Program program{
+        .name = "OstrelOCR",
+        .banner = ostrel::ReaderBanner("OstrelOCR version 1.5 - DVD subtitle text recognition.\n"),
+        .usage = Usage,
+        .help = Help,
+        .version = std::string(ostrel::ContactLines) + "Text engine: " + ostrel::platform::OcrEngineVersion() + "\n\n",
+        .fileHandler = ostrel::ocr::RecogniseFile,
+    };
+    return ostrel::RunCommandLine(argc, argv, program);
+}

@@ -17,9 +17,4 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
 bool ReadThreadCount(const OptionList& options, int* threads);
 constexpr int MaxThreads = 256;
 
-void PrintBanner();
-void PrintUsage();
-void ShowHelpAndVersion(const OptionList& options);
-ProgramHooks Hooks();
-
 }  // namespace ostrel::ocr

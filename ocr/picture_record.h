@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ocr/index_picture.h"
-#include "ocr/show_times.h"
+#include "supkit/show_times.h"
 #include "ocr/text_colours.h"
 #include "supkit/subtitle_block.h"
 

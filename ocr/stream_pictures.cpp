@@ -59,7 +59,6 @@ InputStreams ReadInputStreams(const std::string& path, FileOutcome* outcome) {
         }
         streams.streams.push_back(std::move(stream));
     }
-    FinishSubtitleInput(input, outcome);
     return streams;
 }
 

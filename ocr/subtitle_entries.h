@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ocr/picture_record.h"
+#include "supkit/show_times.h"
 #include "subrip/subrip_entry.h"
 #include "supkit/subtitle_block.h"
 

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <string>
+
+#include "supkit/show_times.h"
 
 namespace ostrel {
 
@@ -31,6 +32,16 @@ std::uint32_t WholeFrameRate(double rate) {
 std::uint32_t FramesFromTicks(std::uint32_t ticks, std::int32_t frameLength) {
     const std::uint64_t length = static_cast<std::uint64_t>(std::max<std::int32_t>(frameLength, 1));
     return static_cast<std::uint32_t>((2 * static_cast<std::uint64_t>(ticks) + length) / (2 * length));
+}
+
+std::optional<ShownFrames> FindShownFrames(const SubtitleBlock& block, std::uint32_t blockFrame,
+                                           std::int32_t frameLength) {
+    const ShowTimes times = FindShowTimes(block);
+    if (!times.shown || !times.hidden) return std::nullopt;
+    const auto frameOf = [&](std::size_t header) {
+        return blockFrame + FramesFromTicks(static_cast<std::uint32_t>(block.headers[header].delay), frameLength);
+    };
+    return ShownFrames{frameOf(times.showHeader), frameOf(times.stopHeader)};
 }
 
 }  // namespace ostrel

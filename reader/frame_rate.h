@@ -1,23 +1,24 @@
-// The frame rate options of the two reading programs ("fr:N", "ntsc", "pal")
-// and the arithmetic between 90 kHz ticks, frames and whole frame rates.
+// The frame rate options of the reading programs ("fr:N", "ntsc", "pal"),
+// the arithmetic between 90 kHz ticks, frames and whole frame rates, and the
+// frames at which a block's picture shows and stops.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "frontend/command_line.h"
 #include "supkit/frame_time.h"
+#include "supkit/subtitle_block.h"
 
 namespace ostrel {
 
 constexpr double PalFrameRate = 25.0;
 constexpr double NtscFrameRate = 29.97;
-// The highest rate at which one frame still lasts a whole tick; higher rates
-// are clamped to it so that ReadingFrameLength never comes out as 0.
-constexpr double MaxFrameRate = 180000.0;
 constexpr std::size_t RateValueSize = 256;
 
 // The rate the options ask for: "fr:N" scanned with "%lg", then "ntsc"
-// (29.97), then "pal" (25); 25 when not above 0; at most MaxFrameRate.
+// (29.97), then "pal" (25); 25 when not above 0; higher rates than
+// MaxFrameRate are held at it, one frame a tick.
 double ReadFrameRate(const OptionList& options);
 
 // Ticks of one frame as the reading programs count frames: FrameLengthOf,
@@ -30,5 +31,18 @@ std::uint32_t WholeFrameRate(double rate);
 // ticks / frameLength rounded to the nearest frame, halves up, over the whole
 // unsigned 32-bit range of ticks (formed in 64 bits, without overflow).
 std::uint32_t FramesFromTicks(std::uint32_t ticks, std::int32_t frameLength);
+
+// The frames at which a block's picture shows and stops.
+struct ShownFrames {
+    std::uint32_t show = 0;
+    std::uint32_t stop = 0;
+};
+
+// The picture's frames as a player shows it (FindShowTimes: the first show
+// and the first stop at or after it), each the block's frame plus its
+// sequence's delay in frames. None when the block has no show or no stop
+// after it: no player time exists.
+std::optional<ShownFrames> FindShownFrames(const SubtitleBlock& block, std::uint32_t blockFrame,
+                                           std::int32_t frameLength);
 
 }  // namespace ostrel

@@ -6,15 +6,14 @@
 
 #include "frontend/path_text.h"
 #include "platform/file_io.h"
-#include "reader/reader_input.h"
+#include "platform/file_system.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/vobsub_packs.h"
 
 namespace ostrel {
 namespace {
 
-constexpr std::size_t HeadSize = 64;                 // enough for the index's first line
-constexpr std::int64_t MaxWholeFileSize = 1LL << 31; // an index or a ".sub" read into memory
+constexpr std::size_t HeadSize = 64;  // enough for the index's first line
 constexpr std::int64_t SizeWordSize = 2;
 constexpr std::uint8_t PackStartCode[] = {0x00, 0x00, 0x01, 0xBA};
 
@@ -30,19 +29,8 @@ std::string NameTag(const std::string& id) {
     return tag;
 }
 
-// Reads the whole file into `bytes` in one read. False when it cannot be
-// opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
-    const platform::FileHandle file = platform::OpenExistingFile(path.c_str(), false);
-    if (file == platform::InvalidFile) return false;
-    const std::int64_t size = platform::FileSizeOf(file);
-    bool read = size >= 0 && size < MaxWholeFileSize;
-    if (read) {
-        bytes->resize(static_cast<std::size_t>(size));
-        read = platform::ReadFileAt(file, 0, bytes->data(), bytes->size()) == size;
-    }
-    platform::CloseFile(file);
-    return read;
+std::string AtByte(const char* what, std::int64_t position, const std::string& path) {
+    return std::string(what) + " at byte " + std::to_string(position) + " in \"" + path + "\"";
 }
 
 // The ".sub" beside the index: the same name with ".sub" (or ".SUB").
@@ -101,7 +89,7 @@ bool OpenVobSub(const std::vector<std::uint8_t>& text, SubtitleInput* input, Fil
 
     input->subPath = FindSubPath(input->path);
     std::vector<std::uint8_t> sub;
-    if (!ReadWholeFile(input->subPath, &sub)) {
+    if (!platform::ReadWholeFile(input->subPath, &sub).ok) {
         NoteVobSubProblems(*input, problems, outcome);
         NoteProblem(outcome, "cannot open \"" + input->subPath + "\", the .sub of \"" + input->path + "\"");
         return false;
@@ -117,14 +105,26 @@ bool OpenVobSub(const std::vector<std::uint8_t>& text, SubtitleInput* input, Fil
     return true;
 }
 
-bool ReadSupInputUnit(SubtitleInput* input, InputUnit* unit) {
+// Notes where the blocks stopped when they did not take the whole file.
+void NoteBytesThatAreNotBlocks(const SubtitleInput& input) {
+    const SupFraming& framing = input.supFraming;
+    if (framing.cutShortAt >= 0)
+        NoteProblem(input.outcome, AtByte("truncated block", framing.cutShortAt, input.path));
+    else if (framing.nextBlock < framing.fileSize)
+        NoteProblem(input.outcome, AtByte("foreign data", framing.nextBlock, input.path));
+}
+
+bool ReadSupInputUnit(SubtitleInput* input, InputUnit* unit, SubtitleBlock* block) {
+    if (input->supFraming.nextBlock >= 0) return false;  // read to its end already
     const std::int64_t blockStart = input->sup.position;
     SupUnit read;
-    if (ReadSupUnit(&input->sup, &read) == 0) {
+    bool truncated = false;
+    if (ReadSubtitleBlock(&input->sup, block, nullptr, nullptr, &truncated, &read) == 0) {
         input->supFraming.nextBlock = blockStart;
+        NoteBytesThatAreNotBlocks(*input);
         return false;
     }
-    if (read.truncated && input->supFraming.cutShortAt < 0) input->supFraming.cutShortAt = blockStart;
+    if (truncated && input->supFraming.cutShortAt < 0) input->supFraming.cutShortAt = blockStart;
     unit->startTime = read.startTime;
     unit->spare = read.spare;
     unit->filePosition = static_cast<std::uint64_t>(blockStart);
@@ -134,7 +134,7 @@ bool ReadSupInputUnit(SubtitleInput* input, InputUnit* unit) {
     return true;
 }
 
-bool ReadVobSubInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit) {
+bool ReadVobSubInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) {
     if (stream >= input->units.size() || input->nextUnit[stream] >= input->units[stream].units.size()) return false;
     const VobSubStreamUnit& read = input->units[stream].units[input->nextUnit[stream]++];
     unit->startTime = read.startTime;
@@ -144,6 +144,11 @@ bool ReadVobSubInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* un
     unit->bytes = read.bytes;
     unit->truncated = false;
     input->nextSupPosition[stream] += BlockHeadSize + static_cast<std::uint32_t>(read.bytes.size());
+    if (block != nullptr) {
+        block->startTime = unit->startTime;
+        block->spare = unit->spare;
+        ParseSubPictureUnit(unit->bytes, block);
+    }
     return true;
 }
 
@@ -151,7 +156,9 @@ bool ReadVobSubInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* un
 
 bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome) {
     input->path = path;
-    if (!OpenSupInput(&input->sup, path)) {
+    input->outcome = outcome;
+    OpenDataFile(&input->sup, path.c_str(), OfRead);
+    if (!IsDataFileOpen(&input->sup)) {
         NoteFileProblem(outcome, "cannot open", path);
         return false;
     }
@@ -162,7 +169,7 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
         std::vector<std::uint8_t> text;
         CloseDataFile(&input->sup);
         input->isVobSub = true;
-        if (!ReadWholeFile(path, &text)) {
+        if (!platform::ReadWholeFile(path, &text).ok) {
             NoteFileProblem(outcome, "cannot read", path);
             return false;
         }
@@ -171,38 +178,24 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
     input->isVobSubPacks =
         got >= sizeof PackStartCode && std::equal(std::begin(PackStartCode), std::end(PackStartCode), head);
     if (input->isVobSubPacks) NoteFileProblem(outcome, "a VobSub .sub, to be read through its .idx:", path);
-    input->supFraming = StartFraming(&input->sup);
+    input->supFraming.fileSize = DataFileSize(&input->sup);
     input->streams.push_back({"", 0, path});
     return true;
 }
 
 bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) {
     if (input == nullptr || unit == nullptr) return false;
-    const bool read = input->isVobSub ? ReadVobSubInputUnit(input, stream, unit)
-                                      : stream == 0 && ReadSupInputUnit(input, unit);
-    if (!read) return false;
-    if (block != nullptr) {
-        block->startTime = unit->startTime;
-        block->spare = unit->spare;
-        ParseSubPictureUnit(unit->bytes, block);
-    }
-    return true;
+    if (input->isVobSub) return ReadVobSubInputUnit(input, stream, unit, block);
+    return stream == 0 && ReadSupInputUnit(input, unit, block);
 }
 
-void FinishSubtitleInput(const SubtitleInput& input, FileOutcome* outcome) {
-    if (!input.isVobSub) NoteBytesThatAreNotBlocks(input.supFraming, input.path, outcome);
+bool HeldNoBlock(const SubtitleInput& input) {
+    return !input.isVobSub && input.supFraming.nextBlock == 0 && input.supFraming.fileSize > 0;
 }
 
-void RewindInputStream(SubtitleInput* input, std::size_t stream) {
-    if (input == nullptr) return;
-    if (!input->isVobSub) {
-        SeekDataFile(&input->sup, 0, 0);
-        input->supFraming = StartFraming(&input->sup);
-        return;
-    }
-    if (stream >= input->nextUnit.size()) return;
-    input->nextUnit[stream] = 0;
-    input->nextSupPosition[stream] = 0;
+bool WouldReplaceInput(const SubtitleInput& input, const std::string& outputPath) {
+    return platform::IsSameFile(outputPath, input.path) ||
+           (!input.subPath.empty() && platform::IsSameFile(outputPath, input.subPath));
 }
 
 std::uint16_t InputUnitSize(const InputUnit& unit) {

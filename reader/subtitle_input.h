@@ -1,7 +1,8 @@
 // The inputs of the programs that read sub-picture streams, seen as streams
 // of units with their times: a ".sup" file (one stream), or a VobSub index
 // with its ".sub" beside it (one stream per "id:" line). An index is
-// recognised by its first line, whatever its extension.
+// recognised by its first line, whatever its extension. This is the one way
+// the reading programs read units.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "frontend/command_line.h"
-#include "reader/reader_input.h"
 #include "supkit/data_file.h"
 #include "supkit/subtitle_block.h"
 #include "supkit/vobsub_index.h"
@@ -38,7 +38,14 @@ struct InputUnit {
     bool truncated = false;           // the ".sup" ended inside the unit (its missing bytes read as 0)
 };
 
-// An open input. Read its streams with ReadInputUnit, each from its start.
+// Where the blocks of a ".sup" input stopped, as its reading found it.
+struct SupFraming {
+    std::int64_t fileSize = 0;
+    std::int64_t nextBlock = -1;   // the position that held no block marker; -1 before the end
+    std::int64_t cutShortAt = -1;  // file position of the first block the end of the file cut short; -1 when none
+};
+
+// An open input. Read its streams with ReadInputUnit, each once, from its start.
 struct SubtitleInput {
     std::string path;
     bool isVobSub = false;
@@ -49,8 +56,9 @@ struct SubtitleInput {
     std::vector<InputStream> streams;
 
     // Reading state.
+    FileOutcome* outcome = nullptr;        // where problems met in reading are noted
     DataFile sup;
-    BlockFraming supFraming;               // where a ".sup" stopped holding blocks
+    SupFraming supFraming;
     std::vector<VobSubUnitStream> units;   // a VobSub's good units, per stream
     std::vector<std::size_t> nextUnit;     // per stream: the next of `units`
     std::vector<std::uint32_t> nextSupPosition;
@@ -60,20 +68,25 @@ struct SubtitleInput {
 // name). False when it cannot be read at all (no such file, an index
 // without its ".sub"): the problem is noted in `outcome`. A VobSub's bad
 // index lines and damage in its ".sub" are noted there as well, each naming
-// its file; the units they spoil are left out of the streams.
+// its file; the units they spoil are left out of the streams. Problems met
+// later in reading are noted in the same `outcome`, which must outlive the
+// reading.
 bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome);
 
 // The next unit of stream `stream` into `unit`, and, when `block` is given,
 // parsed into it (startTime and spare included). False after the last unit.
+// Where a ".sup" stopped holding blocks is noted when its stream ends:
+// `truncated block at byte N in "<path>"` or `foreign data at byte N in
+// "<path>"` when not all of its bytes were blocks.
 bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block = nullptr);
 
-// After the streams were read: notes in `outcome` where a ".sup" stopped
-// holding blocks (NoteBytesThatAreNotBlocks); nothing for a VobSub, whose
-// problems were noted on opening.
-void FinishSubtitleInput(const SubtitleInput& input, FileOutcome* outcome);
+// True when a ".sup" input, read to its end, held bytes but not one block:
+// it is no ".sup" at all.
+bool HeldNoBlock(const SubtitleInput& input);
 
-// Starts stream `stream` again from its first unit.
-void RewindInputStream(SubtitleInput* input, std::size_t stream);
+// True when an output at `outputPath` would replace a file the input is
+// read from: the input itself, or a VobSub's ".sub" (links followed).
+bool WouldReplaceInput(const SubtitleInput& input, const std::string& outputPath);
 
 // The size word of a unit's bytes (0 when it has fewer than 2).
 std::uint16_t InputUnitSize(const InputUnit& unit);

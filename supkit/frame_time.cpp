@@ -1,15 +1,24 @@
-// Video frames on the 90 kHz clock.
+// Time on the 90 kHz clock: frame lengths and milliseconds.
 #include "supkit/frame_time.h"
 
+#include <cmath>
 #include <limits>
 
 namespace ostrel {
+
+bool IsUsableFrameRate(double rate) {
+    return std::isfinite(rate) && rate > 0 && rate <= MaxFrameRate;
+}
 
 std::int32_t FrameLengthOf(double rate) {
     if (!(rate > 0)) return 0;
     constexpr double Largest = std::numeric_limits<std::int32_t>::max();
     const double length = TicksPerSecond / rate + 0.5;
     return length >= Largest ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(length);
+}
+
+std::int64_t MillisecondsFromTicks(std::int64_t ticks) {
+    return (ticks + TicksPerMillisecond / 2) / TicksPerMillisecond;
 }
 
 }  // namespace ostrel

@@ -1,4 +1,5 @@
-// Video frames on the 90 kHz clock of sub-picture time stamps.
+// Time on the 90 kHz clock of sub-picture time stamps: ticks, milliseconds
+// and video frames, and the frame rates that frame numbers can be counted at.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +7,25 @@
 namespace ostrel {
 
 constexpr std::int32_t TicksPerSecond = 90000;
+constexpr std::int64_t TicksPerMillisecond = TicksPerSecond / 1000;
+
+// The highest frame rate the clock can count: one frame a tick. Above it a
+// frame is shorter than a tick: FrameLengthOf still rounds it to 1 tick up
+// to 180000 frames per second (and to 0 beyond), so frame numbers would
+// count ticks while the rate claims more frames, and time codes made at the
+// rate would be wrong.
+constexpr double MaxFrameRate = TicksPerSecond;
+
+// True for a rate that frame numbers can be counted at: a finite number
+// above 0 and at most MaxFrameRate.
+bool IsUsableFrameRate(double rate);
 
 // Ticks of one frame at `rate` frames per second: 90000 / rate + 0.5,
-// truncated, at most the largest 32-bit value; 0 when the rate is not above 0.
+// truncated, at most the largest 32-bit value; 0 when the rate is not above
+// 0. At least 1 for every usable rate.
 std::int32_t FrameLengthOf(double rate);
+
+// Ticks to milliseconds, rounded to the nearest (halves up).
+std::int64_t MillisecondsFromTicks(std::int64_t ticks);
 
 }  // namespace ostrel

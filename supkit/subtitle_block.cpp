@@ -3,6 +3,7 @@
 #include "supkit/subtitle_block.h"
 
 #include <limits>
+#include <utility>
 
 #include "supkit/sub_picture_unit.h"
 
@@ -26,10 +27,10 @@ void SeekTo(DataFile* file, std::uint64_t position) {
     SeekDataFile(file, static_cast<std::int32_t>(position), SeekFromStart);
 }
 
-}  // namespace
-
+// Reads the block head and the unit's bytes at the file position; 0 when it
+// holds no block marker.
 int ReadSupUnit(DataFile* file, SupUnit* unit) {
-    if (unit == nullptr || ReadWord(file) != BlockMarker) return 0;
+    if (ReadWord(file) != BlockMarker) return 0;
     // Both stamps are taken as they lie in the file: the time stamp is little-endian.
     unit->startTime = 0;
     unit->spare = 0;
@@ -51,19 +52,25 @@ int ReadSupUnit(DataFile* file, SupUnit* unit) {
     return 1;
 }
 
+}  // namespace
+
 int ReadSubtitleBlock(DataFile* file, SubtitleBlock* block, std::uint32_t* spuStart, std::uint16_t* spuSize,
-                      bool* truncated) {
-    if (block == nullptr) return 0;
-    SupUnit unit;
-    if (ReadSupUnit(file, &unit) == 0) return 0;
-    block->startTime = unit.startTime;
-    block->spare = unit.spare;
-    const UnitStatus status = ParseSubPictureUnit(unit.bytes, block);
-    if (spuStart != nullptr) *spuStart = unit.unitPosition;
+                      bool* truncated, SupUnit* unit) {
+    if (block == nullptr && unit == nullptr) return 0;
+    SupUnit read;
+    if (ReadSupUnit(file, &read) == 0) return 0;
+    bool cutShort = read.truncated;
+    if (block != nullptr) {
+        block->startTime = read.startTime;
+        block->spare = read.spare;
+        cutShort = ParseSubPictureUnit(read.bytes, block) == UnitStatus::Truncated || cutShort;
+    }
+    if (spuStart != nullptr) *spuStart = read.unitPosition;
     if (spuSize != nullptr)
-        *spuSize = unit.bytes.size() >= SizeWordSize
-                       ? static_cast<std::uint16_t>(unit.bytes[0] << 8 | unit.bytes[1]) : 0;
-    if (truncated != nullptr) *truncated = unit.truncated || status == UnitStatus::Truncated;
+        *spuSize = read.bytes.size() >= SizeWordSize
+                       ? static_cast<std::uint16_t>(read.bytes[0] << 8 | read.bytes[1]) : 0;
+    if (truncated != nullptr) *truncated = cutShort;
+    if (unit != nullptr) *unit = std::move(read);
     return 1;
 }
 

@@ -78,16 +78,15 @@ struct SupUnit {
     bool truncated = false;            // the file ended before the unit did
 };
 
-// Reads the block at the file position into `unit` and leaves the position
+// Reads the block at the file position into `block` and leaves the position
 // after the unit (block position + 10 + S). Returns 1 when a block was read,
-// 0 when the position holds no block marker (unit untouched).
-int ReadSupUnit(DataFile* file, SupUnit* unit);
-
-// Reads the block at the file position into `block`. Returns 1 when a block was
-// read, 0 when the position holds no block marker (block untouched). `spuStart`
-// and `spuSize`, when given, receive the unit's file position and its size S;
-// `truncated`, when given, whether the file ended inside the unit.
+// 0 when the position holds no block marker (block and unit untouched).
+// `spuStart` and `spuSize`, when given, receive the unit's file position and
+// its size S; `truncated`, when given, whether the file ended inside the
+// unit; `unit`, when given, the block as it lies in the file, for callers
+// that pass units on unchanged. `block` may be null when `unit` is given:
+// the unit is then framed but not parsed.
 int ReadSubtitleBlock(DataFile* file, SubtitleBlock* block, std::uint32_t* spuStart = nullptr,
-                      std::uint16_t* spuSize = nullptr, bool* truncated = nullptr);
+                      std::uint16_t* spuSize = nullptr, bool* truncated = nullptr, SupUnit* unit = nullptr);
 
 }  // namespace ostrel

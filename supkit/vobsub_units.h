@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "supkit/frame_time.h"
 #include "supkit/vobsub_index.h"
 
 namespace ostrel {
-
-constexpr std::int64_t TicksPerMillisecond = 90;
 
 // One unit of a stream, ready to become a ".sup" block.
 struct VobSubStreamUnit {

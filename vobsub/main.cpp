@@ -1,6 +1,45 @@
-// Entry point of OstrelVobSub: the shared command-line driver with the
-// converter's hooks.
+// OstrelVobSub: the suite's driver with the converter's screens and its file
+// handler.
 #include "frontend/command_line.h"
+#include "reader/program_texts.h"
 #include "vobsub/vobsub_convert.h"
 
-int main(int argc, char** argv) { return ostrel::RunCommandLine(argc, argv, ostrel::vobsub::Hooks()); }
+namespace {
+
+constexpr char Usage[] =
+    "Usage:  OstrelVobSub  [-options] subtitle1.sup|subtitle1.idx [subtitle2 ...]\n\n"
+    "          where subtitle1.sup is VobEdit subtitle file,\n"
+    "          subtitle1.idx is VobSub index (with subtitle1.sub beside it)\n"
+    "          options\n"
+    "                -help         display help\n"
+    "                -lang:xx      language id of the index (default en)\n"
+    "                -palette:P    16 colours RRGGBB,RRGGBB,... or a file holding them\n"
+    "                -size:WxH     frame size of the index (default 720x576)\n"
+    "                -version      display version info\n"
+    "\n";
+
+constexpr char Help[] =
+    "DVD subtitle VobSub converter writes subtitle1.idx and subtitle1.sub\n"
+    "(VobSub, as video muxers and players read it) from subtitle sup-file,\n"
+    "and subtitle1.sup from VobSub: one sup-file per stream of the index,\n"
+    "named subtitle1.en.sup, subtitle1.de.sup ... when there are several.\n"
+    "Every subtitle block passes through unchanged.\n"
+    "\n"
+    "A sup-file has no palette: without -palette the index gets one that\n"
+    "shows the encoder's default colours (palette 3210, alpha FFF0) as white\n"
+    "text with black contour. Converting VobSub prints the options that give\n"
+    "its palette, language and size back.\n\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ostrel::Program program{
+        .name = "OstrelVobSub",
+        .banner = ostrel::ReaderBanner("OstrelVobSub version 1.5 (2003-10-01) - DVD subtitle VobSub converter.\n"),
+        .usage = Usage,
+        .help = Help,
+        .version = ostrel::ReaderVersion(),
+        .fileHandler = ostrel::ConvertVobSub,
+    };
+    return ostrel::RunCommandLine(argc, argv, program);
+}

@@ -2,14 +2,12 @@
 #include "vobsub/vobsub_convert.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <span>
 #include <vector>
 
-#include "frontend/path_text.h"
+#include "platform/file_system.h"
+#include "reader/each_stream.h"
 #include "reader/subtitle_input.h"
-#include "reader/version_text.h"
-#include "supkit/data_file.h"
 #include "supkit/vobsub_units.h"
 #include "vobsub/vobsub_options.h"
 
@@ -17,30 +15,8 @@ namespace ostrel {
 
 namespace {
 
-constexpr char ProgramName[] = "OstrelVobSub";
-constexpr std::uint32_t WriteChunkSize = 1u << 30;
-
-// True when both paths name the same file (or the same name).
-bool SameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-// Writes `bytes` as the whole file at `path`, replacing an older one.
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    DataFile file;
-    OpenDataFile(&file, path.c_str(), OfWrite);
-    if (!IsDataFileOpen(&file)) return false;
-    for (std::size_t done = 0; done < bytes.size(); done += WriteChunkSize) {
-        const std::size_t count = std::min<std::size_t>(WriteChunkSize, bytes.size() - done);
-        WriteBytes(&file, bytes.data() + done, static_cast<std::uint32_t>(count));
-    }
-    return CloseDataFile(&file) == DataFileStatus::Ok;
-}
-
 void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, FileOutcome* outcome) {
-    if (!WriteWholeFile(path, bytes)) NoteFileProblem(outcome, "cannot write", path);
+    if (!platform::ReplaceFileWhole(path, bytes).ok) NoteFileProblem(outcome, "cannot write", path);
 }
 
 // A unit whose bytes are all there, as many as its size word says.
@@ -65,7 +41,7 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
     const std::string indexPath = StreamOutputPath(input->streams.front(), ".idx");
     const std::string subPath = StreamOutputPath(input->streams.front(), ".sub");
     std::printf("%s --> %s\n", input->path.c_str(), indexPath.c_str());
-    if (SameFile(indexPath, input->path) || SameFile(subPath, input->path))
+    if (WouldReplaceInput(*input, indexPath) || WouldReplaceInput(*input, subPath))
         return NoteFileProblem(outcome, "will not replace its own input", input->path);
 
     VobSubOutput output;
@@ -74,13 +50,9 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
     output.index.palette = settings.palette;
     output.index.streams.push_back({settings.language, 0, {}});
     InputUnit unit;
-    bool anyBlock = false;
-    while (ReadInputUnit(input, 0, &unit)) {
-        anyBlock = true;
+    while (ReadInputUnit(input, 0, &unit))
         if (IsWholeUnit(unit)) AddVobSubUnit(&output, 0, unit.bytes, unit.startTime, unit.spare);
-    }
-    FinishSubtitleInput(*input, outcome);
-    if (!anyBlock && input->supFraming.fileSize > 0) return;  // not a ".sup" at all: nothing to write
+    if (HeldNoBlock(*input)) return;  // not a ".sup" at all: nothing to write
 
     const std::string indexText = FormatVobSubIndex(output.index);
     WriteOutput(indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}, outcome);
@@ -99,88 +71,33 @@ IndexOptions StreamIndexOptions(const SubtitleInput& input, const InputStream& s
     return settings;
 }
 
-void VobSubToSup(SubtitleInput* input, FileOutcome* outcome) {
-    for (std::size_t s = 0; s < input->streams.size(); ++s) {
-        const InputStream& stream = input->streams[s];
-        const std::string supPath = StreamOutputPath(stream, ".sup");
-        std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
-        if (SameFile(supPath, input->path) || SameFile(supPath, input->subPath)) {
-            NoteFileProblem(outcome, "will not replace its own input", supPath);
-            continue;
-        }
-        std::vector<std::uint8_t> sup;
-        sup.reserve(input->subSize);
-        InputUnit unit;
-        while (ReadInputUnit(input, s, &unit)) AppendSupBlock(&sup, unit);
-        WriteOutput(supPath, sup, outcome);
-        // A ".sup" has no palette: the line gives it back to this program.
-        std::printf("  index options: %s\n", IndexOptionsText(StreamIndexOptions(*input, stream)).c_str());
-    }
+void VobSubStreamToSup(SubtitleInput* input, std::size_t s, FileOutcome* outcome) {
+    const InputStream& stream = input->streams[s];
+    const std::string supPath = StreamOutputPath(stream, ".sup");
+    std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
+    if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
+    std::vector<std::uint8_t> sup;
+    sup.reserve(input->subSize);
+    InputUnit unit;
+    while (ReadInputUnit(input, s, &unit)) AppendSupBlock(&sup, unit);
+    WriteOutput(supPath, sup, outcome);
+    // A ".sup" has no palette: the line gives it back to this program.
+    std::printf("  index options: %s\n", IndexOptionsText(StreamIndexOptions(*input, stream)).c_str());
+}
+
+// One stream: a VobSub's to a ".sup", a ".sup" to a VobSub; a lone ".sub"
+// was noted on opening.
+void ConvertStream(const OptionList& options, SubtitleInput* input, std::size_t stream, FileOutcome* outcome) {
+    if (input->isVobSub)
+        VobSubStreamToSup(input, stream, outcome);
+    else if (!input->isVobSubPacks)
+        SupToVobSub(options, input, outcome);
 }
 
 }  // namespace
 
 FileOutcome ConvertVobSub(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
-    FileOutcome outcome;
-    SubtitleInput input;
-    if (!OpenSubtitleInput(fullPath != nullptr ? fullPath : "", &input, &outcome)) return outcome;
-    if (input.isVobSub)
-        VobSubToSup(&input, &outcome);
-    else if (!input.isVobSubPacks)  // a lone ".sub" was noted on opening
-        SupToVobSub(options, &input, &outcome);
-    return outcome;
+    return HandleEachStream(options, fullPath, ConvertStream);
 }
-
-namespace vobsub {
-
-void PrintBanner() {
-    std::fputs("OstrelVobSub version 1.5 (2003-10-01) - DVD subtitle VobSub converter.\n", stdout);
-    PrintBannerNote();
-    std::fputs("\n", stdout);
-}
-
-void PrintUsage() {
-    std::fputs("Usage:  OstrelVobSub  [-options] subtitle1.sup|subtitle1.idx [subtitle2 ...]\n\n"
-               "          where subtitle1.sup is VobEdit subtitle file,\n"
-               "          subtitle1.idx is VobSub index (with subtitle1.sub beside it)\n"
-               "          options\n"
-               "                -help         display help\n"
-               "                -lang:xx      language id of the index (default en)\n"
-               "                -palette:P    16 colours RRGGBB,RRGGBB,... or a file holding them\n"
-               "                -size:WxH     frame size of the index (default 720x576)\n"
-               "                -version      display version info\n"
-               "\n",
-               stdout);
-}
-
-void ShowHelpAndVersion(const OptionList& options) {
-    if (HasOption(&options, "h") || HasOption(&options, "help")) {
-        PrintUsage();
-        std::fputs("DVD subtitle VobSub converter writes subtitle1.idx and subtitle1.sub\n"
-                   "(VobSub, as video muxers and players read it) from subtitle sup-file,\n"
-                   "and subtitle1.sup from VobSub: one sup-file per stream of the index,\n"
-                   "named subtitle1.en.sup, subtitle1.de.sup ... when there are several.\n"
-                   "Every subtitle block passes through unchanged.\n"
-                   "\n"
-                   "A sup-file has no palette: without -palette the index gets one that\n"
-                   "shows the encoder's default colours (palette 3210, alpha FFF0) as white\n"
-                   "text with black contour. Converting VobSub prints the options that give\n"
-                   "its palette, language and size back.\n\n",
-                   stdout);
-    }
-    if (HasOption(&options, "version")) PrintVersionText();
-}
-
-ProgramHooks Hooks() {
-    ProgramHooks hooks;
-    hooks.programName = ProgramName;
-    hooks.PrintBanner = PrintBanner;
-    hooks.PrintUsage = PrintUsage;
-    hooks.ShowHelpAndVersion = ShowHelpAndVersion;
-    hooks.fileHandler = ConvertVobSub;
-    return hooks;
-}
-
-}  // namespace vobsub
 
 }  // namespace ostrel

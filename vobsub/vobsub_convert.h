@@ -1,6 +1,6 @@
 // OstrelVobSub's module: a ".sup" becomes a VobSub (".idx" and ".sub"), and
 // a VobSub becomes one ".sup" per stream; every unit passes through as it
-// is, to the 90 kHz tick. Also the program's texts.
+// is, to the 90 kHz tick.
 #pragma once
 
 #include "frontend/command_line.h"
@@ -14,18 +14,5 @@ namespace ostrel {
 // damage in it, or an output that cannot be written is a Problem, and the
 // good units are still converted.
 FileOutcome ConvertVobSub(const OptionList& options, const char* fullPath, const char* fileName);
-
-namespace vobsub {
-
-// The program's name line, a note and an empty line.
-void PrintBanner();
-// The usage screen.
-void PrintUsage();
-// The help screen for "h" or "help", then the version screen for "version".
-void ShowHelpAndVersion(const OptionList& options);
-// The program's name and hooks for the command-line driver.
-ProgramHooks Hooks();
-
-}  // namespace vobsub
 
 }  // namespace ostrel

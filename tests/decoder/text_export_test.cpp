@@ -71,8 +71,8 @@ TEST(DecodeToText, RateOptionsShowInTheHeadAndTheFrames) {
         {{"fr:abc"}, ";movie.sup\nFrameRate=25\n{250}{300}{movie_000001.bmp}\n\n"},
         // 900000 / 3754 = 239.7; 180224 / 3754 = 48.0
         {{"FR:23.976"}, ";movie.sup\nFrameRate=23.976\n{240}{288}{movie_000001.bmp}\n\n"},
-        // Above 180000 fps the rate is held at 180000: one tick a frame.
-        {{"fr:500000"}, ";movie.sup\nFrameRate=180000\n{900000}{1080224}{movie_000001.bmp}\n\n"},
+        // Above 90000 fps the rate is held at 90000: one tick a frame.
+        {{"fr:500000"}, ";movie.sup\nFrameRate=90000\n{900000}{1080224}{movie_000001.bmp}\n\n"},
     };
     for (const auto& c : cases) {
         TempFolder folder;
@@ -127,6 +127,48 @@ TEST(DecodeToText, EndFrameWithoutHideOrShowHeader) {
     EXPECT_EQ(TextOf(folder, BuildSup({showOnly, hideOnly})),
               Crlf(";movie.sup\nFrameRate=25\n{250}{0}{movie_000001.bmp}\n"
                    "Alpha=FFF0\n{250}{550}{movie_000002.bmp}\n\n"));
+}
+
+// A block at `startTime` whose sequences are shows and stops at the given
+// delay words (true for a show).
+FixtureBlock ShowsAndStops(std::uint32_t startTime, const std::vector<std::pair<std::uint16_t, bool>>& sequences) {
+    FixtureBlock block = ShowHideBlock(startTime, 0, 0, 0, 9, 0, 2, 0);
+    block.sequences.clear();
+    for (const auto& [delayWord, show] : sequences) {
+        FixtureSequence sequence;
+        sequence.delayWord = delayWord;
+        sequence.commands = show ? ShowCommand() : HideCommand();
+        block.sequences.push_back(sequence);
+    }
+    return block;
+}
+
+// The line runs from the block's frame for as long as a player shows the
+// picture: from its first show to the first stop after it. Delay words 50,
+// 100 and 150 are 14, 28 and 43 frames at 25.
+TEST(DecodeToText, EndFrameIsThePlayersStopAfterTheFirstShow) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::uint16_t, bool>> sequences;
+        const char* line;
+    } cases[] = {
+        // Shown at 1.000 s, shown again 0.569 s later, stopped 1.707 s after
+        // the first show: on screen until 2.707 s (it was {25}{54}).
+        {"shown twice", {{0, true}, {50, true}, {150, false}}, "{25}{68}"},
+        {"stopped twice", {{0, true}, {50, false}, {150, false}}, "{25}{39}"},
+        {"shown again after the stop", {{0, true}, {50, false}, {100, true}}, "{25}{39}"},
+        {"a stop before a later show", {{0, false}, {50, true}, {150, false}}, "{25}{54}"},
+        {"one show and one stop", {{50, true}, {150, false}}, "{25}{54}"},
+        // No stop after the show: no player time, the reckoning of the last
+        // show and hide headers stays (to = hide + from - show, mod 2^32).
+        {"only a stop before the show", {{50, false}, {100, true}}, "{25}{11}"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        EXPECT_EQ(TextOf(folder, BuildSupBlock(ShowsAndStops(90000, c.sequences))),
+                  Crlf(std::string(";movie.sup\nFrameRate=25\nAlpha=FFF0\n") + c.line + "{movie_000001.bmp}\n\n"))
+            << c.what;
+    }
 }
 
 TEST(DecodeToText, StartTimesOverTheWholeUnsignedRange) {

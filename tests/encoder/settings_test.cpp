@@ -295,10 +295,9 @@ TEST(DecimalValue, ReadsLikeTheCommands) {
     for (const auto& [text, value] : cases) EXPECT_EQ(DecimalValue(text), value) << text;
 }
 
-std::string CaptureOutput(void (*print)()) {
-    testing::internal::CaptureStdout();
-    print();
-    return testing::internal::GetCapturedStdout();
+// The help screen as the driver prints it: the usage, then the help.
+std::string HelpScreen() {
+    return EncoderUsage() + EncoderHelp();
 }
 
 std::string FirstLine(const std::string& text) {
@@ -306,16 +305,16 @@ std::string FirstLine(const std::string& text) {
 }
 
 TEST(HelpText, HelpScreenStartsWithUsageAndEndsWithColours) {
-    const std::string help = CaptureOutput(PrintEncoderHelp);
+    const std::string help = HelpScreen();
     EXPECT_EQ(FirstLine(help), "Usage:  OstrelEncode  [-options] subtitle1.txt [subtitle2.txt ...]\n");
-    EXPECT_EQ(help.substr(0, CaptureOutput(PrintEncoderUsage).size()), CaptureOutput(PrintEncoderUsage));
+    EXPECT_EQ(help.substr(0, EncoderUsage().size()), EncoderUsage());
     const std::string ending = "        [000000b1]  Color 3 Y Cr CB      235 128 128    [eb 80 80 ]\n\n";
     ASSERT_GE(help.size(), ending.size());
     EXPECT_EQ(help.substr(help.size() - ending.size()), ending);
 }
 
 TEST(HelpText, HelpScreenColumns) {
-    const std::string help = CaptureOutput(PrintEncoderHelp);
+    const std::string help = HelpScreen();
     const char* const lines[] = {
         "\nFrameW=n                  frame width (720, 704)\n",
         "\nFontStyle=styles          subtitle font style\n",
@@ -334,36 +333,13 @@ TEST(HelpText, HelpScreenColumns) {
 }
 
 TEST(HelpText, VersionScreenAndBanner) {
-    const std::string version = CaptureOutput(PrintEncoderVersion);
+    const std::string version = EncoderVersion();
     EXPECT_NE(version.find("\n\n2003-10-10      1.5 text indentation, bi-directional support\n"), std::string::npos);
     const std::string ending = "2003-04-27      1.0 main release.\n\n";
     EXPECT_EQ(version.substr(version.size() - ending.size()), ending);
-    const std::string banner = CaptureOutput(PrintEncoderBanner);
+    const std::string banner = EncoderBanner();
     EXPECT_EQ(FirstLine(banner), "OstrelEncode version 1.5 (2003-10-10) - DVD subtitle encoder.\n");
     EXPECT_EQ(banner.substr(banner.size() - 2), "\n\n");
-}
-
-TEST(HelpText, OptionsChooseTheScreens) {
-    const std::string help = CaptureOutput(PrintEncoderHelp);
-    const std::string version = CaptureOutput(PrintEncoderVersion);
-    struct Case {
-        std::vector<std::string> options;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {{}, ""},
-        {{"force"}, ""},
-        {{"h"}, help},
-        {{"HELP"}, help},
-        {{"version"}, version},
-        {{"version", "help"}, help + version},
-    };
-    for (const Case& c : cases) {
-        OptionList options{c.options};
-        testing::internal::CaptureStdout();
-        ShowEncoderHelpAndVersion(options);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
-    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The command-line driver with recording hooks over a temporary folder, and
-// the option lookups.
+// The command-line driver running a program of recording handler and short
+// screens over a temporary folder, and the option lookups.
 #include "frontend/command_line.h"
 
 #include <gtest/gtest.h>
@@ -117,11 +117,10 @@ TEST(GetOptionValueTest, CutsTheValueToTheBufferSizeLessOne) {
 
 // ---- the driver end to end ----
 
-// What the recording hooks saw during one run.
-struct HookLog {
-    int banners = 0;
-    int usages = 0;
-    std::vector<OptionList> helpCalls;
+// What the driver did during one run: the screens it printed and the files
+// it handed to the recording handler.
+struct RunLog {
+    std::string screens;
     std::vector<std::string> fullPaths;
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> handlerOptions;
@@ -129,11 +128,7 @@ struct HookLog {
     std::set<std::string> problemNames;  // and a Problem for these
 };
 
-HookLog* activeLog = nullptr;
-
-void RecordBanner() { ++activeLog->banners; }
-void RecordUsage() { ++activeLog->usages; }
-void RecordHelp(const OptionList& options) { activeLog->helpCalls.push_back(options); }
+RunLog* activeLog = nullptr;
 
 FileOutcome RecordFile(const OptionList& options, const char* fullPath, const char* fileName) {
     activeLog->fullPaths.push_back(fullPath);
@@ -170,20 +165,24 @@ protected:
         activeLog = nullptr;
     }
 
-    // Runs the driver with argv[0] = "/usr/bin/OstrelDecode"; keeps standard error.
+    // Runs the driver with argv[0] = "/usr/bin/OstrelDecode"; keeps the
+    // screens and standard error.
     int Run(std::vector<std::string> arguments, const char* programName = nullptr) {
         arguments.insert(arguments.begin(), "/usr/bin/OstrelDecode");
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        ProgramHooks hooks;
-        hooks.programName = programName;
-        hooks.PrintBanner = RecordBanner;
-        hooks.PrintUsage = RecordUsage;
-        hooks.ShowHelpAndVersion = RecordHelp;
-        hooks.fileHandler = RecordFile;
+        Program program;
+        program.name = programName;
+        program.banner = "banner\n";
+        program.usage = "usage\n";
+        program.help = "help\n";
+        program.version = "version\n";
+        program.fileHandler = RecordFile;
+        testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const int result = RunCommandLine(static_cast<int>(arguments.size()), argv.data(), hooks);
+        const int result = RunCommandLine(static_cast<int>(arguments.size()), argv.data(), program);
+        log.screens = testing::internal::GetCapturedStdout();
         standardError = testing::internal::GetCapturedStderr();
         return result;
     }
@@ -194,26 +193,33 @@ protected:
 
     fixture::TempFolder folder;
     fs::path previousFolder;
-    HookLog log;
+    RunLog log;
     std::string standardError;
 };
 
 TEST_F(DriverTest, NoArgumentsPrintBannerAndUsageOnly) {
     EXPECT_EQ(Run({}), 0);
-    EXPECT_EQ(log.banners, 1);
-    EXPECT_EQ(log.usages, 1);
-    EXPECT_TRUE(log.helpCalls.empty());
+    EXPECT_EQ(log.screens, "banner\nusage\n");
     EXPECT_TRUE(log.names.empty());
 }
 
-TEST_F(DriverTest, OnlyOptionsCallTheHelpHookOnceAndNoHandler) {
-    for (const char* help : {"-help", "--help", "/help"}) {
-        log = HookLog{};
-        EXPECT_EQ(Run({help, "-version"}), 0) << help;
-        EXPECT_EQ(log.banners, 1);
-        EXPECT_EQ(log.usages, 0);
-        ASSERT_EQ(log.helpCalls.size(), 1u);
-        EXPECT_EQ(log.helpCalls[0].entries, (std::vector<std::string>{"help", "version"}));
+TEST_F(DriverTest, OptionsChooseTheScreensAndNoHandlerRuns) {
+    const struct {
+        std::vector<std::string> options;
+        const char* screens;
+    } cases[] = {
+        {{"-force"}, "banner\n"},
+        {{"-help"}, "banner\nusage\nhelp\n"},
+        {{"--help"}, "banner\nusage\nhelp\n"},
+        {{"/H"}, "banner\nusage\nhelp\n"},
+        {{"-version"}, "banner\nversion\n"},
+        {{"-version", "-help"}, "banner\nusage\nhelp\nversion\n"},
+        {{"-help", "-h", "-version", "/VERSION"}, "banner\nusage\nhelp\nversion\n"},
+    };
+    for (const auto& c : cases) {
+        log = RunLog{};
+        EXPECT_EQ(Run(c.options), 0) << c.options[0];
+        EXPECT_EQ(log.screens, c.screens) << c.options[0];
         EXPECT_TRUE(log.names.empty());
         EXPECT_EQ(standardError, "");
     }
@@ -223,7 +229,7 @@ TEST_F(DriverTest, PatternCallsTheHandlerForEveryFileSkippingFolders) {
     EXPECT_EQ(Run({"*.sup"}), 0);
     EXPECT_EQ(log.names, (std::vector<std::string>{"a.sup", "b.sup"}));
     EXPECT_EQ(log.fullPaths, (std::vector<std::string>{PathOf("a.sup"), PathOf("b.sup")}));
-    EXPECT_EQ(log.helpCalls.size(), 1u);
+    EXPECT_EQ(log.screens, "banner\n");
     EXPECT_EQ(standardError, "");
 }
 
@@ -236,7 +242,7 @@ TEST_F(DriverTest, PatternsMatchWithoutRegardToCase) {
         {"PAIR/x1.sup", {}},
     };
     for (const auto& [pattern, expected] : cases) {
-        log = HookLog{};
+        log = RunLog{};
         Run({pattern});
         EXPECT_EQ(log.names, expected) << pattern;
     }
@@ -246,20 +252,20 @@ TEST_F(DriverTest, AbsolutePathsAreFilePatternsNotOptions) {
     const std::string absolutePattern = folder.path.string() + "/pair/y*.sup";
     const std::string absoluteFile = folder.path.string() + "/b.sup";
     EXPECT_EQ(Run({absolutePattern, absoluteFile}), 0);
-    EXPECT_TRUE(log.helpCalls.at(0).entries.empty());
+    EXPECT_TRUE(log.handlerOptions.at(0).empty());
     EXPECT_EQ(log.fullPaths, (std::vector<std::string>{PathOf("pair/y1.sup"), PathOf("pair/y2.sup"), PathOf("b.sup")}));
 }
 
 TEST_F(DriverTest, HelpTogetherWithFilesShowsHelpThenProcessesTheFiles) {
     EXPECT_EQ(Run({"a.sup", "--help", "-fr:25"}), 0);
-    ASSERT_EQ(log.helpCalls.size(), 1u);
+    EXPECT_EQ(log.screens, "banner\nusage\nhelp\n");
     EXPECT_EQ(log.names, std::vector<std::string>{"a.sup"});
     EXPECT_EQ(log.handlerOptions.at(0), (std::vector<std::string>{"help", "fr:25"}));
 }
 
 TEST_F(DriverTest, LoneMarksAreIgnored) {
     EXPECT_EQ(Run({"-", "b.sup", "/", "--"}), 0);
-    EXPECT_TRUE(log.helpCalls.at(0).entries.empty());
+    EXPECT_TRUE(log.handlerOptions.at(0).empty());
     EXPECT_EQ(log.names, std::vector<std::string>{"b.sup"});
     EXPECT_EQ(standardError, "");
 }
@@ -278,7 +284,7 @@ TEST_F(DriverTest, FailedStopsOnlyItsOwnPatternAndAnyOutcomeNotOkGivesStatusOne)
         {{"x2.sup"}, {"x1.sup"}, {"x1.sup", "x2.sup", "y1.sup", "y2.sup"}, 1},
     };
     for (const auto& c : cases) {
-        log = HookLog{};
+        log = RunLog{};
         log.failingNames = c.failing;
         log.problemNames = c.problems;
         EXPECT_EQ(Run({"pair/x*.sup", "pair/y*.sup"}), c.status);

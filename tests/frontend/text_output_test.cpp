@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "support/program_run.h"
 
@@ -25,7 +29,7 @@ TEST(TextOutputTest, EveryLineFeedBecomesCarriageReturnLineFeed) {
     TextPrintf(&file, "|%s=%04X|%d\n\n", "Palette", 0x1F, -3);
     TextWrite(&file, std::string("nul\0byte\n", 9));
     EXPECT_TRUE(CloseTextOutput(&file));
-    EXPECT_EQ(file.stream, nullptr);
+    EXPECT_EQ(file.handle, platform::InvalidFile);
     EXPECT_EQ(ReadFileText(path), "\r\nfirst\r\nsecond|Palette=001F|-3\r\n\r\nnul\0byte\r\n"s);
 }
 
@@ -75,13 +79,67 @@ TEST(TextOutputTest, FileThatCannotBeCreatedIsReportedAndIgnored) {
     EXPECT_FALSE(CreateTextOutput(&file, nullptr));
 }
 
-TEST(TextOutputTest, OutputLostOnAFullDeviceIsReportedAtClose) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+// The file may grow to 8 bytes only (the file size limit, its signal
+// ignored): writes beyond fail as on a full disk.
+class TextOutputLimitTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+        rlimit limit = previousLimit;
+        limit.rlim_cur = 8;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    void TearDown() override {
+        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    rlimit previousLimit{};
+    void (*previousHandler)(int) = SIG_DFL;
+};
+
+TEST_F(TextOutputLimitTest, OutputLostIsReportedAtClose) {
+    TempFolder folder;
+    const std::string path = (folder.path / "full.txt").string();
     TextOutputFile file;
-    ASSERT_TRUE(CreateTextOutput(&file, "/dev/full"));
+    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
+    TextWrite(&file, "fits\n");
+    FlushTextOutput(&file);
     TextWrite(&file, "this line never reaches the disk\n");
+    FlushTextOutput(&file);
+    TextWrite(&file, "nor this one\n");
     EXPECT_FALSE(CloseTextOutput(&file));
-    EXPECT_EQ(file.stream, nullptr);
+    EXPECT_EQ(file.handle, platform::InvalidFile);
+    EXPECT_EQ(ReadFileText(path).substr(0, 6), "fits\r\n");
+}
+
+// Text is written at each flush, once: a program that flushes after every
+// block makes one write per block.
+TEST(TextOutputTest, TextReachesTheFileAtEachFlush) {
+    TempFolder folder;
+    const std::string path = (folder.path / "flushed.txt").string();
+    TextOutputFile file;
+    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
+    TextWrite(&file, "block 1\n");
+    EXPECT_EQ(ReadFileText(path), "");
+    FlushTextOutput(&file);
+    EXPECT_EQ(ReadFileText(path), "block 1\r\n");
+    TextPrintf(&file, "block %d\n", 2);
+    FlushTextOutput(&file);
+    FlushTextOutput(&file);
+    EXPECT_EQ(ReadFileText(path), "block 1\r\nblock 2\r\n");
+    EXPECT_TRUE(CloseTextOutput(&file));
+}
+
+// A name that is not a regular file is not written to, and a pipe without a
+// reader does not stall the program.
+TEST(TextOutputTest, OnlyRegularFilesAreCreated) {
+    TempFolder folder;
+    const std::string pipe = (folder.path / "pipe.txt").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    TextOutputFile file;
+    EXPECT_FALSE(CreateTextOutput(&file, pipe.c_str()));
+    EXPECT_FALSE(CreateTextOutput(&file, folder.path.c_str()));
 }
 
 }  // namespace

@@ -182,6 +182,35 @@ TEST(HtmlReport, BlockWithoutHideHeaderRepeatsTheLastHideFrame) {
     EXPECT_TRUE(Contains(page.substr(third), "[00:00:20:00] - [00:00:14:00]\r\n"));
 }
 
+// The time codes of a picture with a player time run from its first show to
+// the first stop after it: shown at 1.000 s, shown again 0.569 s later and
+// stopped 1.707 s after the first show, it is up from frame 25 to 68 (the
+// time codes said 1.56 s to 2.72 s, from the last show and hide).
+TEST(HtmlReport, TimeCodesFollowThePlayerForUnitsShownTwice) {
+    TempFolder folder;
+    FixtureBlock twice = ShowHideBlock(90000, 0, 0, 0, 9, 0, 1, 150);
+    FixtureSequence again;
+    again.delayWord = 50;
+    again.commands = ShowCommand();
+    twice.sequences.insert(twice.sequences.begin() + 1, again);
+    const std::string page = ReportOf(folder, BuildSupBlock(twice));
+    EXPECT_TRUE(Contains(page, "[00:00:01:00] - [00:00:02:18]\r\n")) << page;
+    // Every sequence is still described as it stands.
+    EXPECT_TRUE(Contains(page, "time = 0.56 s  (wait-time before applying this control header)<BR>\r\n"
+                               "-- &ltshow&gt, "));
+}
+
+TEST(HtmlReport, WithoutAPlayerTimeTheLastShowAndHideStand) {
+    TempFolder folder;
+    // The stop comes before the only show: the picture never ends in the
+    // unit, and the time codes stay those of the last show and hide met.
+    FixtureBlock stopFirst = ShowHideBlock(90000, 0, 0, 0, 9, 0, 1, 50);
+    stopFirst.sequences[0].delayWord = 100;
+    stopFirst.sequences[1].delayWord = 50;
+    const std::string page = ReportOf(folder, BuildSupBlock(stopFirst));
+    EXPECT_TRUE(Contains(page, "[00:00:02:03] - [00:00:01:14]\r\n")) << page;
+}
+
 TEST(HtmlReport, BitmapOptionWritesAndShowsEachPicture) {
     TempFolder folder;
     const Bytes sup = BuildSup({ShowHideBlock(0, 0, 0, 0, 9, 0, 2, 10), ShowHideBlock(90000, 0, 0, 0, 4, 0, 0, 10)});

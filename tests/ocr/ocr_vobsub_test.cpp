@@ -42,7 +42,8 @@ std::vector<FixtureUnit> UnitsOf(const fs::path& sup, std::size_t stream) {
     OpenDataFile(&file, sup.c_str(), OfRead);
     std::vector<FixtureUnit> units;
     SupUnit unit;
-    while (ReadSupUnit(&file, &unit) == 1) units.push_back({stream, unit.startTime, unit.bytes});
+    while (ReadSubtitleBlock(&file, nullptr, nullptr, nullptr, nullptr, &unit) == 1)
+        units.push_back({stream, unit.startTime, unit.bytes});
     return units;
 }
 

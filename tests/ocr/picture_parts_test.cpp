@@ -1,6 +1,6 @@
 // The parts of reading one picture that need no engine: lines of ink, the
-// slant of strokes, the clean picture, show times, placement, the entries of
-// the pictures' records, and the fixes of look-alike letters against a
+// slant of strokes, the clean picture, placement, the entries of the
+// pictures' records, and the fixes of look-alike letters against a
 // dictionary.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <set>
 
 #include "ocr/clean_picture.h"
-#include "ocr/show_times.h"
 #include "ocr/slant.h"
 #include "ocr/subtitle_entries.h"
 #include "ocr/line_finder.h"
@@ -93,43 +92,6 @@ TEST(CleanPicture, TextBlackOnWhiteScaledTwiceAndSetUpright) {
         for (int x = 0; x < upright.width; ++x)
             if (upright.pixels[static_cast<std::size_t>(y) * upright.width + x] == 0) inkedColumns.insert(x);
     EXPECT_LE(inkedColumns.size(), 9u * 4 * CleanScale);
-}
-
-ControlHeader Sequence(std::uint8_t command, std::int32_t delay, bool forced = false) {
-    ControlHeader header;
-    header.command = command;
-    header.delay = delay;
-    header.forced = forced;
-    return header;
-}
-
-TEST(ShowTimes, FromTheShowToTheFirstStopAfterIt) {
-    SubtitleBlock block;
-    block.startTime = 90000;
-    block.headers = {Sequence(CommandHide, 0), Sequence(CommandShow, 1024, true), Sequence(CommandShow, 4096),
-                     Sequence(CommandHide, 10240), Sequence(CommandHide, 20480)};
-    block.headerCount = 5;
-    const ShowTimes times = FindShowTimes(block);
-    EXPECT_TRUE(times.shown);
-    EXPECT_TRUE(times.forced);
-    EXPECT_TRUE(times.hidden);
-    EXPECT_EQ(times.startTicks, 91024);
-    EXPECT_EQ(times.endTicks, 100240);
-    EXPECT_EQ(times.showHeader, 1u);
-
-    // Without a stop: to the next later show, or 5 s for the last one.
-    std::vector<ShowTimes> open(3);
-    open[0] = {true, false, false, 1000, 0, 0};
-    open[1] = {true, false, true, 900000, 950000, 0};
-    open[2] = {true, false, false, 2000000, 0, 0};
-    FillOpenEnds(&open);
-    EXPECT_EQ(open[0].endTicks, 900000);
-    EXPECT_EQ(open[1].endTicks, 950000);
-    EXPECT_EQ(open[2].endTicks, 2000000 + UnendedShowTicks);
-
-    EXPECT_EQ(MillisecondsFromTicks(44), 0);
-    EXPECT_EQ(MillisecondsFromTicks(45), 1);
-    EXPECT_EQ(MillisecondsFromTicks(0xFFFFFFFFLL + 270336), (0xFFFFFFFFLL + 270336 + 45) / 90);
 }
 
 TEST(Placement, UpperHalfOfTheFrameIsTop) {

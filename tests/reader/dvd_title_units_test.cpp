@@ -49,7 +49,7 @@ std::int64_t EndTime(const DvdTitleUnit& unit) {
     SubtitleBlock block;
     ParseSubPictureUnit(unit.bytes, &block);
     for (std::size_t i = 0; i < UsedHeaderCount(block); ++i)
-        if (block.headers[i].command == CmdHide) return std::int64_t{unit.startTime} + block.headers[i].delay;
+        if (block.headers[i].command == CommandHide) return std::int64_t{unit.startTime} + block.headers[i].delay;
     return -1;
 }
 

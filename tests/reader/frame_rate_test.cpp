@@ -39,9 +39,11 @@ TEST(FrameRate, OptionsGiveRateFrameLengthAndWholeRate) {
         {{"FR:23.976"}, 23.976, 3754, 24},
         {{"fr:24", "fr:30"}, 24.0, 3750, 24},
         {{"fr:0.2"}, 0.2, 450000, 1},
-        {{"fr:180000"}, 180000.0, 1, 180000},
-        {{"fr:1000000"}, MaxFrameRate, 1, 180000},
-        {{"fr:1e999"}, MaxFrameRate, 1, 180000},
+        {{"fr:90000"}, 90000.0, 1, 90000},
+        // Above one frame a tick the rate is held at it.
+        {{"fr:180000"}, MaxFrameRate, 1, 90000},
+        {{"fr:1000000"}, MaxFrameRate, 1, 90000},
+        {{"fr:1e999"}, MaxFrameRate, 1, 90000},
         {{"fr:1e-300"}, 1e-300, std::numeric_limits<std::int32_t>::max(), 1},
     };
     for (const RateCase& c : cases) {

@@ -66,26 +66,26 @@ TEST(SubtitleInput, SupAndVobSubGiveTheSameUnits) {
     EXPECT_EQ(idx.index.palette[15], 0xFFFFFFu);
 
     const std::uint64_t vobsubPositions[] = {0, 0x800};
-    for (int pass = 0; pass < 2; ++pass) {  // a second pass after rewinding reads the same
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            InputUnit a, b;
-            SubtitleBlock blockA, blockB;
-            ASSERT_TRUE(ReadInputUnit(&sup, 0, &a, &blockA));
-            ASSERT_TRUE(ReadInputUnit(&idx, 0, &b, &blockB));
-            EXPECT_EQ(a.bytes, b.bytes);
-            EXPECT_EQ(a.startTime, b.startTime);
-            EXPECT_EQ(a.supPosition, b.supPosition);
-            EXPECT_EQ(a.filePosition, a.supPosition);
-            EXPECT_EQ(b.filePosition, vobsubPositions[i]);
-            ExpectSameBlock(blockA, blockB);
-        }
-        InputUnit none;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        InputUnit a, b;
+        SubtitleBlock blockA, blockB;
+        ASSERT_TRUE(ReadInputUnit(&sup, 0, &a, &blockA));
+        ASSERT_TRUE(ReadInputUnit(&idx, 0, &b, &blockB));
+        EXPECT_EQ(a.bytes, b.bytes);
+        EXPECT_EQ(a.startTime, b.startTime);
+        EXPECT_EQ(a.supPosition, b.supPosition);
+        EXPECT_EQ(a.filePosition, a.supPosition);
+        EXPECT_EQ(b.filePosition, vobsubPositions[i]);
+        ExpectSameBlock(blockA, blockB);
+    }
+    InputUnit none;
+    for (int again = 0; again < 2; ++again) {  // the end stays the end
         EXPECT_FALSE(ReadInputUnit(&sup, 0, &none));
+        EXPECT_FALSE(ReadInputUnit(&sup, 1, &none));
         EXPECT_FALSE(ReadInputUnit(&idx, 0, &none));
         EXPECT_FALSE(ReadInputUnit(&idx, 1, &none));
-        RewindInputStream(&sup, 0);
-        RewindInputStream(&idx, 0);
     }
+    EXPECT_TRUE(outcome.problems.empty());
 }
 
 TEST(SubtitleInput, StreamsAreNamedForTheirOutputs) {
@@ -198,14 +198,42 @@ TEST(SubtitleInput, SupFramingProblems) {
         FileOutcome outcome;
         ASSERT_TRUE(OpenSubtitleInput(path, &input, &outcome));
         InputUnit unit;
-        while (ReadInputUnit(&input, 0, &unit)) {
-        }
-        FinishSubtitleInput(input, &outcome);
+        std::size_t units = 0;
+        while (ReadInputUnit(&input, 0, &unit)) ++units;
+        EXPECT_FALSE(ReadInputUnit(&input, 0, &unit));  // noted once, at the end
         if (c.problem.empty())
             EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
         else
             EXPECT_EQ(outcome.problems, std::vector<std::string>{c.problem + " in \"" + path + "\""});
+        EXPECT_EQ(HeldNoBlock(input), units == 0 && !c.bytes.empty());
     }
+}
+
+// An output never replaces a file its input is read from, under any name.
+TEST(SubtitleInput, OutputsThatWouldReplaceTheInput) {
+    TempFolder folder;
+    const FixtureVobSub vobsub = BuildVobSub({"en"}, {});
+    WriteFileBytes(folder.path / "movie.idx", Bytes(vobsub.index.begin(), vobsub.index.end()));
+    WriteFileBytes(folder.path / "movie.sub", vobsub.sub);
+    WriteFileBytes(folder.path / "movie.sup", BuildSup(ExampleBlocks()));
+    fs::create_symlink(folder.path / "movie.sub", folder.path / "link.sup");
+    fs::create_hard_link(folder.path / "movie.sup", folder.path / "hard.html");
+    SubtitleInput idx;
+    SubtitleInput sup;
+    FileOutcome outcome;
+    ASSERT_TRUE(OpenSubtitleInput((folder.path / "movie.idx").string(), &idx, &outcome));
+    ASSERT_TRUE(OpenSubtitleInput((folder.path / "movie.sup").string(), &sup, &outcome));
+    const struct {
+        const SubtitleInput* input;
+        const char* output;
+        bool replaces;
+    } cases[] = {
+        {&idx, "movie.idx", true}, {&idx, "movie.sub", true},  {&idx, "link.sup", true},
+        {&idx, "movie.sup", false}, {&idx, "new.sup", false},  {&sup, "movie.sup", true},
+        {&sup, "hard.html", true},  {&sup, "movie.sub", false}, {&sup, "movie.html", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WouldReplaceInput(*c.input, (folder.path / c.output).string()), c.replaces) << c.output;
 }
 
 }  // namespace

@@ -209,6 +209,34 @@ TEST_F(SubtitleBlockTest, BlocksFollowOneAnotherPastTheFillByte) {
     EXPECT_EQ(ReadSubtitleBlock(file, &block, &spuStart, &spuSize), 0);
 }
 
+// The unit as it lies in the file, with or without the block parsed: its
+// head, its position and its bytes, fewer when the file ends inside it.
+TEST_F(SubtitleBlockTest, UnitsComeAsTheyLieInTheFile) {
+    const Unit first = OneSequence({0x01, 0xFF}, 2);
+    const Unit second = OneSequence({0x02, 0xFF}, 3);
+    const Bytes secondBlock = Block(second, 0x01020304, 0xA0B0C0D0);
+    DataFile* file = Open(Block(first, 7, 9) + Bytes(secondBlock.begin(), secondBlock.end() - 3));
+    SupUnit unit;
+    SubtitleBlock block;
+    bool truncated = true;
+    ASSERT_EQ(ReadSubtitleBlock(file, &block, nullptr, nullptr, &truncated, &unit), 1);
+    EXPECT_FALSE(truncated);
+    EXPECT_EQ(unit.startTime, 7u);
+    EXPECT_EQ(unit.spare, 9u);
+    EXPECT_EQ(unit.unitPosition, 10u);
+    EXPECT_EQ(unit.bytes, first.bytes);
+    EXPECT_EQ(block.headers[0].delay, 2 * 1024);
+
+    ASSERT_EQ(ReadSubtitleBlock(file, nullptr, nullptr, nullptr, &truncated, &unit), 1);  // framed only
+    EXPECT_TRUE(truncated);
+    EXPECT_TRUE(unit.truncated);
+    EXPECT_EQ(unit.startTime, 0x01020304u);
+    EXPECT_EQ(unit.spare, 0xA0B0C0D0u);
+    EXPECT_EQ(unit.bytes, Bytes(second.bytes.begin(), second.bytes.end() - 3));
+    EXPECT_EQ(ReadSubtitleBlock(file, nullptr, nullptr, nullptr, nullptr, &unit), 0);
+    EXPECT_EQ(ReadSubtitleBlock(Open(Block(first)), nullptr), 0);  // neither block nor unit: nothing read
+}
+
 TEST_F(SubtitleBlockTest, NoMarkerMeansNoBlockAndTheBlockIsUntouched) {
     const Bytes inputs[] = {Bytes{}, Bytes{0x53}, Bytes{'P', 'S', 0, 0, 0, 0}, Bytes{'G', 'I', 'F', '8', '9', 'a'}};
     for (const Bytes& input : inputs) {

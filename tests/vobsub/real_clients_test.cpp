@@ -72,7 +72,6 @@ Units ReadUnits(const fs::path& path) {
                 read.blocks.push_back(block);
             }
         }
-        FinishSubtitleInput(input, &outcome);
     }
     read.problems = outcome.problems;
     return read;

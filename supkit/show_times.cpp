@@ -1,9 +1,9 @@
 // Show and stop times of sub-pictures.
-#include "ocr/show_times.h"
+#include "supkit/show_times.h"
 
 #include "supkit/sub_picture_unit.h"
 
-namespace ostrel::ocr {
+namespace ostrel {
 
 ShowTimes FindShowTimes(const SubtitleBlock& block) {
     ShowTimes times;
@@ -19,6 +19,7 @@ ShowTimes FindShowTimes(const SubtitleBlock& block) {
         } else if (header.command == CommandHide && times.shown && !times.hidden && at >= times.startTicks) {
             times.hidden = true;
             times.endTicks = at;
+            times.stopHeader = i;
         }
     }
     return times;
@@ -39,8 +40,4 @@ void FillOpenEnds(std::vector<ShowTimes>* times) {
     }
 }
 
-std::int64_t MillisecondsFromTicks(std::int64_t ticks) {
-    return (ticks + TicksPerMillisecond / 2) / TicksPerMillisecond;
-}
-
-}  // namespace ostrel::ocr
+}  // namespace ostrel
