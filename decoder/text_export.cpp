@@ -104,7 +104,6 @@ void DecodeStream(SubtitleInput* input, std::size_t stream, double rate, bool bi
     if (!CreateTextOutput(&out, outputPath.c_str())) return NoteFileProblem(outcome, "cannot create", outputPath);
     std::printf("%s --> %s\n", input->path.c_str(), outputPath.c_str());
 
-    context.picture = MakeExportPicture();
     TextPrintf(&out, ";%s\n", FileNamePart(input->path).c_str());
     TextPrintf(&out, "%s=%g\n", "FrameRate", rate);
     InputUnit unit;

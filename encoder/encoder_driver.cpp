@@ -167,9 +167,9 @@ void CheckTextSize(EncoderRun* run, const TextRect& rect) {
 }
 
 void CheckBitmapSize(EncoderRun* run) {
-    const BitmapInfoHeader& header = run->picture.header;
-    if (header.biWidth > run->settings.FrameW) Report(run, "error:  ", "width ", header.biWidth);
-    if (header.biHeight > run->settings.FrameH) Report(run, "error:  ", "height", header.biHeight);
+    const IndexedBitmap& picture = run->picture;
+    if (picture.width > run->settings.FrameW) Report(run, "error:  ", "width ", picture.width);
+    if (picture.height > run->settings.FrameH) Report(run, "error:  ", "height", picture.height);
 }
 
 // Loads the external bitmap; false (after the fatal message) when it fails.

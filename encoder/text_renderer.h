@@ -62,7 +62,7 @@ void RenderSubtitleText(const SubtitleText& text, const RenderSettings& settings
                         IndexedBitmap* picture);
 
 // Adds the contour (n = `contour` > 0) or the box (`contour` < 0) around
-// `rect` to a captured bottom-up grey picture.
+// `rect` to a captured grey picture.
 void AddContour(IndexedBitmap* picture, const TextRect& rect, std::int32_t contour);
 
 }  // namespace ostrel
