@@ -2,7 +2,8 @@
 // colour table and the rows, stored bottom-up and padded to a multiple of 4
 // bytes. Only the bitmap reader (encoder/bitmap_file.cpp) and the bitmap
 // writer (supkit/bitmap_writer.cpp) work in this layout; the pictures they
-// take and give are IndexedBitmap records.
+// take and give are IndexedBitmap records, and the writer's callers give it
+// no more than a colour table.
 #pragma once
 
 #include <array>

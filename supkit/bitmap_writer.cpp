@@ -30,9 +30,10 @@ BitmapInfoHeader InfoHeaderOf(std::int32_t width, std::int32_t height, std::uint
 // The whole file: headers, colour table and the picture's rows, last row first.
 std::vector<std::uint8_t> FileBytes(const IndexedBitmap& picture, std::size_t stride, std::span<const RgbQuad> table) {
     const std::size_t imageSize = stride * static_cast<std::size_t>(picture.height);
-    std::vector<std::uint8_t> file(PixelOffset + imageSize, 0);
+    std::vector<std::uint8_t> file(PixelOffset, 0);
+    file.reserve(PixelOffset + imageSize);
     PutLittle16(&file[0], BitmapFileType);
-    PutLittle32(&file[2], static_cast<std::uint32_t>(file.size()));
+    PutLittle32(&file[2], static_cast<std::uint32_t>(PixelOffset + imageSize));
     PutLittle32(&file[10], static_cast<std::uint32_t>(PixelOffset));
     const auto info = PackBitmapInfoHeader(
         InfoHeaderOf(picture.width, picture.height, static_cast<std::uint32_t>(imageSize)));
@@ -44,10 +45,11 @@ std::vector<std::uint8_t> FileBytes(const IndexedBitmap& picture, std::size_t st
         entries[i * RgbQuadSize + 2] = table[i].red;
         entries[i * RgbQuadSize + 3] = table[i].reserved;
     }
-    std::uint8_t* rows = &file[PixelOffset];
     const auto width = static_cast<std::size_t>(picture.width);
-    for (std::int32_t y = 0; y < picture.height; ++y)
-        std::memcpy(rows + stride * static_cast<std::size_t>(picture.height - 1 - y), picture.Row(y), width);
+    for (std::int32_t y = picture.height - 1; y >= 0; --y) {
+        file.insert(file.end(), picture.Row(y), picture.Row(y) + width);
+        file.insert(file.end(), stride - width, 0);
+    }
     return file;
 }
 
