@@ -102,7 +102,6 @@ void DecodeStream(const OptionList& options, SubtitleInput* input, std::size_t s
     if (!CreateTextOutput(&out, outputPath.c_str())) return NoteFileProblem(outcome, "cannot create", outputPath);
     std::printf("%s --> %s\n", input->path.c_str(), outputPath.c_str());
 
-    context.picture = MakeExportPicture();
     TextPrintf(&out, ";%s\n", FileNamePart(input->path).c_str());
     TextPrintf(&out, "%s=%g\n", "FrameRate", rate);
     InputUnit unit;

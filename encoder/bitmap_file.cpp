@@ -1,6 +1,7 @@
 // Bitmap files of the encoder: reading external bitmaps of any common
-// uncompressed depth as 8-bit grey pictures, and dumping grey pictures as
-// 8-bit bitmap files with a grey-ramp colour table.
+// uncompressed depth as 8-bit grey pictures (the file's bottom-up, padded
+// rows become top-down rows here), and dumping grey pictures as 8-bit bitmap
+// files with a grey-ramp colour table.
 #include "encoder/bitmap_file.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "supkit/bitmap_layout.h"
 #include "supkit/bitmap_writer.h"
 
 namespace ostrel {
@@ -19,7 +21,6 @@ using platform::FileHandle;
 
 constexpr std::size_t GreyRampEntries = 256;
 constexpr std::size_t SkipChunkSize = 4096;
-constexpr std::uint16_t GreyBitCount = 8;
 constexpr unsigned FiveBitMask = 0x1F;
 constexpr unsigned FiveBitMax = 31;
 constexpr unsigned ByteMax = 255;
@@ -166,19 +167,19 @@ void DecodeRow(const std::uint8_t* row, std::int32_t width, const PixelFormat& f
     }
 }
 
-// Reads a bitmap file into `header` and the grey buffer `pixels`.
+// Reads a bitmap file as the grey picture `picture` (left alone on failure).
 // File layout:
 //   0  2  bfType "BM"            10  4  bfOffBits (not consulted)
 //   2  4  bfSize (not consulted) 14 40  BITMAPINFOHEADER, then biSize - 40 more
 //   6  4  reserved                      bytes, the colour table and the rows
-int ReadGreyBitmap(ReadCursor in, BitmapInfoHeader& header, std::vector<std::uint8_t>& pixels) {
+int ReadGreyBitmap(ReadCursor in, IndexedBitmap* picture) {
     std::uint8_t fileHeader[BitmapFileHeaderSize];
     if (!ReadExactly(in, fileHeader, sizeof fileHeader)) return BitmapShortRead;
     if (GetLittle16(fileHeader) != BitmapFileType) return BitmapNotSupported;
 
     std::uint8_t infoHeader[BitmapInfoHeaderSize];
     if (!ReadExactly(in, infoHeader, sizeof infoHeader)) return BitmapShortRead;
-    header = UnpackBitmapInfoHeader(infoHeader);
+    const BitmapInfoHeader header = UnpackBitmapInfoHeader(infoHeader);
     if (header.biCompression != BiRgb) return BitmapNotSupported;
     // A header that claims to be shorter than its fixed part has no sensible
     // end; treat it as running past the end of the file.
@@ -191,24 +192,22 @@ int ReadGreyBitmap(ReadCursor in, BitmapInfoHeader& header, std::vector<std::uin
 
     const std::int32_t width = header.biWidth;
     const std::int32_t height = header.biHeight;
-    const std::size_t stride = static_cast<std::size_t>(BitmapStride(width));
-    const std::size_t outputSize = stride * static_cast<std::size_t>(height);
     const std::size_t rowLength = FileRowLength(width, format.storedBits);
     // Refuse a file too short for its table and rows before allocating for it.
     if (!FileHolds(in, format.tableEntries * RgbQuadSize + rowLength * static_cast<std::size_t>(height)))
         return BitmapShortRead;
 
-    pixels.assign(outputSize, 0);
+    IndexedBitmap grey{width, height, {}};
+    grey.pixels.assign(PixelCount(width, height), 0);
     std::vector<std::uint8_t> row(rowLength, 0);
     std::vector<std::uint8_t> greys;
     if (format.tableEntries > 0 && !ReadGreyTable(in, format.tableEntries, greys)) return BitmapShortRead;
-    for (std::int32_t y = 0; y < height; ++y) {
+    // The file holds the bottom row first.
+    for (std::int32_t y = height - 1; y >= 0; --y) {
         if (!ReadExactly(in, row.data(), rowLength)) return BitmapShortRead;
-        DecodeRow(row.data(), width, format, greys, &pixels[stride * static_cast<std::size_t>(y)]);
+        DecodeRow(row.data(), width, format, greys, grey.Row(y));
     }
-
-    header.biBitCount = GreyBitCount;
-    header.biSizeImage = static_cast<std::uint32_t>(outputSize);
+    *picture = std::move(grey);
     return BitmapOk;
 }
 
@@ -218,28 +217,20 @@ int ReadGreyBitmap(ReadCursor in, BitmapInfoHeader& header, std::vector<std::uin
 int LoadBitmapFile(const char* path, IndexedBitmap* picture) {
     if (picture == nullptr) return BitmapCannotOpen;
     *picture = IndexedBitmap{};
-    picture->colours.assign(1, RgbQuad{});
     const FileHandle file = platform::OpenExistingFile(path, false);
     if (file == platform::InvalidFile) return BitmapCannotOpen;
     const platform::FileCloser closer(file);
     ReadCursor in;
     in.file = file;
-    std::vector<std::uint8_t> pixels;
-    const int result = ReadGreyBitmap(in, picture->header, pixels);
-    if (result == BitmapOk) picture->pixels = std::move(pixels);
-    return result;
+    return ReadGreyBitmap(in, picture);
 }
 
 int LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture) {
     if (picture == nullptr) return BitmapCannotOpen;
     *picture = IndexedBitmap{};
-    picture->colours.assign(1, RgbQuad{});
     ReadCursor in;
     in.bytes = bytes;
-    std::vector<std::uint8_t> pixels;
-    const int result = ReadGreyBitmap(in, picture->header, pixels);
-    if (result == BitmapOk) picture->pixels = std::move(pixels);
-    return result;
+    return ReadGreyBitmap(in, picture);
 }
 
 int SaveBitmapFile(const IndexedBitmap& picture, const char* path) {
@@ -249,7 +240,7 @@ int SaveBitmapFile(const IndexedBitmap& picture, const char* path) {
         const auto level = static_cast<std::uint8_t>(i);
         ramp[i] = RgbQuad{level, level, level, 0};
     }
-    switch (WriteBitmapFile(path, picture, ramp, GreyRampEntries, true)) {
+    switch (WriteBitmapFile(path, picture, ramp, true)) {
         case BitmapWriteResult::Ok: return BitmapOk;
         case BitmapWriteResult::CannotCreate: return BitmapCannotOpen;
         default: return BitmapShortWrite;

@@ -21,14 +21,15 @@ constexpr int BitmapNotSupported = 10;
 constexpr std::int32_t MaxPictureDimension = 16384;
 
 // Loads a bitmap file of 1, 4, 8, 15, 16, 24 or 32 bits per pixel as 8-bit
-// grey levels into `picture` (header filled, one zero colour entry). Returns
-// BitmapOk, or a failure code with `picture->pixels` empty.
+// grey levels into `picture`, rows top-down. Returns BitmapOk, or a failure
+// code with `picture` empty.
 int LoadBitmapFile(const char* path, IndexedBitmap* picture);
 
 // LoadBitmapFile on the bytes of a bitmap file in memory.
 int LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture);
 
-// Writes the picture as an 8-bit bitmap file with a grey-ramp colour table.
+// Writes the picture as an 8-bit bitmap file with a grey-ramp colour table
+// (see WriteBitmapFile).
 int SaveBitmapFile(const IndexedBitmap& picture, const char* path);
 
 }  // namespace ostrel

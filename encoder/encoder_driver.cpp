@@ -172,10 +172,10 @@ bool CheckTextSize(EncoderRun* run, const TextRect& rect) {
 }
 
 bool CheckBitmapSize(EncoderRun* run) {
-    const BitmapInfoHeader& header = run->picture.header;
+    const IndexedBitmap& picture = run->picture;
     bool reported = false;
-    if (header.biWidth > run->settings.FrameW) reported = Report(run, Error, "width ", header.biWidth);
-    if (header.biHeight > run->settings.FrameH) reported = Report(run, Error, "height", header.biHeight);
+    if (picture.width > run->settings.FrameW) reported = Report(run, Error, "width ", picture.width);
+    if (picture.height > run->settings.FrameH) reported = Report(run, Error, "height", picture.height);
     return reported;
 }
 

@@ -7,11 +7,10 @@
 
 namespace ostrel {
 
-// Fills `picture` from `surface` of the given size: the header of an 8-bit
-// bitmap, one zero colour entry, and grey pixels stored bottom-up with rows
-// padded to a multiple of 4 bytes. `perPixel` reads pixel by pixel instead of
-// the whole buffer at once; both give the same picture. The pixels are left
-// empty when no buffer could be had.
+// Fills `picture` from `surface` with a picture of the given size (sides
+// below 0 taken as 0) of grey pixels. `perPixel` reads pixel by pixel instead
+// of the whole buffer at once; both give the same picture. The pixels are
+// left empty when no buffer could be had.
 void CaptureGreyPicture(const platform::TextSurface& surface, bool perPixel, FrameSize size,
                         IndexedBitmap* picture);
 

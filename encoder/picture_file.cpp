@@ -44,26 +44,22 @@ bool StartsAsPng(const char* path, bool* opened) {
 }
 
 int LoadPngPicture(const char* path, IndexedBitmap* picture) {
-    std::vector<std::uint8_t> pixels;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::size_t stride = 0;
+    IndexedBitmap grey;
     platform::PngRowSink sink;
     sink.size = [&](std::int32_t w, std::int32_t h) {
-        width = w;
-        height = h;
-        stride = static_cast<std::size_t>(BitmapStride(w));
-        pixels.assign(stride * static_cast<std::size_t>(h), 0);  // h, w <= MaxPictureDimension
+        grey.width = w;
+        grey.height = h;
+        grey.pixels.assign(PixelCount(w, h), 0);  // h, w <= MaxPictureDimension
         return platform::PngResult::Ok;
     };
     sink.row = [&](std::int32_t y, const std::uint8_t* rgba) {
-        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride;
-        for (std::int32_t x = 0; x < width; ++x) out[x] = GreyOfRgba(rgba + RgbaBytes * static_cast<std::size_t>(x));
+        std::uint8_t* out = grey.Row(y);
+        for (std::int32_t x = 0; x < grey.width; ++x)
+            out[x] = GreyOfRgba(rgba + RgbaBytes * static_cast<std::size_t>(x));
     };
     const int code = BitmapCodeOf(platform::ReadPngImage(path, MaxPictureDimension, sink));
     if (code != BitmapOk) return code;
-    SetGreyPictureHeader(picture, width, height);
-    picture->pixels = std::move(pixels);
+    *picture = std::move(grey);
     return BitmapOk;
 }
 

@@ -7,11 +7,11 @@
 
 namespace ostrel {
 
-// Loads the picture at `path` into `picture` as grey levels, rows bottom-up.
+// Loads the picture at `path` into `picture` as grey levels, rows top-down.
 // A PNG goes through the same grey reduction as a bitmap, (red + green +
 // blue) / 3, and a pixel whose alpha is below one half is background (0).
 // Returns the codes of LoadBitmapFile: BitmapOk, or a failure code with
-// `picture->pixels` empty.
+// `picture` empty.
 int LoadPictureFile(const char* path, IndexedBitmap* picture);
 
 }  // namespace ostrel

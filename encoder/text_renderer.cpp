@@ -21,7 +21,6 @@ constexpr std::int32_t DynamicExtraHeight = 4;  // 2 rows above and below
 constexpr std::int32_t DynamicTop = 2;
 constexpr std::int64_t BoxExtraRows = 2;
 constexpr std::int64_t BoxExtraColumns = 4;
-constexpr std::int32_t RowAlignment = 4;
 constexpr std::int32_t BoldWeight = 700;
 // Fonts a run keeps open before it lets them go; a subtitle needs at most 16
 // (every mix of the four styles), so those of the subtitle being drawn stay.
@@ -154,14 +153,14 @@ void MarkRowHits(const std::uint8_t* row, std::int64_t width, Span columns, std:
 
 // The outline: a 0 pixel within n rows and n columns of a 255 becomes 100.
 // Rows first, then columns, each with a sliding count: linear in the area.
-void AddOutline(std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::int64_t stride,
-                const TextRect& rect, std::int64_t n) {
+void AddOutline(std::uint8_t* pixels, std::int64_t width, std::int64_t height, const TextRect& rect,
+                std::int64_t n) {
     Span rows = Widened(rect.top, rect.bottom, n, n, height);
     Span columns = Widened(rect.left, rect.right, n, n, width);
     if (rows.begin >= rows.end || columns.begin >= columns.end) return;
     Span sources = Widened(rows.begin, rows.end, n, n, height);
     std::int64_t span = columns.end - columns.begin;
-    auto rowOf = [&](std::int64_t r) { return pixels + (height - 1 - r) * stride; };
+    auto rowOf = [&](std::int64_t r) { return pixels + r * width; };
 
     std::vector<std::uint8_t> rowHits(static_cast<std::size_t>((sources.end - sources.begin) * span));
     for (std::int64_t r = sources.begin; r < sources.end; ++r)
@@ -184,12 +183,11 @@ void AddOutline(std::uint8_t* pixels, std::int64_t width, std::int64_t height, s
 }
 
 // The box: every pixel of the rectangle widened by 2 rows and 4 columns is OR-ed with 100.
-void AddBox(std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::int64_t stride,
-            const TextRect& rect) {
+void AddBox(std::uint8_t* pixels, std::int64_t width, std::int64_t height, const TextRect& rect) {
     Span rows = Widened(rect.top, rect.bottom, BoxExtraRows, BoxExtraRows, height);
     Span columns = Widened(rect.left, rect.right, BoxExtraColumns, BoxExtraColumns, width);
     for (std::int64_t r = rows.begin; r < rows.end; ++r) {
-        std::uint8_t* row = pixels + (height - 1 - r) * stride;
+        std::uint8_t* row = pixels + r * width;
         for (std::int64_t c = columns.begin; c < columns.end; ++c) row[c] |= ContourGrey;
     }
 }
@@ -198,15 +196,14 @@ void AddBox(std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::
 
 void AddContour(IndexedBitmap* picture, const TextRect& rect, std::int32_t contour) {
     if (!picture || contour == 0) return;
-    std::int64_t width = picture->header.biWidth;
-    std::int64_t height = picture->header.biHeight;
-    std::int64_t stride = (width + RowAlignment - 1) / RowAlignment * RowAlignment;
-    if (width <= 0 || height <= 0 || picture->pixels.size() < static_cast<std::uint64_t>(stride * height))
-        return;
+    std::int64_t width = picture->width;
+    std::int64_t height = picture->height;
+    const std::size_t pixelCount = PixelCount(picture->width, picture->height);
+    if (pixelCount == 0 || picture->pixels.size() < pixelCount) return;
     if (contour > 0) {
-        AddOutline(picture->pixels.data(), width, height, stride, rect, contour);
+        AddOutline(picture->pixels.data(), width, height, rect, contour);
     } else {
-        AddBox(picture->pixels.data(), width, height, stride, rect);
+        AddBox(picture->pixels.data(), width, height, rect);
     }
 }
 

@@ -67,7 +67,7 @@ RenderStatus RenderSubtitleText(const SubtitleText& text, const RenderSettings& 
                         IndexedBitmap* picture);
 
 // Adds the contour (n = `contour` > 0) or the box (`contour` < 0) around
-// `rect` to a captured bottom-up grey picture.
+// `rect` to a captured grey picture.
 void AddContour(IndexedBitmap* picture, const TextRect& rect, std::int32_t contour);
 
 }  // namespace ostrel

@@ -13,13 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(picture.pixels.empty(), "a failed load hands back no pixels");
         return 0;
     }
-    const BitmapInfoHeader& header = picture.header;
-    fuzz::Require(header.biWidth > 0 && header.biHeight > 0 && header.biWidth <= MaxPictureDimension &&
-                      header.biHeight <= MaxPictureDimension,
+    fuzz::Require(picture.width > 0 && picture.height > 0 && picture.width <= MaxPictureDimension &&
+                      picture.height <= MaxPictureDimension,
                   "a loaded picture has a size the loader takes");
-    const auto stride = static_cast<std::size_t>(BitmapStride(header.biWidth));
-    fuzz::Require(picture.pixels.size() == stride * static_cast<std::size_t>(header.biHeight) &&
-                      header.biSizeImage == picture.pixels.size() && header.biBitCount == 8,
-                  "a loaded picture is 8-bit grey, stride x height bytes");
+    fuzz::Require(picture.pixels.size() == PixelCount(picture.width, picture.height),
+                  "a loaded picture is width x height grey bytes");
     return 0;
 }

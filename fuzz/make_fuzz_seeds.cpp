@@ -42,15 +42,14 @@ void WriteText(const fs::path& path, const std::string& text) {
     WriteBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-// A small grey picture in bands of all four colour indices.
+// A small grey picture in diagonal bands of all four colour indices,
+// counted from the bottom line.
 IndexedBitmap BandPicture(int width, int height) {
-    IndexedBitmap picture;
-    SetGreyPictureHeader(&picture, width, height);
-    picture.pixels.assign(picture.header.biSizeImage, 0);
-    const int stride = BitmapStride(width);
-    for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x)
-            picture.pixels[static_cast<std::size_t>(row * stride + x)] = static_cast<std::uint8_t>(((x / 3 + row) % 4) * 64);
+    IndexedBitmap picture{width, height, std::vector<std::uint8_t>(PixelCount(width, height), 0)};
+    for (int y = 0; y < height; ++y) {
+        const int fromBottom = height - 1 - y;
+        for (int x = 0; x < width; ++x) picture.At(x, y) = static_cast<std::uint8_t>(((x / 3 + fromBottom) % 4) * 64);
+    }
     return picture;
 }
 

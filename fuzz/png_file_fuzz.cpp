@@ -20,10 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IndexedBitmap picture;
     const int result = LoadPictureFile(path.c_str(), &picture);
     if (result == BitmapOk) {
-        const auto stride = static_cast<std::size_t>(BitmapStride(picture.header.biWidth));
-        fuzz::Require(picture.header.biWidth > 0 && picture.header.biHeight > 0 &&
-                          picture.pixels.size() == stride * static_cast<std::size_t>(picture.header.biHeight),
-                      "a loaded picture holds stride x height pixels");
+        fuzz::Require(picture.width > 0 && picture.height > 0 &&
+                          picture.pixels.size() == PixelCount(picture.width, picture.height),
+                      "a loaded picture holds width x height pixels");
     } else {
         fuzz::Require(picture.pixels.empty(), "a failed load hands back no pixels");
     }

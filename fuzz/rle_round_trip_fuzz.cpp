@@ -35,14 +35,13 @@ struct Reader {
 // input: each byte gives a grey level's top bits and a run length. When the
 // input ends, the runs start over from its beginning.
 OSTREL_NOT_COVERED void FillPicture(Reader runs, IndexedBitmap* picture) {
-    const std::int32_t width = picture->header.biWidth;
-    const std::int32_t height = picture->header.biHeight;
-    const auto stride = static_cast<std::size_t>(BitmapStride(width));
+    const std::int32_t width = picture->width;
+    const std::int32_t height = picture->height;
     const std::size_t start = runs.at;
     std::int32_t run = 0;
     std::uint8_t grey = 0;
     for (std::int32_t line = 0; line < height; ++line) {
-        std::uint8_t* row = picture->pixels.data() + stride * static_cast<std::size_t>(height - 1 - line);
+        std::uint8_t* row = picture->Row(line);
         for (std::int32_t x = 0; x < width; ++x) {
             if (run == 0) {
                 if (runs.at >= runs.bytes.size()) runs.at = start;
@@ -61,15 +60,9 @@ OSTREL_NOT_COVERED void FillPicture(Reader runs, IndexedBitmap* picture) {
 // True when every pixel of `decoded` is the colour index of the grey level
 // at the same place in `picture`.
 OSTREL_NOT_COVERED bool SameColourIndices(const IndexedBitmap& picture, const IndexedBitmap& decoded) {
-    const std::int32_t width = picture.header.biWidth;
-    const auto stride = static_cast<std::size_t>(BitmapStride(width));
     bool same = true;
-    for (std::int32_t row = 0; row < picture.header.biHeight; ++row) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::size_t at = stride * static_cast<std::size_t>(row) + static_cast<std::size_t>(x);
-            same &= decoded.pixels[at] == ColourIndex(picture.pixels[at]);
-        }
-    }
+    for (std::size_t at = 0; at < picture.pixels.size(); ++at)
+        same &= decoded.pixels[at] == ColourIndex(picture.pixels[at]);
     return same;
 }
 
@@ -83,9 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t height = 1 + in.Next() % std::clamp(MaxPixels / width, 1, MaxHeight);
     const std::int32_t frameWidth = in.Next();  // 0 takes the cap of 1
 
-    IndexedBitmap picture;
-    SetGreyPictureHeader(&picture, width, height);
-    picture.pixels.assign(picture.header.biSizeImage, 0);
+    IndexedBitmap picture{width, height, std::vector<std::uint8_t>(PixelCount(width, height), 0)};
     if (in.at < size) FillPicture(in, &picture);
 
     ControlHeader header;
@@ -97,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     header.rect = DisplayRect{0, 0, width - 1, height - 1};
     IndexedBitmap decoded;
     DecodeSubPicture(header, &decoded);
-    fuzz::Require(decoded.header.biWidth == width && decoded.header.biHeight == height,
+    fuzz::Require(decoded.width == width && decoded.height == height &&
+                      decoded.pixels.size() == picture.pixels.size(),
                   "the decoded picture has the coded size");
     fuzz::Require(SameColourIndices(picture, decoded), "every pixel comes back as the colour index of its grey level");
     return 0;

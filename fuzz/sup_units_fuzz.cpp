@@ -32,9 +32,8 @@ void DecodePictures(const SubtitleBlock& block, IndexedBitmap* picture) {
         if (!fuzz::IsSmallPicture(header.rect)) continue;
         DecodeSubPicture(header, picture);
         ++decoded;
-        const auto stride = static_cast<std::size_t>(BitmapStride(picture->header.biWidth));
-        fuzz::Require(picture->pixels.size() == stride * static_cast<std::size_t>(picture->header.biHeight),
-                      "decoded picture holds stride x height pixels");
+        fuzz::Require(picture->pixels.size() == PixelCount(picture->width, picture->height),
+                      "decoded picture holds width x height pixels");
     }
 }
 

@@ -184,7 +184,6 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     TextOutputFile out;
     if (!CreateTextOutput(&out, outputPath.c_str())) return NoteFileProblem(outcome, "cannot create", outputPath);
 
-    context.picture = MakeExportPicture();
     WriteHead(&out, input->path, context.rate);
     if (input->isVobSub) WriteVobSubHead(&out, *input, input->streams[stream]);
     TextWrite(&out, RuleLine);

@@ -2,6 +2,7 @@
 #include "ocr/index_picture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "supkit/rle_codec.h"
 
@@ -11,14 +12,9 @@ IndexPicture DecodeIndexPicture(const ControlHeader& header) {
     IndexedBitmap bitmap;
     DecodeSubPicture(header, &bitmap);
     IndexPicture picture;
-    picture.width = bitmap.header.biWidth;
-    picture.height = bitmap.header.biHeight;
-    const std::size_t stride = static_cast<std::size_t>(BitmapStride(picture.width));
-    picture.indices.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* row = bitmap.pixels.data() + stride * static_cast<std::size_t>(picture.height - 1 - y);
-        std::copy(row, row + picture.width, picture.indices.begin() + static_cast<std::ptrdiff_t>(y) * picture.width);
-    }
+    picture.width = bitmap.width;
+    picture.height = bitmap.height;
+    picture.indices = std::move(bitmap.pixels);
     return picture;
 }
 

@@ -2,7 +2,6 @@
 // palette.
 #include "reader/bitmap_export.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "supkit/bitmap_writer.h"
@@ -19,35 +18,14 @@ const std::array<RgbQuad, 4> ExportPalette = {{
     {255, 255, 255, 0},
 }};
 
-namespace {
-
-constexpr std::uint16_t MaxIndexedBitCount = 8;
-
-}  // namespace
-
 std::string BlockBitmapPath(const std::string& stem, int number) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "_%06d.bmp", number);
     return stem + suffix;
 }
 
-IndexedBitmap MakeExportPicture() {
-    IndexedBitmap picture;
-    picture.colours.assign(ExportColourCount, RgbQuad{});
-    std::copy(ExportPalette.begin(), ExportPalette.end(), picture.colours.begin());
-    return picture;
-}
-
 int SaveIndexedBitmap(const IndexedBitmap& picture, const char* path) {
-    const BitmapInfoHeader& info = picture.header;
-    // Only indexed pictures whose pixel buffer holds all the rows the header
-    // announces can be written without reading past the buffer.
-    if (path == nullptr || info.biBitCount == 0 || info.biBitCount > MaxIndexedBitCount ||
-        picture.pixels.size() < info.biSizeImage)
-        return SaveBitmapFailed;
-    const std::size_t tableEntries = std::size_t{1} << info.biBitCount;
-    return WriteBitmapFile(path, picture, picture.colours, tableEntries) == BitmapWriteResult::Ok ? 0
-                                                                                                  : SaveBitmapFailed;
+    return WriteBitmapFile(path, picture, ExportPalette) == BitmapWriteResult::Ok ? 0 : SaveBitmapFailed;
 }
 
 }  // namespace ostrel

@@ -5,25 +5,23 @@
 #include <array>
 #include <string>
 
+#include "supkit/bitmap_layout.h"
 #include "supkit/indexed_bitmap.h"
 
 namespace ostrel {
 
-constexpr int ExportColourCount = 256;
 constexpr int SaveBitmapFailed = 10;
 
 // The greys under which colour indices 0..3 are shown.
 extern const std::array<RgbQuad, 4> ExportPalette;
 
-// A picture record of the decoding programs: 256 colour entries, the first
-// four the ExportPalette, the rest zero; no pixels.
-IndexedBitmap MakeExportPicture();
-
 // The bitmap file of the block numbered `number` (from 1) of an input whose
 // path without extension is `stem`: "<stem>_NNNNNN.bmp".
 std::string BlockBitmapPath(const std::string& stem, int number);
 
-// Writes the picture as a bitmap file. Returns 0, or 10 on any failure.
+// Writes the picture (colour indices 0..3) as an 8-bit bitmap file whose
+// 256-entry colour table starts with the ExportPalette, the rest zero.
+// Returns 0, or 10 on any failure.
 int SaveIndexedBitmap(const IndexedBitmap& picture, const char* path);
 
 }  // namespace ostrel

@@ -1,7 +1,8 @@
-// Writes indexed pictures as bitmap files (layout in the header).
+// Writes 8-bit pictures as bitmap files (layout in the header).
 #include "supkit/bitmap_writer.h"
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -9,23 +10,47 @@
 namespace ostrel {
 namespace {
 
-std::vector<std::uint8_t> FileHead(const BitmapInfoHeader& header, std::span<const RgbQuad> table,
-                                   std::size_t tableEntries) {
-    const std::size_t pixelOffset = BitmapFileHeaderSize + BitmapInfoHeaderSize + tableEntries * RgbQuadSize;
-    std::vector<std::uint8_t> head(pixelOffset, 0);
-    PutLittle16(&head[0], BitmapFileType);
-    PutLittle32(&head[2], static_cast<std::uint32_t>(pixelOffset + header.biSizeImage));
-    PutLittle32(&head[10], static_cast<std::uint32_t>(pixelOffset));
-    const auto info = PackBitmapInfoHeader(header);
-    std::memcpy(&head[BitmapFileHeaderSize], info.data(), info.size());
-    std::uint8_t* entries = &head[BitmapFileHeaderSize + BitmapInfoHeaderSize];
-    for (std::size_t i = 0; i < table.size() && i < tableEntries; ++i) {
+constexpr std::uint16_t OnePlane = 1;
+constexpr std::uint16_t EightBitsPerPixel = 8;
+constexpr std::size_t PixelOffset = BitmapFileHeaderSize + BitmapInfoHeaderSize + BitmapTableEntries * RgbQuadSize;
+
+// The info header of an 8-bit picture of the given size, rows bottom-up.
+BitmapInfoHeader InfoHeaderOf(std::int32_t width, std::int32_t height, std::uint32_t imageSize) {
+    BitmapInfoHeader header;
+    header.biSize = BitmapInfoHeaderSize;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = OnePlane;
+    header.biBitCount = EightBitsPerPixel;
+    header.biCompression = BiRgb;
+    header.biSizeImage = imageSize;
+    return header;
+}
+
+// The whole file: headers, colour table and the picture's rows, last row first.
+std::vector<std::uint8_t> FileBytes(const IndexedBitmap& picture, std::size_t stride, std::span<const RgbQuad> table) {
+    const std::size_t imageSize = stride * static_cast<std::size_t>(picture.height);
+    std::vector<std::uint8_t> file(PixelOffset, 0);
+    file.reserve(PixelOffset + imageSize);
+    PutLittle16(&file[0], BitmapFileType);
+    PutLittle32(&file[2], static_cast<std::uint32_t>(PixelOffset + imageSize));
+    PutLittle32(&file[10], static_cast<std::uint32_t>(PixelOffset));
+    const auto info = PackBitmapInfoHeader(
+        InfoHeaderOf(picture.width, picture.height, static_cast<std::uint32_t>(imageSize)));
+    std::memcpy(&file[BitmapFileHeaderSize], info.data(), info.size());
+    std::uint8_t* entries = &file[BitmapFileHeaderSize + BitmapInfoHeaderSize];
+    for (std::size_t i = 0; i < table.size() && i < BitmapTableEntries; ++i) {
         entries[i * RgbQuadSize + 0] = table[i].blue;
         entries[i * RgbQuadSize + 1] = table[i].green;
         entries[i * RgbQuadSize + 2] = table[i].red;
         entries[i * RgbQuadSize + 3] = table[i].reserved;
     }
-    return head;
+    const auto width = static_cast<std::size_t>(picture.width);
+    for (std::int32_t y = picture.height - 1; y >= 0; --y) {
+        file.insert(file.end(), picture.Row(y), picture.Row(y) + width);
+        file.insert(file.end(), stride - width, 0);
+    }
+    return file;
 }
 
 bool WriteExactly(platform::FileHandle file, std::int64_t offset, const void* bytes, std::size_t count) {
@@ -36,15 +61,19 @@ bool WriteExactly(platform::FileHandle file, std::int64_t offset, const void* by
 }  // namespace
 
 BitmapWriteResult WriteBitmapFile(const char* path, const IndexedBitmap& picture, std::span<const RgbQuad> table,
-                                  std::size_t tableEntries, bool openExistingOnFailure) {
-    const std::size_t imageSize = picture.header.biSizeImage;
-    if (path == nullptr || picture.pixels.size() < imageSize) return BitmapWriteResult::ShortBuffer;
+                                  bool openExistingOnFailure) {
+    const std::size_t pixelCount = PixelCount(picture.width, picture.height);
+    if (path == nullptr || pixelCount == 0 || picture.pixels.size() < pixelCount) return BitmapWriteResult::ShortBuffer;
+    const auto stride = static_cast<std::size_t>(BitmapStride(picture.width));
+    // Sizes are 32-bit fields of the file.
+    if (stride == 0 || stride * static_cast<std::size_t>(picture.height) >
+                           std::numeric_limits<std::uint32_t>::max() - PixelOffset)
+        return BitmapWriteResult::ShortBuffer;
+    const std::vector<std::uint8_t> bytes = FileBytes(picture, stride, table);
     platform::FileHandle file = platform::CreateTruncatedFile(path);
     if (file == platform::InvalidFile && openExistingOnFailure) file = platform::OpenExistingFile(path, true);
     if (file == platform::InvalidFile) return BitmapWriteResult::CannotCreate;
-    const std::vector<std::uint8_t> head = FileHead(picture.header, table, tableEntries);
-    const bool written = WriteExactly(file, 0, head.data(), head.size()) &&
-                         WriteExactly(file, static_cast<std::int64_t>(head.size()), picture.pixels.data(), imageSize);
+    const bool written = WriteExactly(file, 0, bytes.data(), bytes.size());
     platform::CloseFile(file);
     return written ? BitmapWriteResult::Ok : BitmapWriteResult::ShortWrite;
 }

@@ -1,37 +1,41 @@
-// The one writer of bitmap files: an 8-bit (or smaller) indexed picture with
-// its colour table, as the decoding programs export pictures and as the
-// encoder dumps what it drew.
+// The one writer of bitmap files: an 8-bit picture with its colour table, as
+// the decoding programs export pictures and as the encoder dumps what it
+// drew. The top-down rows of the picture become the file's bottom-up,
+// padded rows here.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "supkit/bitmap_layout.h"
 #include "supkit/indexed_bitmap.h"
 
 namespace ostrel {
 
-constexpr std::uint16_t BitmapFileType = 0x4D42;  // "BM" read little-endian
-constexpr std::size_t RgbQuadSize = 4;
+constexpr std::size_t BitmapTableEntries = 256;  // colour-table entries of an 8-bit file
 
 enum class BitmapWriteResult {
     Ok,
-    ShortBuffer,   // the pixels hold fewer bytes than biSizeImage; nothing was touched
+    ShortBuffer,   // the pixels do not hold the picture's rows (or a side is 0 or less); nothing was touched
     CannotCreate,  // the file could not be created (nor opened, where that was allowed)
     ShortWrite,    // a write came back short
 };
 
-// Writes `path` as a bitmap file: the 14-byte file header, the picture's info
-// header as held, a colour table of `tableEntries` entries (from `table`,
-// zeros past its end), then biSizeImage bytes of pixels. An existing file is
-// truncated; with `openExistingOnFailure`, a file that cannot be created is
-// opened as it stands instead.
+// Writes `path` as an 8-bit bitmap file of the picture: the 14-byte file
+// header, the 40-byte info header, a colour table of 256 entries (from
+// `table`, zeros past its end), then the rows bottom-up, each padded with
+// zeros to a multiple of 4 bytes. An existing file is truncated; with
+// `openExistingOnFailure`, a file that cannot be created is opened as it
+// stands instead.
 //   0  2  bfType "BM"
-//   2  4  bfSize = 54 + 4 * tableEntries + biSizeImage
+//   2  4  bfSize = 54 + 4 * 256 + biSizeImage
 //   6  4  bfReserved1, bfReserved2 = 0
-//  10  4  bfOffBits = 54 + 4 * tableEntries
-//  14 40  BITMAPINFOHEADER
+//  10  4  bfOffBits = 54 + 4 * 256
+//  14 40  BITMAPINFOHEADER: biSize 40, biWidth, biHeight (positive: bottom-up),
+//         biPlanes 1, biBitCount 8, biCompression BI_RGB,
+//         biSizeImage = stride x height, the rest 0
 //  54  .  colour table (blue, green, red, reserved per entry), then the pixel rows
 BitmapWriteResult WriteBitmapFile(const char* path, const IndexedBitmap& picture, std::span<const RgbQuad> table,
-                                  std::size_t tableEntries, bool openExistingOnFailure = false);
+                                  bool openExistingOnFailure = false);
 
 }  // namespace ostrel

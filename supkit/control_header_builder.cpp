@@ -49,7 +49,7 @@ int BuildControlHeader(const IndexedBitmap* picture, FrameSize frameSize, std::i
     header->command = CommandShow;
     header->palette = palette;
     header->alpha = alpha;
-    Place(picture->header.biWidth, picture->header.biHeight, frameSize, onTop != 0, indent, &header->rect);
+    Place(picture->width, picture->height, frameSize, onTop != 0, indent, &header->rect);
     return EncodeSubPicture(*picture, frameSize.width, header);
 }
 

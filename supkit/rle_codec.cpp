@@ -3,7 +3,7 @@
 // Decoding reads a field's bytes through a BitBuffer that holds exactly those
 // bytes: bits past their end read as 0, which is what a field copied into a
 // cleared working buffer would give. Each code word is parsed from one 32-bit
-// look-ahead, and runs are filled straight into the rows of the pixel buffer.
+// look-ahead, and runs are filled straight into the picture's rows.
 // Encoding writes each code word with one WriteBits call into a
 // buffer the size of the largest field code (16-bit length), and refuses a
 // picture whose code would not fit.
@@ -21,9 +21,6 @@ namespace {
 constexpr std::int64_t MaxPictureSide = 4096;  // rect bounds are 12-bit values
 constexpr std::uint32_t BitsPerByte = 8;
 constexpr int FieldCount = 2;
-constexpr std::uint32_t InfoHeaderSize = static_cast<std::uint32_t>(BitmapInfoHeaderSize);
-constexpr std::uint16_t OnePlane = 1;
-constexpr std::uint16_t EightBitsPerPixel = 8;
 
 constexpr unsigned PairBits = 2;
 constexpr unsigned MaxCountPairs = 6;     // leading 0 pairs of the longest counted form
@@ -32,29 +29,6 @@ constexpr std::int32_t MaxRunLength = 255;
 constexpr std::int32_t ShortRunLimit = 4;  // runs below it take the 4-bit form
 constexpr std::uint32_t MaxFieldCode =
     std::min(MaxFieldCodeSize, WorkingBufferSize);  // bytes a field's code may take
-
-// Picture geometry shared by the field loops.
-struct PictureShape {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::size_t stride = 0;
-};
-
-// Picture line L (0 = top) of a bottom-up buffer.
-std::size_t RowStart(const PictureShape& shape, std::int32_t line) {
-    return shape.stride * static_cast<std::size_t>(shape.height - 1 - line);
-}
-
-void FillDecodedHeader(const PictureShape& shape, BitmapInfoHeader* header) {
-    *header = BitmapInfoHeader{};
-    header->biSize = InfoHeaderSize;
-    header->biWidth = shape.width;
-    header->biHeight = shape.height;
-    header->biPlanes = OnePlane;
-    header->biBitCount = EightBitsPerPixel;
-    header->biCompression = BiRgb;
-    header->biSizeImage = static_cast<std::uint32_t>(shape.stride * static_cast<std::size_t>(shape.height));
-}
 
 // One code word as read: its run length (0 for "to the end of the line"),
 // its colour index and its size in bits.
@@ -87,34 +61,36 @@ CodeWord ParseCodeWord(std::uint32_t head) {
     return word;
 }
 
-// Decodes one field's code into lines first, first + 2, ... of the picture.
-void DecodeField(const std::vector<std::uint8_t>& bytes, std::int32_t first, const PictureShape& shape,
-                 BitBuffer* code, std::uint8_t* pixels) {
-    if (first >= shape.height) return;
+// Decodes one field's code into lines first, first + 2, ... of a picture of
+// `width` x `height` pixels at `pixels`.
+void DecodeField(const std::vector<std::uint8_t>& bytes, std::int32_t first, std::int32_t width,
+                 std::int32_t height, BitBuffer* code, std::uint8_t* pixels) {
+    if (first >= height) return;
     const std::size_t length = std::min<std::size_t>(bytes.size(), WorkingBufferSize);
     code->data.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
     RewindBitBuffer(code);
     const std::uint32_t end = static_cast<std::uint32_t>(length) * BitsPerByte;
-    const auto width = static_cast<std::uint32_t>(shape.width);
+    const auto lineWidth = static_cast<std::uint32_t>(width);
+    const std::size_t lineStep = 2 * static_cast<std::size_t>(width);  // from one line of the field to the next
     std::int32_t line = first;
-    std::uint8_t* row = pixels + RowStart(shape, line);
+    std::uint8_t* row = pixels + static_cast<std::size_t>(line) * lineWidth;
     std::uint32_t x = 0;
     while (BitPosition(code) < end) {
         const CodeWord word = ParseCodeWord(PeekBits(code, MaxBitsPerCall));
         SkipBits(code, word.bits);
-        std::uint32_t run = word.run == 0 ? width - x : word.run;
-        if (x + run >= width) {
+        std::uint32_t run = word.run == 0 ? lineWidth - x : word.run;
+        if (x + run >= lineWidth) {
             AlignToByte(code);
-            run = width - x;
+            run = lineWidth - x;
         }
         // Until the field's last line is complete every pixel is reached once,
         // still 0, so runs of index 0 need no writing.
-        if (word.colour != 0 || line >= shape.height) std::memset(row + x, word.colour, run);
+        if (word.colour != 0 || line >= height) std::memset(row + x, word.colour, run);
         x += run;
-        if (x < width) continue;
+        if (x < lineWidth) continue;
         x = 0;
-        if (line < shape.height) line += 2;
-        if (line < shape.height) row = pixels + RowStart(shape, line);
+        if (line < height) line += 2;
+        if (line < height) row += lineStep;
     }
 }
 
@@ -172,18 +148,19 @@ void EndCodedLine(BitBuffer* code) {
 }
 
 // Codes lines first, first + 2, ... into `out`; false when the code outgrows MaxFieldCode.
-bool EncodeField(const std::vector<std::uint8_t>& pixels, std::int32_t first, const PictureShape& shape,
-                 std::int32_t runCap, BitBuffer* code, std::vector<std::uint8_t>* out) {
+bool EncodeField(const IndexedBitmap& picture, std::int32_t first, std::int32_t runCap, BitBuffer* code,
+                 std::vector<std::uint8_t>* out) {
     constexpr std::uint32_t MaxCodeBits = MaxFieldCode * BitsPerByte;
+    const std::int32_t width = picture.width;
     RewindBitBuffer(code);
-    for (std::int32_t line = first; line < shape.height; line += 2) {
-        const std::uint8_t* row = pixels.data() + RowStart(shape, line);
+    for (std::int32_t line = first; line < picture.height; line += 2) {
+        const std::uint8_t* row = picture.Row(line);
         std::int32_t x = 0;
-        while (x < shape.width) {
-            const std::int32_t run = RunLength(row, x, std::min(runCap, shape.width - x));
+        while (x < width) {
+            const std::int32_t run = RunLength(row, x, std::min(runCap, width - x));
             const std::uint32_t colour = ColourIndex(row[x]);
             x += run;
-            WriteRun(code, static_cast<std::uint32_t>(run), colour, x == shape.width);
+            WriteRun(code, static_cast<std::uint32_t>(run), colour, x == width);
             if (BitPosition(code) > MaxCodeBits) return false;
         }
         EndCodedLine(code);
@@ -203,27 +180,24 @@ std::int32_t DecodedSide(std::int64_t first, std::int64_t last) {
 
 void DecodeSubPicture(const ControlHeader& header, IndexedBitmap* picture) {
     if (picture == nullptr) return;
-    PictureShape shape;
-    shape.width = DecodedSide(header.rect.left, header.rect.right);
-    shape.height = DecodedSide(header.rect.top, header.rect.bottom);
-    shape.stride = static_cast<std::size_t>(BitmapStride(shape.width));
-    FillDecodedHeader(shape, &picture->header);
-    picture->pixels.assign(shape.stride * static_cast<std::size_t>(shape.height), 0);
+    // The sides go to DecodeField as values, so that the compiler sees a run's
+    // fill bounded by MaxPictureSide and writes short fills inline.
+    const std::int32_t width = DecodedSide(header.rect.left, header.rect.right);
+    const std::int32_t height = DecodedSide(header.rect.top, header.rect.bottom);
+    picture->width = width;
+    picture->height = height;
+    picture->pixels.assign(PixelCount(width, height), 0);
     BitBuffer code;
     for (std::int32_t f = 0; f < FieldCount; ++f)
-        DecodeField(header.fields[f].bytes, f, shape, &code, picture->pixels.data());
+        DecodeField(header.fields[f].bytes, f, width, height, &code, picture->pixels.data());
 }
 
 int EncodeSubPicture(const IndexedBitmap& picture, std::int32_t frameWidth, ControlHeader* header) {
     if (header == nullptr) return -1;
     for (ByteChunk& field : header->fields) field.bytes.clear();
-    PictureShape shape;
-    shape.width = picture.header.biWidth;
-    shape.height = picture.header.biHeight;
-    if (shape.width <= 0 || shape.height <= 0) return 0;
-    shape.stride = static_cast<std::size_t>(BitmapStride(shape.width));
-    const std::size_t needed = RowStart(shape, 0) + static_cast<std::size_t>(shape.width);
-    if (shape.stride == 0 || picture.pixels.size() < needed) return -1;
+    const std::size_t needed = PixelCount(picture.width, picture.height);
+    if (needed == 0) return 0;
+    if (picture.pixels.size() < needed) return -1;
 
     const std::int32_t runCap = std::clamp(frameWidth, 1, MaxRunLength);
     BitBuffer code;
@@ -231,7 +205,7 @@ int EncodeSubPicture(const IndexedBitmap& picture, std::int32_t frameWidth, Cont
     if (BitBufferCapacity(&code) == 0) return -1;
     std::vector<std::uint8_t> fieldCode[FieldCount];
     for (std::int32_t f = 0; f < FieldCount; ++f)
-        if (!EncodeField(picture.pixels, f, shape, runCap, &code, &fieldCode[f])) return -1;
+        if (!EncodeField(picture, f, runCap, &code, &fieldCode[f])) return -1;
     for (std::int32_t f = 0; f < FieldCount; ++f) header->fields[f].bytes = std::move(fieldCode[f]);
     return 0;
 }

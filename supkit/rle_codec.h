@@ -27,9 +27,9 @@ constexpr std::uint8_t ColourIndex(std::uint8_t value) { return value >> 6; }
 // `first` to `last`: at least 1, at most the largest side the format allows.
 std::int32_t DecodedSide(std::int64_t first, std::int64_t last);
 
-// Decodes fields[0] and fields[1] of `header` within its rect. Fills
-// `picture.header` and replaces `picture.pixels` with the colour indices
-// 0..3; `picture.colours` is left alone.
+// Decodes fields[0] and fields[1] of `header` within its rect: `picture`
+// takes the rect's size (each side DecodedSide) and its pixels become the
+// colour indices 0..3, rows top-down.
 void DecodeSubPicture(const ControlHeader& header, IndexedBitmap* picture);
 
 // Codes the picture's even lines into header->fields[0] and its odd lines

@@ -132,16 +132,12 @@ bool RenderOtherPicture(const std::vector<std::string>& lines, const OtherRender
     FT_Done_FreeType(library);
     if (!drawn) return false;
 
-    SetGreyPictureHeader(picture, maps.width, maps.height);
-    const std::size_t stride = static_cast<std::size_t>(BitmapStride(maps.width));
-    picture->pixels.assign(stride * static_cast<std::size_t>(maps.height), 0);
-    for (int y = 0; y < maps.height; ++y) {
-        for (int x = 0; x < maps.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * maps.width + x;
-            const std::uint8_t index = rendering.indexOf[RoleOf(maps.fill[at], maps.stroke[at])] & 3;
-            picture->pixels[stride * static_cast<std::size_t>(maps.height - 1 - y) + x] =
-                static_cast<std::uint8_t>(index << 6);
-        }
+    picture->width = maps.width;
+    picture->height = maps.height;
+    picture->pixels.assign(PixelCount(maps.width, maps.height), 0);
+    for (std::size_t at = 0; at < picture->pixels.size(); ++at) {
+        const std::uint8_t index = rendering.indexOf[RoleOf(maps.fill[at], maps.stroke[at])] & 3;
+        picture->pixels[at] = static_cast<std::uint8_t>(index << 6);
     }
     return true;
 }

@@ -22,11 +22,10 @@ constexpr std::uint8_t Contour = 100;
 constexpr std::uint8_t Shade = 170;
 constexpr std::uint8_t Ink = 255;
 
-// Sets one pixel of a bottom-up grey picture; line 0 is the top.
+// Sets one pixel of a grey picture; line 0 is the top.
 void SetPixel(IndexedBitmap* picture, int x, int line, std::uint8_t grey) {
-    const BitmapInfoHeader& h = picture->header;
-    if (x < 0 || x >= h.biWidth || line < 0 || line >= h.biHeight) return;
-    picture->pixels[BitmapStride(h.biWidth) * (h.biHeight - 1 - line) + x] = grey;
+    if (x < 0 || x >= picture->width || line < 0 || line >= picture->height) return;
+    picture->At(x, line) = grey;
 }
 
 // A word: an ink bar with a one-pixel contour and a shaded underline.
@@ -39,10 +38,7 @@ void DrawWord(IndexedBitmap* picture, int left, int top, int width, int height) 
 }
 
 IndexedBitmap MakePicture(int width, int height) {
-    IndexedBitmap picture;
-    SetGreyPictureHeader(&picture, width, height);
-    picture.pixels.assign(picture.header.biSizeImage, Background);
-    return picture;
+    return IndexedBitmap{width, height, std::vector<std::uint8_t>(PixelCount(width, height), Background)};
 }
 
 // One subtitle line of words whose widths are given, ending at a 0.
@@ -50,7 +46,7 @@ void DrawLine(IndexedBitmap* picture, int top, const int* widths) {
     int total = 0, count = 0;
     for (const int* w = widths; *w != 0; ++w, ++count) total += *w;
     constexpr int Gap = 14;
-    int x = (picture->header.biWidth - (total + Gap * (count - 1))) / 2;
+    int x = (picture->width - (total + Gap * (count - 1))) / 2;
     for (const int* w = widths; *w != 0; ++w) {
         DrawWord(picture, x, top, *w, 20);
         x += *w + Gap;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "supkit/bitmap_layout.h"
+
 namespace ostrel {
 namespace {
 
@@ -142,8 +144,8 @@ protected:
         IndexedBitmap fromMemory;
         EXPECT_EQ(LoadBitmapBytes(bytes, &fromMemory), result);
         EXPECT_EQ(fromMemory.pixels, picture.pixels);
-        EXPECT_EQ(fromMemory.header.biWidth, picture.header.biWidth);
-        EXPECT_EQ(fromMemory.header.biHeight, picture.header.biHeight);
+        EXPECT_EQ(fromMemory.width, picture.width);
+        EXPECT_EQ(fromMemory.height, picture.height);
         return result;
     }
 
@@ -211,28 +213,16 @@ BmpLayout LayoutOf(const DepthCase& c) {
     return layout;
 }
 
-// Checks a loaded grey picture: header fields, the single zero colour entry,
-// and each output row (stride = width rounded up to 4, pad bytes zero).
-void ExpectGreyPicture(const IndexedBitmap& picture, const DepthCase& c, std::uint32_t biSize) {
-    const auto stride = static_cast<std::size_t>((c.width + 3) / 4 * 4);
-    const std::size_t height = c.expected.size();
-    EXPECT_EQ(picture.header.biSize, biSize);
-    EXPECT_EQ(picture.header.biWidth, c.width);
-    EXPECT_EQ(picture.header.biHeight, static_cast<std::int32_t>(height));
-    EXPECT_EQ(picture.header.biPlanes, 1);
-    EXPECT_EQ(picture.header.biBitCount, 8);
-    EXPECT_EQ(picture.header.biCompression, 0u);
-    EXPECT_EQ(picture.header.biSizeImage, stride * height);
-    EXPECT_EQ(picture.header.biXPelsPerMeter, 2835);
-    EXPECT_EQ(picture.header.biClrUsed, 7u);
-    ASSERT_EQ(picture.colours.size(), 1u);
-    EXPECT_EQ(picture.colours[0].blue | picture.colours[0].green | picture.colours[0].red, 0);
-    ASSERT_EQ(picture.pixels.size(), stride * height);
-    for (std::size_t y = 0; y < height; ++y) {
-        Bytes expectedRow = c.expected[y];
-        expectedRow.resize(stride, 0);
-        const Bytes actualRow(picture.pixels.begin() + y * stride, picture.pixels.begin() + (y + 1) * stride);
-        EXPECT_EQ(actualRow, expectedRow) << "row " << y;
+// Checks a loaded grey picture: its size, one byte per pixel, and each row:
+// the file's bottom row (expected[0]) is the picture's last.
+void ExpectGreyPicture(const IndexedBitmap& picture, const DepthCase& c) {
+    const auto height = static_cast<std::int32_t>(c.expected.size());
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, height);
+    ASSERT_EQ(picture.pixels.size(), static_cast<std::size_t>(c.width) * c.expected.size());
+    for (std::int32_t y = 0; y < height; ++y) {
+        const Bytes actualRow(picture.Row(y), picture.Row(y) + c.width);
+        EXPECT_EQ(actualRow, c.expected[static_cast<std::size_t>(height - 1 - y)]) << "row " << y;
     }
 }
 
@@ -241,7 +231,7 @@ TEST_F(BitmapFileTest, LoadsEveryDepthAsGreyLevels) {
         SCOPED_TRACE(c.name);
         IndexedBitmap picture;
         ASSERT_EQ(Load(LayoutOf(c), picture), BitmapOk);
-        ExpectGreyPicture(picture, c, 40);
+        ExpectGreyPicture(picture, c);
     }
 }
 
@@ -253,7 +243,7 @@ TEST_F(BitmapFileTest, SkipsExtendedInfoHeaders) {
             layout.biSize = biSize;
             IndexedBitmap picture;
             ASSERT_EQ(Load(layout, picture), BitmapOk);
-            ExpectGreyPicture(picture, c, biSize);
+            ExpectGreyPicture(picture, c);
         }
     }
 }
@@ -393,22 +383,12 @@ TEST_F(BitmapFileTest, MissingFileOrDirectoryCannotBeOpened) {
     EXPECT_TRUE(picture.pixels.empty());
 }
 
-// An encoder picture: 8-bit, stride = width rounded up to 4.
+// An encoder picture of black pixels.
 IndexedBitmap GreyPicture(std::int32_t width, std::int32_t height) {
-    IndexedBitmap picture;
-    const std::int32_t stride = (width + 3) / 4 * 4;
-    picture.header.biSize = 40;
-    picture.header.biWidth = width;
-    picture.header.biHeight = height;
-    picture.header.biPlanes = 1;
-    picture.header.biBitCount = 8;
-    picture.header.biSizeImage = static_cast<std::uint32_t>(stride * height);
-    picture.colours.assign(1, RgbQuad{});
-    picture.pixels.assign(static_cast<std::size_t>(stride * height), 0);
-    return picture;
+    return IndexedBitmap{width, height, Bytes(static_cast<std::size_t>(width) * height, 0)};
 }
 
-TEST_F(BitmapFileTest, SavesHeaderGreyRampAndPixelsAsHeld) {
+TEST_F(BitmapFileTest, SavesHeaderGreyRampAndRowsBottomUpPadded) {
     IndexedBitmap picture = GreyPicture(30, 2);
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = static_cast<std::uint8_t>(i * 3);
     const std::string path = PathOf("out.bmp");
@@ -431,23 +411,26 @@ TEST_F(BitmapFileTest, SavesHeaderGreyRampAndPixelsAsHeld) {
     for (std::uint32_t i = 0; i < 256; ++i) {
         EXPECT_EQ(Get32(file, 54 + 4 * i), i | (i << 8) | (i << 16)) << "entry " << i;
     }
+    // The bottom row first, each row padded with two zeros to 32 bytes.
+    Bytes rows(picture.Row(1), picture.Row(1) + 30);
+    rows.insert(rows.end(), {0, 0});
+    rows.insert(rows.end(), picture.Row(0), picture.Row(0) + 30);
+    rows.insert(rows.end(), {0, 0});
     const Bytes pixels(file.begin() + SavedHeadSize, file.end());
-    EXPECT_EQ(pixels, picture.pixels);  // pad bytes included, as they stand
+    EXPECT_EQ(pixels, rows);
 }
 
 TEST_F(BitmapFileTest, SavedPictureLoadsBackUnchanged) {
     IndexedBitmap picture = GreyPicture(5, 3);
     for (std::int32_t y = 0; y < 3; ++y) {
-        for (std::int32_t x = 0; x < 5; ++x) picture.pixels[y * 8 + x] = static_cast<std::uint8_t>(60 * y + 31 * x);
+        for (std::int32_t x = 0; x < 5; ++x) picture.At(x, y) = static_cast<std::uint8_t>(60 * y + 31 * x);
     }
     const std::string path = PathOf("round.bmp");
     ASSERT_EQ(SaveBitmapFile(picture, path.c_str()), BitmapOk);
     IndexedBitmap loaded;
     ASSERT_EQ(LoadBitmapFile(path.c_str(), &loaded), BitmapOk);
-    EXPECT_EQ(loaded.header.biWidth, 5);
-    EXPECT_EQ(loaded.header.biHeight, 3);
-    EXPECT_EQ(loaded.header.biBitCount, 8);
-    EXPECT_EQ(loaded.header.biSizeImage, 24u);
+    EXPECT_EQ(loaded.width, 5);
+    EXPECT_EQ(loaded.height, 3);
     EXPECT_EQ(loaded.pixels, picture.pixels);
 }
 
@@ -460,9 +443,9 @@ TEST_F(BitmapFileTest, SaveReplacesALongerFile) {
 TEST_F(BitmapFileTest, SaveFailures) {
     EXPECT_EQ(SaveBitmapFile(GreyPicture(4, 1), PathOf("no/such/dir.bmp").c_str()), BitmapCannotOpen);
 
-    // A pixel buffer shorter than biSizeImage is refused without touching the file.
+    // A pixel buffer shorter than width x height is refused without touching the file.
     IndexedBitmap shortPicture = GreyPicture(30, 2);
-    shortPicture.pixels.resize(63);
+    shortPicture.pixels.resize(59);
     const std::string path = PathOf("short.bmp");
     EXPECT_EQ(SaveBitmapFile(shortPicture, path.c_str()), BitmapShortWrite);
     EXPECT_FALSE(fs::exists(path));

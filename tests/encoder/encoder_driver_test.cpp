@@ -364,8 +364,8 @@ TEST(EncoderDriver, ShowBitmapDumpsOnlyLaterTextPicturesOfTheEncodePass) {
     EXPECT_EQ(dumps, (std::vector<std::string>{"movie_000001.bmp", "movie_000002.bmp"}));
     IndexedBitmap dump;
     ASSERT_EQ(LoadBitmapFile((f.folder.path / "movie_000002.bmp").c_str(), &dump), BitmapOk);
-    EXPECT_EQ(dump.header.biWidth, 720);
-    EXPECT_EQ(dump.header.biHeight, 572);
+    EXPECT_EQ(dump.width, 720);
+    EXPECT_EQ(dump.height, 572);
 }
 
 TEST(EncoderDriver, MissingBitmapIsFatalAndNeverOk) {

@@ -1,4 +1,4 @@
-// Tests of reading the text surface back as a bottom-up grey picture.
+// Tests of reading the text surface back as a grey picture.
 #include "encoder/grey_capture.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +16,16 @@ platform::TextSurface PatternSurface(std::int32_t width, std::int32_t height) {
     return surface;
 }
 
-TEST(GreyCaptureTest, HeaderDescribesAnEightBitBottomUpPicture) {
+TEST(GreyCaptureTest, PictureHasTheSizeAskedAndOneBytePerPixel) {
     platform::TextSurface surface = PatternSurface(5, 3);
     IndexedBitmap picture;
     CaptureGreyPicture(surface, false, {5, 3}, &picture);
-    EXPECT_EQ(picture.header.biSize, 40u);
-    EXPECT_EQ(picture.header.biWidth, 5);
-    EXPECT_EQ(picture.header.biHeight, 3);
-    EXPECT_EQ(picture.header.biPlanes, 1);
-    EXPECT_EQ(picture.header.biBitCount, 8);
-    EXPECT_EQ(picture.header.biCompression, 0u);
-    EXPECT_EQ(picture.header.biSizeImage, 24u);
-    EXPECT_EQ(picture.header.biClrUsed, 0u);
-    ASSERT_EQ(picture.colours.size(), 1u);
-    EXPECT_EQ(picture.colours[0].red | picture.colours[0].green | picture.colours[0].blue, 0);
-    EXPECT_EQ(picture.pixels.size(), 24u);
+    EXPECT_EQ(picture.width, 5);
+    EXPECT_EQ(picture.height, 3);
+    EXPECT_EQ(picture.pixels.size(), 15u);
 }
 
-TEST(GreyCaptureTest, BothReadsGiveTheSameRowsBottomUpWithZeroPadding) {
+TEST(GreyCaptureTest, BothReadsGiveTheSurfaceRowsTopDown) {
     for (std::int32_t width : {1, 2, 3, 4, 5, 8, 13}) {
         platform::TextSurface surface = PatternSurface(width, 4);
         IndexedBitmap block;
@@ -41,14 +33,21 @@ TEST(GreyCaptureTest, BothReadsGiveTheSameRowsBottomUpWithZeroPadding) {
         CaptureGreyPicture(surface, false, {width, 4}, &block);
         CaptureGreyPicture(surface, true, {width, 4}, &perPixel);
         EXPECT_EQ(block.pixels, perPixel.pixels) << width;
-        std::int32_t stride = (width + 3) / 4 * 4;
-        ASSERT_EQ(block.pixels.size(), static_cast<std::size_t>(stride * 4));
+        ASSERT_EQ(block.pixels.size(), static_cast<std::size_t>(width * 4));
         for (std::int32_t y = 0; y < 4; ++y)
-            for (std::int32_t x = 0; x < stride; ++x) {
-                std::uint8_t expected = x < width ? surface.grey[y * width + x] : 0;
-                ASSERT_EQ(block.pixels[(3 - y) * stride + x], expected) << width << " " << x << "," << y;
-            }
+            for (std::int32_t x = 0; x < width; ++x)
+                ASSERT_EQ(block.At(x, y), surface.grey[y * width + x]) << width << " " << x << "," << y;
     }
+}
+
+TEST(GreyCaptureTest, ASizeOtherThanTheSurfaceReadsPixelByPixel) {
+    // The surface is larger than the picture: the picture is its top-left part.
+    platform::TextSurface surface = PatternSurface(7, 5);
+    IndexedBitmap picture;
+    CaptureGreyPicture(surface, false, {3, 2}, &picture);
+    ASSERT_EQ(picture.pixels.size(), 6u);
+    for (std::int32_t y = 0; y < 2; ++y)
+        for (std::int32_t x = 0; x < 3; ++x) EXPECT_EQ(picture.At(x, y), surface.grey[y * 7 + x]) << x << "," << y;
 }
 
 TEST(GreyCaptureTest, NoBufferGivesEmptyPixels) {
@@ -63,7 +62,7 @@ TEST(GreyCaptureTest, NoBufferGivesEmptyPixels) {
     EXPECT_TRUE(picture.pixels.empty());
     CaptureGreyPicture(surface, false, {2147483647, 2147483647}, &picture);
     EXPECT_TRUE(picture.pixels.empty());
-    EXPECT_EQ(picture.header.biWidth, 2147483647);
+    EXPECT_EQ(picture.width, 2147483647);
     CaptureGreyPicture(surface, false, {1, 1}, nullptr);
 }
 

@@ -144,9 +144,10 @@ TEST(PictureFile, PngAndBitmapOfOnePictureGiveTheSameSup) {
             IndexedBitmap fromBmp;
             ASSERT_EQ(LoadPictureFile(png.c_str(), &fromPng), BitmapOk);
             ASSERT_EQ(LoadPictureFile(bmp.c_str(), &fromBmp), BitmapOk);
-            EXPECT_EQ(fromPng.header.biWidth, Width);
-            EXPECT_EQ(fromPng.header.biHeight, Height);
-            EXPECT_EQ(fromPng.header.biSizeImage, fromBmp.header.biSizeImage);
+            EXPECT_EQ(fromPng.width, Width);
+            EXPECT_EQ(fromPng.height, Height);
+            EXPECT_EQ(fromBmp.width, Width);
+            EXPECT_EQ(fromBmp.height, Height);
             ASSERT_TRUE(fromPng.pixels == fromBmp.pixels);
 
             const std::vector<std::uint8_t> viaPng = EncodeReferenceTo(folder, "picture.png");
@@ -204,7 +205,9 @@ TEST(PictureFile, BadPngFailsWithTheBitmapCodes) {
     }
     IndexedBitmap loaded;
     ASSERT_EQ(LoadPictureFile(good.c_str(), &loaded), BitmapOk);
-    EXPECT_EQ(loaded.pixels.size(), 32u * 20);
+    EXPECT_EQ(loaded.width, 30);
+    EXPECT_EQ(loaded.height, 20);
+    EXPECT_EQ(loaded.pixels, std::vector<std::uint8_t>(30u * 20, 200));
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST(RoundTrip, EncodeDecodeEncodeKeepsPicturesAndTimes) {
         DecodeSubPicture(original[i].headers[0], &before);
         DecodeSubPicture(again[i].headers[0], &after);
         EXPECT_EQ(ColoursOf(before), expectedColours[i]);
-        EXPECT_EQ(after.header.biWidth, before.header.biWidth);
-        EXPECT_EQ(after.header.biHeight, before.header.biHeight);
+        EXPECT_EQ(after.width, before.width);
+        EXPECT_EQ(after.height, before.height);
         EXPECT_TRUE(after.pixels == before.pixels);
     }
     EXPECT_EQ(original[0].startTime, 100u * 3600);

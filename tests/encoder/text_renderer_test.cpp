@@ -85,14 +85,13 @@ IndexedBitmap Draw(const SubtitleText& text, const Render& r, TextRect* rect) {
 }
 
 std::uint8_t PixelAt(const IndexedBitmap& picture, std::int32_t row, std::int32_t column) {
-    std::int32_t stride = (picture.header.biWidth + 3) / 4 * 4;
-    return picture.pixels[(picture.header.biHeight - 1 - row) * stride + column];
+    return picture.At(column, row);
 }
 
 std::set<std::uint8_t> Levels(const IndexedBitmap& picture) {
     std::set<std::uint8_t> levels;
-    for (std::int32_t r = 0; r < picture.header.biHeight; ++r)
-        for (std::int32_t c = 0; c < picture.header.biWidth; ++c) levels.insert(PixelAt(picture, r, c));
+    for (std::int32_t r = 0; r < picture.height; ++r)
+        for (std::int32_t c = 0; c < picture.width; ++c) levels.insert(PixelAt(picture, r, c));
     return levels;
 }
 
@@ -103,8 +102,8 @@ TEST(TextRendererTest, DynamicSizeFitsThePictureToOneLine) {
     r.dynamicSize = 1;
     TextRect rect;
     IndexedBitmap picture = Draw(Lines({"Dynamic"}), r, &rect);
-    EXPECT_EQ(picture.header.biWidth, extent.cx + 8);
-    EXPECT_EQ(picture.header.biHeight, lineHeight + 4);
+    EXPECT_EQ(picture.width, extent.cx + 8);
+    EXPECT_EQ(picture.height, lineHeight + 4);
     EXPECT_EQ(rect.left, 4);
     EXPECT_EQ(rect.top, 2);
     EXPECT_EQ(rect.right, 4 + extent.cx);
@@ -121,8 +120,8 @@ TEST(TextRendererTest, FrameLayoutAtBottomAndTop) {
         r.onTop = onTop;
         TextRect rect;
         IndexedBitmap picture = Draw(Lines({"First line", "Second, longer line"}), r, &rect);
-        EXPECT_EQ(picture.header.biWidth, 720);
-        EXPECT_EQ(picture.header.biHeight, 572);
+        EXPECT_EQ(picture.width, 720);
+        EXPECT_EQ(picture.height, 572);
         EXPECT_EQ(rect.top, onTop ? 40 : 572 - 40 - blockHeight);
         EXPECT_EQ(rect.bottom, rect.top + blockHeight);
         EXPECT_EQ(rect.left, (720 - blockWidth) / 2);
@@ -168,7 +167,7 @@ TEST(TextRendererTest, MeasuringPassGivesSameRectAndLeavesPictureAlone) {
         TextRect drawn;
         Draw(text, r, &drawn);
         IndexedBitmap untouched;
-        untouched.header.biWidth = 77;
+        untouched.width = 77;
         untouched.pixels.assign(3, 9);
         TextRect measured{-1, -1, -1, -1};
         RenderSettings measuring = SettingsOf(r);
@@ -178,7 +177,7 @@ TEST(TextRendererTest, MeasuringPassGivesSameRectAndLeavesPictureAlone) {
         EXPECT_EQ(measured.top, drawn.top);
         EXPECT_EQ(measured.right, drawn.right);
         EXPECT_EQ(measured.bottom, drawn.bottom);
-        EXPECT_EQ(untouched.header.biWidth, 77);
+        EXPECT_EQ(untouched.width, 77);
         EXPECT_EQ(untouched.pixels, std::vector<std::uint8_t>(3, 9));
     }
 }
@@ -285,8 +284,8 @@ TEST(TextRendererTest, BoxIsTheSameForAnyNegativeContour) {
     r.contour = -7;
     IndexedBitmap seven = Draw(text, r, nullptr);
     EXPECT_EQ(one.pixels, seven.pixels);
-    for (std::int32_t row = 0; row < one.header.biHeight; ++row)
-        for (std::int32_t column = 0; column < one.header.biWidth; ++column) {
+    for (std::int32_t row = 0; row < one.height; ++row)
+        for (std::int32_t column = 0; column < one.width; ++column) {
             bool inBox = row >= rect.top - 2 && row < rect.bottom + 2 && column >= rect.left - 4 &&
                          column < rect.right + 4;
             std::uint8_t level = PixelAt(one, row, column);
@@ -313,7 +312,7 @@ TEST(TextRendererTest, EmptyAndOversizedTextStayInsideThePicture) {
     IndexedBitmap wide = Draw(Lines({"A line far wider than this small picture", "and a second"}), r, &rect);
     EXPECT_LT(rect.left, 0);
     EXPECT_LT(rect.top, 0);
-    EXPECT_EQ(wide.header.biWidth, 100);
+    EXPECT_EQ(wide.width, 100);
     r.indent = -2147483647;
     Draw(Lines({"Far away"}), r, &rect);
     r.size = {0, 0};
@@ -354,11 +353,7 @@ TEST(TextRendererTest, LineOfMixedStylesIsMeasuredCentredAndContouredAsOne) {
     platform::TextSurface expected;
     ASSERT_TRUE(platform::ResetTextSurface(&expected, 720, 572));
     platform::DrawTextLine(&expected, rect.left, rect.top, pieces, platform::TextDirection::LeftToRight);
-    IndexedBitmap outlined;
-    SetGreyPictureHeader(&outlined, 720, 572);
-    outlined.pixels.assign(720 * 572, 0);
-    for (std::int32_t row = 0; row < 572; ++row)
-        std::copy_n(expected.grey.begin() + row * 720, 720, outlined.pixels.begin() + (571 - row) * 720);
+    IndexedBitmap outlined{720, 572, expected.grey};
     AddContour(&outlined, rect, 2);
     EXPECT_TRUE(picture.pixels == outlined.pixels);
     EXPECT_FALSE(Draw(Lines({"Upright italic words"}), r, nullptr).pixels == picture.pixels);
@@ -452,14 +447,11 @@ TEST(TextRendererTest, DirectionFromTextReadsEachLineByItsOwnCharacters) {
 // The outline rule read directly: a 0 pixel within the widened rectangle
 // becomes 100 when a 255 lies within n rows and n columns of it.
 void ReferenceOutline(IndexedBitmap* picture, const TextRect& rect, std::int32_t n) {
-    std::int32_t w = picture->header.biWidth;
-    std::int32_t h = picture->header.biHeight;
-    std::int32_t stride = (w + 3) / 4 * 4;
-    auto at = [&](std::int32_t r, std::int32_t c) -> std::uint8_t& {
-        return picture->pixels[(h - 1 - r) * stride + c];
-    };
-    std::vector<std::uint8_t> original = picture->pixels;
-    auto wasAt = [&](std::int32_t r, std::int32_t c) { return original[(h - 1 - r) * stride + c]; };
+    std::int32_t w = picture->width;
+    std::int32_t h = picture->height;
+    auto at = [&](std::int32_t r, std::int32_t c) -> std::uint8_t& { return picture->At(c, r); };
+    const IndexedBitmap original = *picture;
+    auto wasAt = [&](std::int32_t r, std::int32_t c) { return original.At(c, r); };
     for (std::int32_t r = std::max(rect.top - n, 0); r < std::min(rect.bottom + n, h); ++r)
         for (std::int32_t c = std::max(rect.left - n, 0); c < std::min(rect.right + n, w); ++c) {
             if (wasAt(r, c) != 0) continue;
@@ -479,9 +471,9 @@ TEST(TextRendererTest, OutlineMatchesTheDirectRuleOnRandomPictures) {
         std::int32_t h = 1 + static_cast<std::int32_t>(random() % 17);
         std::int32_t n = 1 + trial % 5;
         IndexedBitmap picture;
-        picture.header.biWidth = w;
-        picture.header.biHeight = h;
-        picture.pixels.assign(static_cast<std::size_t>((w + 3) / 4 * 4 * h), 0);
+        picture.width = w;
+        picture.height = h;
+        picture.pixels.assign(static_cast<std::size_t>(w * h), 0);
         for (std::uint8_t& pixel : picture.pixels) pixel = levels[random() % std::size(levels)];
         auto coordinate = [&](std::int32_t limit) { return static_cast<std::int32_t>(random() % (limit + 8)) - 4; };
         TextRect rect{coordinate(w), coordinate(h), 0, 0};
@@ -496,10 +488,10 @@ TEST(TextRendererTest, OutlineMatchesTheDirectRuleOnRandomPictures) {
 
 TEST(TextRendererTest, OutlineReachesExactlyNPixelsDiagonally) {
     IndexedBitmap picture;
-    picture.header.biWidth = 12;
-    picture.header.biHeight = 12;
+    picture.width = 12;
+    picture.height = 12;
     picture.pixels.assign(12 * 12, 0);
-    picture.pixels[(11 - 6) * 12 + 6] = 255;  // row 6, column 6
+    picture.At(6, 6) = 255;
     AddContour(&picture, {6, 6, 7, 7}, 2);
     EXPECT_EQ(PixelAt(picture, 4, 4), 100);
     EXPECT_EQ(PixelAt(picture, 8, 8), 100);

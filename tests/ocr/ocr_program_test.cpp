@@ -37,14 +37,9 @@ void WritePictureSup(const fs::path& path, const std::vector<IndexedBitmap>& pic
 }
 
 IndexedBitmap IndexPicture(int width, int height, const std::function<int(int x, int y)>& index) {
-    IndexedBitmap picture;
-    SetGreyPictureHeader(&picture, width, height);
-    const int stride = BitmapStride(width);
-    picture.pixels.assign(static_cast<std::size_t>(stride) * height, 0);
+    IndexedBitmap picture{width, height, std::vector<std::uint8_t>(PixelCount(width, height), 0)};
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            picture.pixels[static_cast<std::size_t>(stride) * (height - 1 - y) + x] =
-                static_cast<std::uint8_t>(index(x, y) << 6);
+        for (int x = 0; x < width; ++x) picture.At(x, y) = static_cast<std::uint8_t>(index(x, y) << 6);
     }
     return picture;
 }

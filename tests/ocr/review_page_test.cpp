@@ -10,10 +10,8 @@ namespace {
 
 // A header whose picture is 8 x 4 pixels of index 3 on index 0.
 ControlHeader SmallPicture() {
-    IndexedBitmap picture;
-    SetGreyPictureHeader(&picture, 8, 4);
-    picture.pixels.assign(static_cast<std::size_t>(BitmapStride(8)) * 4, 0);
-    for (int x = 2; x < 6; ++x) picture.pixels[static_cast<std::size_t>(BitmapStride(8)) + x] = 0xFF;
+    IndexedBitmap picture{8, 4, std::vector<std::uint8_t>(32, 0)};
+    for (int x = 2; x < 6; ++x) picture.At(x, 2) = 0xFF;
     ControlHeader header;
     header.command = CommandShow;
     header.rect = {100, 400, 107, 403};

@@ -20,18 +20,11 @@ std::uint32_t Little32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
-// An 8-bit picture of the given size as the decoder makes it, pixel i of the
-// buffer holding i % 4.
+// A picture of colour indices of the given size as the decoder makes it,
+// pixel i of the buffer holding i % 4.
 IndexedBitmap TestPicture(std::int32_t width, std::int32_t height) {
-    IndexedBitmap picture = MakeExportPicture();
-    BitmapInfoHeader& header = picture.header;
-    header.biSize = BitmapInfoHeaderSize;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 8;
-    header.biSizeImage = static_cast<std::uint32_t>(BitmapStride(width) * height);
-    for (std::uint32_t i = 0; i < header.biSizeImage; ++i) picture.pixels.push_back(i % 4);
+    IndexedBitmap picture{width, height, {}};
+    for (std::int32_t i = 0; i < width * height; ++i) picture.pixels.push_back(static_cast<std::uint8_t>(i % 4));
     return picture;
 }
 
@@ -48,12 +41,21 @@ TEST(BitmapExport, PaletteGreysKeepEveryColourIndex) {
     }
 }
 
-TEST(BitmapExport, ExportPictureHas256EntriesStartingWithThePalette) {
-    const IndexedBitmap picture = MakeExportPicture();
-    ASSERT_EQ(picture.colours.size(), 256u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(picture.colours[i].red, ExportPalette[i].red);
-    for (int i = 4; i < 256; ++i) EXPECT_EQ(picture.colours[i].red | picture.colours[i].blue, 0);
-    EXPECT_TRUE(picture.pixels.empty());
+TEST(BitmapExport, ExportedTableHas256EntriesStartingWithThePalette) {
+    TempFolder folder;
+    const auto path = folder.path / "one.bmp";
+    ASSERT_EQ(SaveIndexedBitmap(TestPicture(1, 1), path.c_str()), 0);
+    const std::vector<std::uint8_t> file = ReadFileBytes(path);
+    ASSERT_EQ(file.size(), 1078u + 4u);
+    EXPECT_EQ(Little32(file, 10), 54u + 4u * 256u);  // the pixels follow 256 entries
+    for (int i = 0; i < 256; ++i) {
+        const std::uint8_t* entry = &file[54 + 4 * static_cast<std::size_t>(i)];
+        const RgbQuad expected = i < 4 ? ExportPalette[static_cast<std::size_t>(i)] : RgbQuad{};
+        EXPECT_EQ(entry[0], expected.blue) << i;
+        EXPECT_EQ(entry[1], expected.green) << i;
+        EXPECT_EQ(entry[2], expected.red) << i;
+        EXPECT_EQ(entry[3], 0) << i;
+    }
 }
 
 TEST(BitmapExport, TenByThreePictureMakesAFileOf1114Bytes) {
@@ -76,7 +78,13 @@ TEST(BitmapExport, TenByThreePictureMakesAFileOf1114Bytes) {
     const std::vector<std::uint8_t> table(file.begin() + 54, file.begin() + 54 + 16);
     EXPECT_EQ(table, (std::vector<std::uint8_t>{0, 0, 0, 0, 100, 100, 100, 0, 170, 170, 170, 0, 255, 255, 255, 0}));
     for (std::size_t i = 54 + 16; i < 1078; ++i) ASSERT_EQ(file[i], 0) << i;
-    EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), file.begin() + 1078));
+    // Rows bottom-up, each padded with two zeros to 12 bytes.
+    for (std::int32_t fileRow = 0; fileRow < 3; ++fileRow) {
+        const auto at = file.begin() + 1078 + 12 * fileRow;
+        const std::uint8_t* row = picture.Row(2 - fileRow);
+        EXPECT_TRUE(std::equal(row, row + 10, at)) << "file row " << fileRow;
+        EXPECT_EQ(at[10] | at[11], 0) << "file row " << fileRow;
+    }
 }
 
 TEST(BitmapExport, ReplacesAnExistingFileCompletely) {
@@ -93,7 +101,7 @@ TEST(BitmapExport, FailuresGive10) {
     EXPECT_EQ(SaveIndexedBitmap(TestPicture(4, 2), missingFolder.c_str()), SaveBitmapFailed);
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 
-    // A pixel buffer shorter than the header says is not read past its end.
+    // A pixel buffer shorter than width x height is not read past its end.
     IndexedBitmap shortPixels = TestPicture(4, 2);
     shortPixels.pixels.resize(3);
     const auto path = folder.path / "short.bmp";

@@ -19,11 +19,7 @@ constexpr std::int32_t Delay = 4096;
 
 // A black picture of the given size, or one filled with `grey`.
 IndexedBitmap Picture(std::int32_t width, std::int32_t height, std::uint8_t grey = 0) {
-    IndexedBitmap picture;
-    picture.header.biWidth = width;
-    picture.header.biHeight = height;
-    picture.pixels.assign(static_cast<std::size_t>(BitmapStride(width)) * static_cast<std::size_t>(height), grey);
-    return picture;
+    return IndexedBitmap{width, height, std::vector<std::uint8_t>(PixelCount(width, height), grey)};
 }
 
 struct PlacementCase {
@@ -79,8 +75,8 @@ TEST(ControlHeaderBuilderTest, ShowHeaderCarriesSettingsAndCodedFields) {
 
 TEST(ControlHeaderBuilderTest, NoPictureGivesAHideHeader) {
     IndexedBitmap withoutPixels;
-    withoutPixels.header.biWidth = 10;
-    withoutPixels.header.biHeight = 10;
+    withoutPixels.width = 10;
+    withoutPixels.height = 10;
     for (const IndexedBitmap* picture : {static_cast<const IndexedBitmap*>(nullptr),
                                          static_cast<const IndexedBitmap*>(&withoutPixels)}) {
         ControlHeader header;

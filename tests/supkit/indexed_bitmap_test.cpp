@@ -1,45 +1,37 @@
-// Tests of the bitmap helpers: row stride and the byte layout of the info header.
+// Tests of the picture record: rows top-down, one byte per pixel, no padding.
 #include "supkit/indexed_bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 namespace ostrel {
 namespace {
 
-TEST(IndexedBitmapTest, StrideRoundsUpToFourBytes) {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {1, 4}, {4, 4}, {5, 8}, {10, 12}, {720, 720}, {4095, 4096}, {0, 0}, {-7, 0},
-        {std::numeric_limits<std::int32_t>::max(), 0}};
-    for (const auto& [width, stride] : cases) EXPECT_EQ(BitmapStride(width), stride) << width;
+TEST(IndexedBitmapTest, PixelXYIsByteYTimesWidthPlusX) {
+    IndexedBitmap picture{5, 3, std::vector<std::uint8_t>(15)};
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(picture.At(0, 0), 0);
+    EXPECT_EQ(picture.At(4, 0), 4);
+    EXPECT_EQ(picture.At(0, 1), 5);
+    EXPECT_EQ(picture.At(4, 2), 14);
+    EXPECT_EQ(picture.Row(2), picture.pixels.data() + 10);
+
+    picture.At(3, 1) = 99;
+    EXPECT_EQ(picture.pixels[8], 99);
+    const IndexedBitmap& held = picture;
+    EXPECT_EQ(held.Row(1)[3], 99);
 }
 
-TEST(IndexedBitmapTest, InfoHeaderPacksLittleEndianAndBack) {
-    BitmapInfoHeader header;
-    header.biSize = 40;
-    header.biWidth = 0x01020304;
-    header.biHeight = -2;
-    header.biPlanes = 1;
-    header.biBitCount = 8;
-    header.biCompression = BiBitfields;
-    header.biSizeImage = 0xA0B0C0D0;
-    header.biXPelsPerMeter = 2835;
-    header.biYPelsPerMeter = 2836;
-    header.biClrUsed = 256;
-    header.biClrImportant = 4;
-    const auto bytes = PackBitmapInfoHeader(header);
-    const std::array<std::uint8_t, BitmapInfoHeaderSize> expected = {
-        40, 0, 0, 0,  0x04, 0x03, 0x02, 0x01,  0xFE, 0xFF, 0xFF, 0xFF,  1, 0,  8, 0,
-        3, 0, 0, 0,  0xD0, 0xC0, 0xB0, 0xA0,  0x13, 0x0B, 0, 0,  0x14, 0x0B, 0, 0,
-        0, 1, 0, 0,  4, 0, 0, 0};
-    EXPECT_EQ(bytes, expected);
-
-    const BitmapInfoHeader back = UnpackBitmapInfoHeader(bytes.data());
-    EXPECT_EQ(PackBitmapInfoHeader(back), expected);
-    EXPECT_EQ(back.biHeight, -2);
-    EXPECT_EQ(UnpackBitmapInfoHeader(nullptr).biSize, 0u);
+TEST(IndexedBitmapTest, PixelCountIsWidthTimesHeightOrZero) {
+    constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
+    const std::tuple<std::int32_t, std::int32_t, std::size_t> cases[] = {
+        {5, 3, 15},  {1, 1, 1},   {720, 576, 414720}, {0, 7, 0}, {7, 0, 0}, {-2, 3, 0}, {3, -2, 0},
+        {Largest, Largest, static_cast<std::size_t>(Largest) * static_cast<std::size_t>(Largest)},
+    };
+    for (const auto& [width, height, count] : cases) EXPECT_EQ(PixelCount(width, height), count) << width << "x" << height;
 }
 
 }  // namespace

@@ -28,14 +28,9 @@ constexpr int MaxBlocksPerRead = 64;
 
 // A picture of stripes and blocks in all four grey bands.
 IndexedBitmap StripedPicture(int width, int height) {
-    IndexedBitmap picture;
-    SetGreyPictureHeader(&picture, width, height);
-    const int stride = BitmapStride(width);
-    picture.pixels.resize(picture.header.biSizeImage);
-    for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x)
-            picture.pixels[static_cast<std::size_t>(row * stride + x)] =
-                static_cast<std::uint8_t>(((x / 7 + row / 3) % 4) * 64 + 10);
+    IndexedBitmap picture{width, height, Bytes(PixelCount(width, height))};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) picture.At(x, y) = static_cast<std::uint8_t>(((x / 7 + y / 3) % 4) * 64 + 10);
     return picture;
 }
 
@@ -74,8 +69,7 @@ int ReadAndDecodeAll(const TempFolder& folder, const Bytes& bytes) {
         for (const ControlHeader& header : block.headers) {
             IndexedBitmap picture;
             DecodeSubPicture(header, &picture);
-            const std::size_t rows = static_cast<std::size_t>(picture.header.biHeight);
-            EXPECT_EQ(picture.pixels.size(), rows * static_cast<std::size_t>(BitmapStride(picture.header.biWidth)));
+            EXPECT_EQ(picture.pixels.size(), PixelCount(picture.width, picture.height));
             EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint8_t p) { return p <= 3; }));
         }
     }

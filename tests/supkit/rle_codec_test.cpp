@@ -24,16 +24,12 @@ std::uint8_t Grey(int index, int variation = 0) {
     return static_cast<std::uint8_t>(index * 64 + (variation % 64));
 }
 
-// A bottom-up 8-bit picture; `lines` holds the grey levels line by line, top first.
+// An 8-bit picture; `lines` holds the grey levels line by line, top first.
 IndexedBitmap Picture(const std::vector<Bytes>& lines) {
     IndexedBitmap picture;
-    picture.header.biWidth = lines.empty() ? 0 : static_cast<std::int32_t>(lines[0].size());
-    picture.header.biHeight = static_cast<std::int32_t>(lines.size());
-    const std::size_t stride = static_cast<std::size_t>(BitmapStride(picture.header.biWidth));
-    picture.pixels.assign(stride * lines.size(), 0xEE);  // padding must not matter
-    for (std::size_t line = 0; line < lines.size(); ++line)
-        std::copy(lines[line].begin(), lines[line].end(),
-                  picture.pixels.begin() + static_cast<std::ptrdiff_t>(stride * (lines.size() - 1 - line)));
+    picture.width = lines.empty() ? 0 : static_cast<std::int32_t>(lines[0].size());
+    picture.height = static_cast<std::int32_t>(lines.size());
+    for (const Bytes& line : lines) picture.pixels.insert(picture.pixels.end(), line.begin(), line.end());
     return picture;
 }
 
@@ -68,10 +64,7 @@ Bytes FromBits(const std::string& bits) {
 
 // Picture line L of a decoded picture.
 Bytes DecodedLine(const IndexedBitmap& picture, int line) {
-    const std::size_t stride = static_cast<std::size_t>(BitmapStride(picture.header.biWidth));
-    const auto start = picture.pixels.begin() +
-                       static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(picture.header.biHeight - 1 - line));
-    return Bytes(start, start + picture.header.biWidth);
+    return Bytes(picture.Row(line), picture.Row(line) + picture.width);
 }
 
 ControlHeader HeaderWith(int width, int height, const Bytes& even, const Bytes& odd = {}) {
@@ -84,13 +77,12 @@ ControlHeader HeaderWith(int width, int height, const Bytes& even, const Bytes& 
 
 // The code as a plain model: one bit at a time into a cleared working buffer.
 Bytes ModelEncodeField(const IndexedBitmap& picture, int first, int frameWidth) {
-    const int w = picture.header.biWidth, h = picture.header.biHeight;
-    const int stride = BitmapStride(w);
+    const int w = picture.width, h = picture.height;
     BitBuffer code;
     AllocBitBuffer(&code, WorkingBufferSize);
     ClearBitBuffer(&code);
     for (int line = first; line < h; line += 2) {
-        const std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(stride * (h - 1 - line))];
+        const std::uint8_t* row = picture.Row(line);
         int x = 0;
         while (x < w) {
             const int c = ColourIndex(row[x]);
@@ -121,8 +113,7 @@ Bytes ModelEncodeField(const IndexedBitmap& picture, int first, int frameWidth) 
 // Decoding as a plain model: the field copied into a cleared 128 KiB buffer,
 // one pair at a time, one pixel at a time.
 Bytes ModelDecode(int w, int h, const Bytes fields[2]) {
-    const int stride = BitmapStride(w);
-    Bytes pixels(static_cast<std::size_t>(stride * h), 0);
+    Bytes pixels(static_cast<std::size_t>(w * h), 0);
     BitBuffer code;
     AllocBitBuffer(&code, WorkingBufferSize);
     for (int f = 0; f < 2; ++f) {
@@ -146,7 +137,7 @@ Bytes ModelDecode(int w, int h, const Bytes fields[2]) {
             const int c = ReadBitPair(&code);
             if (x + n >= w) AlignToByte(&code);
             if (x + n > w) n = w - x;
-            for (int i = 0; i < n; ++i) pixels[static_cast<std::size_t>(stride * (h - 1 - current) + x + i)] = static_cast<std::uint8_t>(c);
+            for (int i = 0; i < n; ++i) pixels[static_cast<std::size_t>(w * current + x + i)] = static_cast<std::uint8_t>(c);
             x += n;
             if (x >= w) {
                 x = 0;
@@ -211,8 +202,8 @@ TEST(RleEncodeTest, EvenAndOddLinesGoToTheirFields) {
 TEST(RleEncodeTest, EmptyPictureGivesEmptyFields) {
     for (const auto& [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 4}, {4, -3}}) {
         IndexedBitmap picture;
-        picture.header.biWidth = w;
-        picture.header.biHeight = h;
+        picture.width = w;
+        picture.height = h;
         picture.pixels.assign(64, 0);
         ControlHeader header;
         header.fields[0].bytes = {1, 2, 3};
@@ -274,8 +265,8 @@ TEST(RleEncodeTest, RandomPicturesMatchTheModelAndDecodeBack) {
             header.rect = DisplayRect{0, 0, w - 1, h - 1};
             IndexedBitmap decoded;
             DecodeSubPicture(header, &decoded);
-            ASSERT_EQ(decoded.header.biWidth, w);
-            ASSERT_EQ(decoded.header.biHeight, h);
+            ASSERT_EQ(decoded.width, w);
+            ASSERT_EQ(decoded.height, h);
             for (int line = 0; line < h; ++line) {
                 Bytes expected = DecodedLine(picture, line);
                 for (auto& pixel : expected) pixel = ColourIndex(pixel);
@@ -285,23 +276,12 @@ TEST(RleEncodeTest, RandomPicturesMatchTheModelAndDecodeBack) {
     }
 }
 
-TEST(RleDecodeTest, FillsTheBitmapHeader) {
-    IndexedBitmap picture;
-    picture.colours.assign(256, RgbQuad{1, 2, 3, 4});
-    picture.header.biXPelsPerMeter = 99;
+TEST(RleDecodeTest, ReplacesThePictureWithOneOfTheRectsSize) {
+    IndexedBitmap picture{9, 2, Bytes(18, 7)};
     DecodeSubPicture(HeaderWith(5, 3, {}), &picture);
-    const BitmapInfoHeader& h = picture.header;
-    EXPECT_EQ(h.biSize, 40u);
-    EXPECT_EQ(h.biWidth, 5);
-    EXPECT_EQ(h.biHeight, 3);
-    EXPECT_EQ(h.biPlanes, 1);
-    EXPECT_EQ(h.biBitCount, 8);
-    EXPECT_EQ(h.biCompression, BiRgb);
-    EXPECT_EQ(h.biSizeImage, 24u);
-    EXPECT_EQ(h.biXPelsPerMeter, 0);
-    EXPECT_EQ(picture.pixels, Bytes(24, 0));
-    EXPECT_EQ(picture.colours.size(), 256u);
-    EXPECT_EQ(picture.colours[0].red, 3);
+    EXPECT_EQ(picture.width, 5);
+    EXPECT_EQ(picture.height, 3);
+    EXPECT_EQ(picture.pixels, Bytes(15, 0));
 }
 
 TEST(RleDecodeTest, RectanglesGiveTheirSizeAtLeastOneAndAtMost4096) {
@@ -324,9 +304,9 @@ TEST(RleDecodeTest, RectanglesGiveTheirSizeAtLeastOneAndAtMost4096) {
         header.fields[0].bytes = {0x00, 0x03};
         IndexedBitmap picture;
         DecodeSubPicture(header, &picture);
-        EXPECT_EQ(picture.header.biWidth, c.width);
-        EXPECT_EQ(picture.header.biHeight, c.height);
-        EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(BitmapStride(c.width)) * c.height);
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(c.width) * c.height);
         EXPECT_EQ(DecodedLine(picture, 0), Bytes(static_cast<std::size_t>(c.width), 3));
     }
 }
@@ -368,7 +348,7 @@ TEST(RleDecodeTest, CodesDecodeToTheirPixels) {
     for (const DecodeCase& c : cases) {
         IndexedBitmap picture;
         DecodeSubPicture(HeaderWith(c.width, c.height, c.even, c.odd), &picture);
-        ASSERT_EQ(picture.header.biHeight, c.height) << c.name;
+        ASSERT_EQ(picture.height, c.height) << c.name;
         for (int line = 0; line < c.height; ++line) {
             EXPECT_EQ(DecodedLine(picture, line), c.lines[static_cast<std::size_t>(line)])
                 << c.name << ", line " << line;

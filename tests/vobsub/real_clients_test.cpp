@@ -124,11 +124,9 @@ Bytes FrameWeShow(const SubtitleBlock& block, const VobSubPalette& palette) {
     const ControlHeader& header = block.headers[0];
     IndexedBitmap picture;
     DecodeSubPicture(header, &picture);
-    const int width = picture.header.biWidth;
-    const int height = picture.header.biHeight;
-    for (int line = 0; line < height; ++line)
-        for (int x = 0; x < width; ++x) {
-            const int index = picture.pixels[static_cast<std::size_t>(BitmapStride(width) * (height - 1 - line) + x)];
+    for (int line = 0; line < picture.height; ++line)
+        for (int x = 0; x < picture.width; ++x) {
+            const int index = picture.At(x, line);
             const int alpha = header.alpha >> (4 * index) & 0xF;
             const std::uint32_t colour = palette[header.palette >> (4 * index) & 0xF];
             EXPECT_TRUE(alpha == 0 || alpha == 0xF) << "a blend the comparison does not model";

@@ -1,6 +1,6 @@
-// Row stride and header of 8-bit pictures, the little-endian fields of
-// bitmap files and the file form of the 40-byte bitmap info header.
-#include "supkit/indexed_bitmap.h"
+// Row stride of 8-bit bitmap files, their little-endian fields and the file
+// form of the 40-byte info header.
+#include "supkit/bitmap_layout.h"
 
 #include <limits>
 
@@ -75,21 +75,6 @@ BitmapInfoHeader UnpackBitmapInfoHeader(const std::uint8_t* bytes) {
     header.biClrUsed = GetLittle32(&bytes[32]);
     header.biClrImportant = GetLittle32(&bytes[36]);
     return header;
-}
-
-void SetGreyPictureHeader(IndexedBitmap* picture, std::int32_t width, std::int32_t height) {
-    constexpr std::uint16_t GreyBitCount = 8;
-    const std::int64_t stride =
-        (static_cast<std::int64_t>(width) + StrideAlignment - 1) / StrideAlignment * StrideAlignment;
-    picture->header = BitmapInfoHeader{};
-    picture->header.biSize = BitmapInfoHeaderSize;
-    picture->header.biWidth = width;
-    picture->header.biHeight = height;
-    picture->header.biPlanes = 1;
-    picture->header.biBitCount = GreyBitCount;
-    picture->header.biCompression = BiRgb;
-    picture->header.biSizeImage = static_cast<std::uint32_t>(stride * height);
-    picture->colours.assign(1, RgbQuad{});
 }
 
 }  // namespace ostrel
