@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ocr/review_page.h"
+#include "ocr/subtitle_entries.h"
 #include "supkit/rle_codec.h"
 
 namespace ostrel::ocr {
@@ -37,7 +38,7 @@ TEST(ReviewPage, PicturesBesideTheirTextWithDoubtfulWordsMarked) {
     pictures[1].times.startTicks = 450000;
     pictures[1].header = &header;
     pictures[1].problem = PictureProblem::NoReadableText;
-    const std::string page = MakeReviewPage({"a&b.sup", "a&b.srt", std::nullopt}, pictures);
+    const std::string page = MakeReviewPage({"a&b.sup", "a&b.srt", std::nullopt}, pictures, {MakeEntry(pictures[0], 576)});
     EXPECT_NE(page.find("<title>a&amp;b.sup</title>"), std::string::npos);
     EXPECT_NE(page.find("Entry 1<br>00:00:01,000"), std::string::npos);
     EXPECT_NE(page.find("<i>Mind <mark>&lt;the&gt;</mark> gap</i>"), std::string::npos) << page;
