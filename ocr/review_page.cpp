@@ -97,9 +97,10 @@ std::string MarkedHtml(const PictureRecord& picture) {
 }
 
 // UTF-8 text as a JSON string that is plain ASCII and safe inside a
-// <script> element: quotes, backslashes, control characters, "<", ">", "&"
-// and every character beyond ASCII are written as escapes (characters
-// beyond U+FFFF as two escaped surrogates).
+// <script> element: quotes, backslashes, control characters, "<" (so that
+// neither "</script>" nor "<!--" can occur) and every character beyond
+// ASCII are written as escapes (characters beyond U+FFFF as two escaped
+// surrogates).
 std::string JsonString(const std::string& text) {
     std::u32string characters;
     platform::ConvertToUtf32(text, platform::Utf8CodePage, &characters);
@@ -113,7 +114,7 @@ std::string JsonString(const std::string& text) {
         if (c == '"' || c == '\\') {
             json += '\\';
             json += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F && c != '<' && c != '>' && c != '&') {
+        } else if (c >= 0x20 && c < 0x7F && c != '<') {
             json += static_cast<char>(c);
         } else if (c > 0xFFFF) {
             const unsigned offset = static_cast<unsigned>(c) - 0x10000;
