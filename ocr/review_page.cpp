@@ -219,7 +219,7 @@ constexpr char PageHead[] =
     "(outside a field also <kbd>n</kbd> and <kbd>p</kbd>); <kbd>Ctrl</kbd>+<kbd>S</kbd> saves %SUBRIP%. "
     "Edits are kept in this browser until they are discarded.</p>\n"
     "<noscript><p class=\"note none\">Without JavaScript the page only shows what was read.</p></noscript>\n"
-    "<table>\n";
+    "<main id=\"rows\">\n";
 
 struct Field {
     const char* key;
@@ -250,24 +250,24 @@ std::string PictureRow(const PictureRecord& picture, const std::optional<StreamP
     const bool entry = picture.entryNumber > 0;
     const std::string label = entry ? "Entry " + std::to_string(picture.entryNumber)
                                     : "Block " + std::to_string(picture.blockNumber);
-    std::string row = entry ? "<tr id=\"entry-" + std::to_string(picture.entryNumber) + "\" class=\"entry" +
+    std::string row = entry ? "<div id=\"entry-" + std::to_string(picture.entryNumber) + "\" class=\"row entry" +
                                   (picture.AnyDoubtful() ? " doubtful" : "") + "\">"
-                            : std::string("<tr class=\"block\">");
-    row += "<td class=\"when\">" + label + "<br>" + FormatSubRipTime(MillisecondsFromTicks(picture.times.startTicks)) +
+                            : std::string("<div class=\"row block\">");
+    row += "<div class=\"when\">" + label + "<br>" + FormatSubRipTime(MillisecondsFromTicks(picture.times.startTicks)) +
            "<br><span class=\"end\">" + FormatSubRipTime(MillisecondsFromTicks(picture.times.endTicks)) +
-           "</span></td>";
+           "</span></div>";
     // A picture too large to read is not shown either: it would make the page as large.
     std::optional<std::string> address;
     if (picture.problem != PictureProblem::TooLarge) address = PictureAddress(*picture.header, picture.inkBox, palette);
-    row += "<td class=\"picture\">" + (address ? "<img src=\"" + *address + "\" alt=\"\">" : std::string()) + "</td>";
+    row += "<div class=\"picture\">" + (address ? "<img src=\"" + *address + "\" alt=\"\">" : std::string()) + "</div>";
     switch (picture.problem) {
-    case PictureProblem::TooLarge: row += "<td class=\"none\">too large to read: no entry</td>"; break;
-    case PictureProblem::NoReadableText: row += "<td class=\"none\">no readable text: no entry</td>"; break;
+    case PictureProblem::TooLarge: row += "<div class=\"text none\">too large to read: no entry</div>"; break;
+    case PictureProblem::NoReadableText: row += "<div class=\"text none\">no readable text: no entry</div>"; break;
     case PictureProblem::None:
-        row += "<td class=\"text\"><div class=\"read\">" + MarkedHtml(picture) + "</div></td>";
+        row += "<div class=\"text\"><div class=\"read\">" + MarkedHtml(picture) + "</div></div>";
         break;
     }
-    return row + "</tr>\n";
+    return row + "</div>\n";
 }
 
 // "\n" as "\r\n" (a "\r\n" already there stays as it is).
@@ -293,7 +293,7 @@ std::string MakeReviewPage(const ReviewSource& source, const std::vector<Picture
                                                {"%NOTE%", note},
                                                {"%SUBRIP%", subRip}});
     for (const PictureRecord& picture : pictures) page += PictureRow(picture, source.palette);
-    page += "</table>\n<script type=\"application/json\" id=\"entries\">" + EntriesJson(source, pictures, entries) +
+    page += "</main>\n<script type=\"application/json\" id=\"entries\">" + EntriesJson(source, pictures, entries) +
             "</script>\n<script>\n" + ReviewPageScript + "</script>\n</body></html>\n";
     return WithCrLf(page);
 }

@@ -15,26 +15,27 @@ button:disabled{opacity:.45;cursor:default}
 .note{margin:8px 16px;color:#3a4152}
 .keys{font-size:.9rem}
 kbd{font:.85em monospace;padding:0 4px;border:1px solid #a9b0be;border-bottom-width:2px;border-radius:3px;background:#fff}
-table{border-collapse:collapse;margin:4px 16px 32px;width:calc(100% - 32px);background:#fff;box-shadow:0 1px 3px rgba(0,0,0,.1)}
-td{border-bottom:1px solid #d6dae2;padding:6px 10px;vertical-align:middle}
-td.when{width:1%;white-space:nowrap;font-size:.85rem;color:#3a4152;border-left:5px solid transparent}
-td.when .end{color:#7a8193}
-tr.doubtful td.when{border-left-color:#f2a900}
-tr.edited td.when::after{content:"edited";display:block;margin-top:2px;color:#1c64d8;font-weight:600}
-tr.left-out td.when::after{content:"left out";color:#b00020}
-tr.left-out td.picture img{opacity:.35}
-td.picture{width:1%;background:#2b2f38;text-align:center}
-td.picture img{display:block;margin:auto;max-width:55vw;height:auto}
-td.text{min-width:16em}
+#rows{margin:4px 16px 32px;background:#fff;box-shadow:0 1px 3px rgba(0,0,0,.1)}
+.row{display:grid;grid-template-columns:8.5em minmax(0,42%) minmax(16em,1fr);border-bottom:1px solid #d6dae2;content-visibility:auto;contain-intrinsic-size:auto 80px}
+.row>div{padding:6px 10px;min-width:0}
+.when{font-size:.85rem;color:#3a4152;border-left:5px solid transparent;align-self:stretch;display:flex;flex-direction:column;justify-content:center}
+.when .end{color:#7a8193}
+.doubtful .when{border-left-color:#f2a900}
+.edited .when::after{content:"edited";margin-top:2px;color:#1c64d8;font-weight:600}
+.left-out .when::after{content:"left out";color:#b00020}
+.left-out .picture img{opacity:.35}
+.picture{background:#2b2f38;display:flex;align-items:center;justify-content:center}
+.picture img{display:block;max-width:100%;height:auto}
+.text{align-self:center}
 .edit{display:flex;align-items:flex-start;gap:8px}
-textarea{flex:1;box-sizing:border-box;min-width:0;font:16px/1.35 system-ui,sans-serif;padding:4px 6px;border:1px solid #a9b0be;border-radius:4px;resize:vertical;background:#fcfcfd;color:inherit}
+textarea{flex:1;field-sizing:content;min-height:calc(2lh + 10px);box-sizing:border-box;min-width:0;font:16px/1.35 system-ui,sans-serif;padding:4px 6px;border:1px solid #a9b0be;border-radius:4px;resize:vertical;background:#fcfcfd;color:inherit}
 textarea:focus{outline:2px solid #1c64d8;outline-offset:0;border-color:#1c64d8;background:#fff}
-tr.edited textarea{border-color:#1c64d8}
+.edited textarea{border-color:#1c64d8}
 label.top{white-space:nowrap;font-size:.85rem;color:#3a4152;padding-top:5px;cursor:pointer}
 .read{font-size:.85rem;color:#6a7183}
 .edit+.read{margin-top:3px}
 .edit+.read::before{content:"read: "}
-tr.entry:not(.doubtful) .edit+.read{display:none}
+.entry:not(.doubtful) .edit+.read{display:none}
 mark{background:#ffd54a;color:inherit;border-radius:2px}
 .none{color:#b00020}
 )css";
@@ -90,14 +91,23 @@ const char ReviewPageScript[] = R"js((function () {
     return text;
   }
 
-  function fit(field) {
-    field.text.rows = Math.max(2, field.text.value.split("\n").length);
+  // Makes the fields as tall as their text, wrapped lines included (at
+  // least two lines), where the style sheet's field-sizing does not: all
+  // heights are let go first and read in one go, so that the page is laid
+  // out twice, not once per field.
+  var sizedByStyle = window.CSS !== undefined && CSS.supports("field-sizing", "content");
+  function fit(list) {
+    if (sizedByStyle) return;
+    list.forEach(function (field) { field.text.style.height = "auto"; });
+    var heights = list.map(function (field) {
+      return field.text.scrollHeight + field.text.offsetHeight - field.text.clientHeight;
+    });
+    list.forEach(function (field, i) { field.text.style.height = heights[i] + "px"; });
   }
 
   function show(field) {
     field.row.classList.toggle("edited", isEdited(field));
     field.row.classList.toggle("left-out", textLines(field).length === 0 && field.entry.lines.length > 0);
-    fit(field);
   }
 
   function showStatus(edited, kept) {
@@ -150,11 +160,12 @@ const char ReviewPageScript[] = R"js((function () {
 
   function makeField(entry, index) {
     var row = document.getElementById("entry-" + entry.n);
-    var cell = row.querySelector("td.text");
+    var cell = row.querySelector(".text");
     var box = document.createElement("div");
     box.className = "edit";
     var text = document.createElement("textarea");
     text.setAttribute("aria-label", "Entry " + entry.n);
+    text.rows = 2;
     text.placeholder = "empty: left out of " + data.subRip;
     text.value = entry.lines.join("\n");
     var label = document.createElement("label");
@@ -169,7 +180,11 @@ const char ReviewPageScript[] = R"js((function () {
     box.appendChild(label);
     cell.insertBefore(box, cell.firstChild);
     var field = {entry: entry, row: row, text: text, top: top, original: text.value};
-    text.addEventListener("input", function () { show(field); keep(); });
+    text.addEventListener("input", function () {
+      show(field);
+      fit([field]);
+      keep();
+    });
     top.addEventListener("change", function () { show(field); keep(); });
     text.addEventListener("focus", function () { current = index; });
     return field;
@@ -224,6 +239,7 @@ const char ReviewPageScript[] = R"js((function () {
       field.top.checked = field.entry.top;
       show(field);
     });
+    fit(fields);
     keep();
   }
 
@@ -250,6 +266,12 @@ const char ReviewPageScript[] = R"js((function () {
   fields = data.entries.map(makeField);
   restore();
   fields.forEach(show);
+  fit(fields);
+  var resizing = 0;
+  window.addEventListener("resize", function () {
+    window.clearTimeout(resizing);
+    resizing = window.setTimeout(function () { fit(fields); }, 100);
+  });
   allKept = store !== null;
   showStatus(fields.filter(isEdited).length, allKept);
   window.addEventListener("beforeunload", function (event) {

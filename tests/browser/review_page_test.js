@@ -114,7 +114,7 @@ async function replaceText(page, number, text) {
 function focusState(page) {
   return page.evaluate(() => {
     const active = document.activeElement;
-    const row = active && active.closest("tr");
+    const row = active && active.closest(".row");
     if (!(active instanceof HTMLTextAreaElement) || !row) return {entry: null};
     const box = row.getBoundingClientRect();
     const bar = document.getElementById("bar").getBoundingClientRect();

@@ -118,8 +118,8 @@ TEST(ReviewPage, EntriesTravelAsJsonThatCannotEndTheScriptElement) {
     for (std::size_t at = page.find("</script"); at != std::string::npos; at = page.find("</script", at + 1))
         ++scriptEnds;
     EXPECT_EQ(scriptEnds, 2u);  // the JSON block's and the script's
-    EXPECT_NE(page.find("<tr id=\"entry-1\" class=\"entry doubtful\">"), std::string::npos);
-    EXPECT_NE(page.find("<tr id=\"entry-2\" class=\"entry\">"), std::string::npos);
+    EXPECT_NE(page.find("<div id=\"entry-1\" class=\"row entry doubtful\">"), std::string::npos);
+    EXPECT_NE(page.find("<div id=\"entry-2\" class=\"row entry\">"), std::string::npos);
 
     // The digest that keys the kept edits follows the SubRip text.
     const std::string same = MakeReviewPage({"movie.sup", "movie.srt", std::nullopt}, pictures, entries);
