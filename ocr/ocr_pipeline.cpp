@@ -127,7 +127,8 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
         WriteOutputFile(stream.outputStem + ForcedExtension, FormatSubRipFile(entries.forced), input.files, outcome);
     if (options.review) {
         const ReviewSource source{FileNamePart(inputPath), FileNamePart(subRipPath), stream.palette};
-        WriteOutputFile(stream.outputStem + ReviewExtension, MakeReviewPage(source, shown), input.files, outcome);
+        WriteOutputFile(stream.outputStem + ReviewExtension, MakeReviewPage(source, shown, entries.all), input.files,
+                        outcome);
     }
     ListDoubtfulEntries(subRipPath, shown);
     ListPicturesWithoutEntry(stream.name, shown);

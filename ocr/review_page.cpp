@@ -1,13 +1,20 @@
-// The review page of a recognised stream.
+// The review page of a recognised stream: the rows of pictures and read
+// text, and the entries as data for the page's script, which builds a field
+// for each entry and the SubRip text from the fields.
 #include "ocr/review_page.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "ocr/index_picture.h"
+#include "ocr/review_page_script.h"
+#include "platform/code_page.h"
 #include "platform/png_image.h"
 #include "reader/bitmap_export.h"
 #include "reader/html_text.h"
 #include "subrip/subrip_time.h"
+#include "subrip/subrip_writer.h"
 
 namespace ostrel::ocr {
 namespace {
@@ -73,6 +80,7 @@ std::optional<std::string> PictureAddress(const ControlHeader& header, const Pix
     return "data:image/png;base64," + Base64(bytes);
 }
 
+// The read text with its doubtful words marked, line by line.
 std::string MarkedHtml(const PictureRecord& picture) {
     std::string html;
     for (const RecognisedLine& line : picture.lines) {
@@ -88,35 +96,178 @@ std::string MarkedHtml(const PictureRecord& picture) {
     return html;
 }
 
-constexpr char PageHead[] =
-    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%TITLE%</title>\n"
-    "<style>\nbody{font-family:sans-serif;background:#eee}\n"
-    "table{border-collapse:collapse}\ntd{border-bottom:1px solid #bbb;padding:6px;vertical-align:middle}\n"
-    "td.picture{background:#333}\nmark{background:#fd6}\n.none{color:#a00}\n.when{white-space:nowrap}\n"
-    "</style></head><body>\n<h1>%TITLE%</h1>\n<p>%NOTE%</p>\n<table>\n";
-
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
+// UTF-8 text as a JSON string that is plain ASCII and safe inside a
+// <script> element: quotes, backslashes, control characters, "<" (so that
+// neither "</script>" nor "<!--" can occur) and every character beyond
+// ASCII are written as escapes (characters beyond U+FFFF as two escaped
+// surrogates).
+std::string JsonString(const std::string& text) {
+    std::u32string characters;
+    platform::ConvertToUtf32(text, platform::Utf8CodePage, &characters);
+    std::string json = "\"";
+    char escape[12];
+    const auto escapeUnit = [&](unsigned unit) {
+        std::snprintf(escape, sizeof escape, "\\u%04x", unit);
+        json += escape;
+    };
+    for (const char32_t c : characters) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F && c != '<') {
+            json += static_cast<char>(c);
+        } else if (c > 0xFFFF) {
+            const unsigned offset = static_cast<unsigned>(c) - 0x10000;
+            escapeUnit(0xD800 + (offset >> 10));
+            escapeUnit(0xDC00 + (offset & 0x3FF));
+        } else {
+            escapeUnit(static_cast<unsigned>(c));
+        }
+    }
+    return json + "\"";
 }
 
-// The cells of a picture's row: when it was shown, the picture, its text.
+std::string JsonStringArray(const std::vector<std::string>& texts) {
+    std::string json = "[";
+    for (const std::string& text : texts) json += (json.size() > 1 ? "," : "") + JsonString(text);
+    return json + "]";
+}
+
+// An entry as the SubRip writer writes it, cut into the parts the page's
+// script puts together again: the time line, and the text lines without
+// the top marker (the page keeps that apart, as a switch of its own).
+struct WrittenParts {
+    std::string timeLine;
+    std::vector<std::string> lines;
+};
+
+WrittenParts SplitWrittenEntry(const SubRipEntry& entry) {
+    SubRipEntry unplaced = entry;
+    unplaced.onTop = false;
+    const std::string text = FormatSubRipEntry(1, unplaced);
+    constexpr char LineEnd[] = "\r\n";
+    std::vector<std::string> pieces;
+    for (std::size_t from = 0, end; (end = text.find(LineEnd, from)) != std::string::npos; from = end + 2)
+        pieces.push_back(text.substr(from, end - from));
+    WrittenParts parts;
+    if (pieces.size() < 2) return parts;
+    parts.timeLine = pieces[1];
+    // The text lines run up to the empty line that closes the entry.
+    for (std::size_t i = 2; i < pieces.size() && !pieces[i].empty(); ++i) parts.lines.push_back(pieces[i]);
+    return parts;
+}
+
+// The doubtful words of a picture, in reading order.
+std::vector<std::string> DoubtfulWords(const PictureRecord& picture) {
+    std::vector<std::string> words;
+    for (const RecognisedLine& line : picture.lines) {
+        for (const RecognisedWord& word : line.words) {
+            if (word.doubtful) words.push_back(word.text);
+        }
+    }
+    return words;
+}
+
+// 64-bit FNV-1a of the text, as 16 hex digits: tells one stream's SubRip
+// text from another's, so that edits kept in the browser go back to the
+// page they were made on.
+std::string TextDigest(const std::string& text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
+// The entries as the page's script reads them:
+// {"subRip": name, "stream": digest, "entries": [{"n": number, "times":
+// time line, "top": bool, "lines": [text lines], "doubtful": [words]}]}.
+std::string EntriesJson(const ReviewSource& source, const std::vector<PictureRecord>& pictures,
+                        const std::vector<SubRipEntry>& entries) {
+    std::string json = "{\"subRip\":" + JsonString(source.subRipName) + ",\"stream\":\"" +
+                       TextDigest(FormatSubRipFile(entries)) + "\",\"entries\":[";
+    std::vector<std::vector<std::string>> doubtful(entries.size());
+    for (const PictureRecord& picture : pictures) {
+        if (picture.entryNumber > 0 && static_cast<std::size_t>(picture.entryNumber) <= entries.size())
+            doubtful[static_cast<std::size_t>(picture.entryNumber) - 1] = DoubtfulWords(picture);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const WrittenParts parts = SplitWrittenEntry(entries[i]);
+        json += std::string(i > 0 ? ",\n" : "\n") + "{\"n\":" + std::to_string(i + 1) +
+                ",\"times\":" + JsonString(parts.timeLine) + ",\"top\":" + (entries[i].onTop ? "true" : "false") +
+                ",\"lines\":" + JsonStringArray(parts.lines) + ",\"doubtful\":" + JsonStringArray(doubtful[i]) + "}";
+    }
+    return json + "]}";
+}
+
+constexpr char PageHead[] =
+    "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>%TITLE%</title>\n"
+    "<style>\n%STYLE%</style></head><body>\n"
+    "<header id=\"bar\"><h1>%TITLE%</h1>\n"
+    "<button type=\"button\" id=\"save\" title=\"Ctrl+S\" hidden>Save %SUBRIP%</button>\n"
+    "<button type=\"button\" id=\"discard\" hidden>Discard edits</button>\n"
+    "<span id=\"status\" role=\"status\"></span></header>\n"
+    "<p class=\"note\">%NOTE%</p>\n"
+    "<p class=\"note keys\">Correct the text in the fields: tags such as &lt;i&gt; stay as written, "
+    "<em>top</em> places an entry at the top of the frame, and an emptied field leaves its entry out "
+    "(the entries after it are numbered on). "
+    "<kbd>F8</kbd> next doubtful entry, <kbd>Shift</kbd>+<kbd>F8</kbd> previous "
+    "(outside a field also <kbd>n</kbd> and <kbd>p</kbd>); <kbd>Ctrl</kbd>+<kbd>S</kbd> saves %SUBRIP%. "
+    "Edits are kept in this browser until they are discarded.</p>\n"
+    "<noscript><p class=\"note none\">Without JavaScript the page only shows what was read.</p></noscript>\n"
+    "<main id=\"rows\">\n";
+
+struct Field {
+    const char* key;
+    std::string value;
+};
+
+// The template with each key replaced by its value, in one pass: a value is
+// never searched for keys (a file name may hold "%NOTE%").
+std::string FillTemplate(const std::string& text, const std::vector<Field>& fields) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
+            return text.compare(at, std::strlen(f.key), f.key) == 0;
+        });
+        if (field == fields.end()) {
+            out += text[at++];
+            continue;
+        }
+        out += field->value;
+        at += std::strlen(field->key);
+    }
+    return out;
+}
+
+// A picture's row: when it is shown, the picture, the text read from it
+// (the page's script adds the entry's field above that text).
 std::string PictureRow(const PictureRecord& picture, const std::optional<StreamPalette>& palette) {
-    const std::string label = picture.entryNumber > 0 ? "Entry " + std::to_string(picture.entryNumber)
-                                                      : "Block " + std::to_string(picture.blockNumber);
-    std::string row = "<tr><td class=\"when\">" + label + "<br>" +
-                      FormatSubRipTime(MillisecondsFromTicks(picture.times.startTicks)) + "</td>";
+    const bool entry = picture.entryNumber > 0;
+    const std::string label = entry ? "Entry " + std::to_string(picture.entryNumber)
+                                    : "Block " + std::to_string(picture.blockNumber);
+    std::string row = entry ? "<div id=\"entry-" + std::to_string(picture.entryNumber) + "\" class=\"row entry" +
+                                  (picture.AnyDoubtful() ? " doubtful" : "") + "\">"
+                            : std::string("<div class=\"row block\">");
+    row += "<div class=\"when\">" + label + "<br>" + FormatSubRipTime(MillisecondsFromTicks(picture.times.startTicks)) +
+           "<br><span class=\"end\">" + FormatSubRipTime(MillisecondsFromTicks(picture.times.endTicks)) +
+           "</span></div>";
     // A picture too large to read is not shown either: it would make the page as large.
     std::optional<std::string> address;
     if (picture.problem != PictureProblem::TooLarge) address = PictureAddress(*picture.header, picture.inkBox, palette);
-    row += "<td class=\"picture\">" + (address ? "<img src=\"" + *address + "\" alt=\"\">" : std::string()) + "</td>";
+    row += "<div class=\"picture\">" + (address ? "<img src=\"" + *address + "\" alt=\"\">" : std::string()) + "</div>";
     switch (picture.problem) {
-    case PictureProblem::TooLarge: row += "<td class=\"none\">too large to read: no entry</td>"; break;
-    case PictureProblem::NoReadableText: row += "<td class=\"none\">no readable text: no entry</td>"; break;
-    case PictureProblem::None: row += "<td>" + MarkedHtml(picture) + "</td>"; break;
+    case PictureProblem::TooLarge: row += "<div class=\"text none\">too large to read: no entry</div>"; break;
+    case PictureProblem::NoReadableText: row += "<div class=\"text none\">no readable text: no entry</div>"; break;
+    case PictureProblem::None:
+        row += "<div class=\"text\"><div class=\"read\">" + MarkedHtml(picture) + "</div></div>";
+        break;
     }
-    return row + "</tr>\n";
+    return row + "</div>\n";
 }
 
 // "\n" as "\r\n" (a "\r\n" already there stays as it is).
@@ -132,13 +283,19 @@ std::string WithCrLf(const std::string& text) {
 
 }  // namespace
 
-std::string MakeReviewPage(const ReviewSource& source, const std::vector<PictureRecord>& pictures) {
+std::string MakeReviewPage(const ReviewSource& source, const std::vector<PictureRecord>& pictures,
+                           const std::vector<SubRipEntry>& entries) {
     const std::string title = EscapeHtmlText(source.inputName);
-    const std::string note = "Entry numbers are those of " + EscapeHtmlText(source.subRipName) +
-                             "; doubtful words are <mark>marked</mark>.";
-    std::string page = Replace(Replace(PageHead, "%TITLE%", title), "%NOTE%", note);
+    const std::string subRip = EscapeHtmlText(source.subRipName);
+    const std::string note = "Entry numbers are those of " + subRip + "; doubtful words are <mark>marked</mark>.";
+    std::string page = FillTemplate(PageHead, {{"%STYLE%", ReviewPageStyle},
+                                               {"%TITLE%", title},
+                                               {"%NOTE%", note},
+                                               {"%SUBRIP%", subRip}});
     for (const PictureRecord& picture : pictures) page += PictureRow(picture, source.palette);
-    return WithCrLf(page + "</table>\n</body></html>\n");
+    page += "</main>\n<script type=\"application/json\" id=\"entries\">" + EntriesJson(source, pictures, entries) +
+            "</script>\n<script>\n" + ReviewPageScript + "</script>\n</body></html>\n";
+    return WithCrLf(page);
 }
 
 }  // namespace ostrel::ocr

@@ -1,7 +1,9 @@
 // The review page ("movie.ocr.html"): every picture of a stream beside the
-// text read from it, doubtful words marked, and pictures without readable
-// text said as such, so that a person can correct the SubRip file quickly.
-// Pictures are embedded as PNG data, so the page stands on its own. Its
+// text read from it, in a field that can be corrected, doubtful words
+// marked, and pictures without readable text said as such. A button saves
+// the corrected SubRip file; edits are kept in the browser until then. The
+// page stands on its own (pictures as PNG data, its style and script inline,
+// the entries as a JSON block) and works from a file without a server. Its
 // lines end in CR LF.
 #pragma once
 
@@ -11,17 +13,20 @@
 
 #include "ocr/picture_record.h"
 #include "ocr/stream_pictures.h"
+#include "subrip/subrip_entry.h"
 
 namespace ostrel::ocr {
 
 struct ReviewSource {
     std::string inputName;      // the input's file name, for the title
-    std::string subRipName;     // the SubRip file the entry numbers refer to
+    std::string subRipName;     // the SubRip file the entry numbers refer to, and the name it is saved as
     std::optional<StreamPalette> palette;
 };
 
-// The page for the read pictures of a stream, once their entries are
-// numbered (see MakeStreamEntries).
-std::string MakeReviewPage(const ReviewSource& source, const std::vector<PictureRecord>& pictures);
+// The page for the read pictures of a stream and the entries made of them
+// (see MakeStreamEntries, which numbers the pictures). Saving the page
+// unedited gives FormatSubRipFile(entries) byte for byte.
+std::string MakeReviewPage(const ReviewSource& source, const std::vector<PictureRecord>& pictures,
+                           const std::vector<SubRipEntry>& entries);
 
 }  // namespace ostrel::ocr

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need,
-# when any of them is missing.
+# when any of them is missing, and the npm package of the browser tests.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -23,7 +24,24 @@ packages=(
   # manual pages (formatted by the tests, found by man) and the Debian
   # package (cpack finds the libraries with dpkg-shlibdeps and file)
   groff-base man-db dpkg-dev file
+  # browser tests of the review page (driven from the machine's Node.js)
+  chromium
 )
+
+# puppeteer-core for the browser tests, as tests/browser/package-lock.json
+# pins it (unless that version is there already); it drives Debian's
+# Chromium and downloads no browser of its own.
+install_browser_test_modules() {
+  if ! command -v npm >/dev/null; then
+    echo "npm is missing: the browser tests cannot install puppeteer-core"
+    return
+  fi
+  if bash tests/browser/run_browser_test.sh --installed; then
+    return
+  fi
+  echo "Installing puppeteer-core into tests/browser/node_modules"
+  (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
+}
 
 missing=()
 for package in "${packages[@]}"; do
@@ -33,6 +51,7 @@ for package in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
+  install_browser_test_modules
   exit 0
 fi
 
@@ -43,3 +62,4 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_browser_test_modules
