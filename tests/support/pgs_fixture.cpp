@@ -2,6 +2,7 @@
 #include "support/pgs_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ostrel::fixture {
 namespace {
@@ -137,6 +138,77 @@ std::vector<std::uint8_t> FramedPixels(int width, int height, std::uint8_t fill,
         }
     }
     return pixels;
+}
+
+std::vector<std::uint8_t> StrokedPixels(int width, int height, const std::vector<PgsStroke>& strokes, int edgeWidth,
+                                        const PgsInk& ink) {
+    const auto at = [width](int x, int y) { return static_cast<std::size_t>(y) * width + x; };
+    std::vector<bool> text(static_cast<std::size_t>(width) * height, false);
+    for (const PgsStroke& stroke : strokes) {
+        for (int y = std::max(stroke.y, 0); y < std::min(stroke.y + stroke.height, height); ++y) {
+            for (int x = std::max(stroke.x, 0); x < std::min(stroke.x + stroke.width, width); ++x) text[at(x, y)] = true;
+        }
+    }
+    // Distance (in the larger of the two axes) to the nearest text pixel, up to edgeWidth + 1.
+    const int reach = edgeWidth + 1;
+    std::vector<int> distance(text.size(), reach + 1);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!text[at(x, y)]) continue;
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                    distance[at(nx, ny)] = std::min(distance[at(nx, ny)], std::max(std::abs(dx), std::abs(dy)));
+                }
+            }
+        }
+    }
+    std::vector<std::uint8_t> pixels(text.size(), ink.clear);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int d = distance[at(x, y)];
+            std::uint8_t& pixel = pixels[at(x, y)];
+            if (d == 0) {
+                const bool outermost = x == 0 || y == 0 || x == width - 1 || y == height - 1 || !text[at(x - 1, y)] ||
+                                       !text[at(x + 1, y)] || !text[at(x, y - 1)] || !text[at(x, y + 1)];
+                pixel = outermost ? ink.blend : ink.text;
+            } else if (d <= edgeWidth) {
+                pixel = ink.edge;
+            } else if (d == edgeWidth + 1) {
+                pixel = ink.rim;
+            }
+        }
+    }
+    return pixels;
+}
+
+std::vector<PgsStroke> LetterStrokes(int letters, int size, int stroke, int x, int y) {
+    std::vector<PgsStroke> strokes;
+    const int width = size * 6 / 10;
+    const int middle = (size - stroke) / 2;
+    for (int i = 0; i < letters; ++i) {
+        const int left = x + i * size * 7 / 10;
+        const PgsStroke leftBar{left, y, stroke, size};
+        const PgsStroke rightBar{left + width - stroke, y, stroke, size};
+        const PgsStroke top{left, y, width, stroke};
+        const PgsStroke centre{left, y + middle, width, stroke};
+        const PgsStroke bottom{left, y + size - stroke, width, stroke};
+        const PgsStroke stem{left + (width - stroke) / 2, y, stroke, size};
+        switch (i % 5) {
+            case 0: strokes.insert(strokes.end(), {leftBar, rightBar, centre}); break;  // H
+            case 1: strokes.insert(strokes.end(), {leftBar, bottom}); break;            // L
+            case 2: strokes.insert(strokes.end(), {top, stem}); break;                  // T
+            case 3: strokes.insert(strokes.end(), {leftBar, top, centre, bottom}); break;  // E
+            default: strokes.insert(strokes.end(), {leftBar, rightBar, bottom}); break;    // U
+        }
+    }
+    return strokes;
+}
+
+std::vector<PgsPaletteEntry> InkPalette(const PgsInk& ink) {
+    return {GreyEntry(ink.clear, 0, 0), GreyEntry(ink.text, 255, 255), GreyEntry(ink.edge, 0, 255),
+            GreyEntry(ink.blend, 128, 255), GreyEntry(ink.rim, 0, 96)};
 }
 
 }  // namespace ostrel::fixture

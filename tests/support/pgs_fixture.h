@@ -50,4 +50,36 @@ PgsPaletteEntry GreyEntry(std::uint8_t id, std::uint8_t level, std::uint8_t alph
 // entry `edge` one pixel wide.
 std::vector<std::uint8_t> FramedPixels(int width, int height, std::uint8_t fill, std::uint8_t edge);
 
+// The palette entries a drawing of text uses for each of its parts.
+struct PgsInk {
+    std::uint8_t clear = 0;  // transparent
+    std::uint8_t text = 1;
+    std::uint8_t edge = 2;
+    std::uint8_t blend = 3;  // the text's outermost pixels: halfway to the edge
+    std::uint8_t rim = 4;    // one pixel outside the edge: the edge colour, alpha below one half
+};
+
+// A solid box of text: left, top, width, height.
+struct PgsStroke {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Text drawn as a subtitle renderer draws it: the strokes in text pixels,
+// their outermost pixels (beside a non-text pixel) in blend pixels, an edge
+// of `edgeWidth` pixels around them, a rim outside the edge, the rest clear.
+std::vector<std::uint8_t> StrokedPixels(int width, int height, const std::vector<PgsStroke>& strokes, int edgeWidth,
+                                        const PgsInk& ink);
+
+// Letter-like shapes (H, L, T, E, U in turn) for a line of `letters`
+// letters `size` pixels high, strokes `stroke` pixels wide, starting at
+// (x, y); each letter takes 0.7 * size in width.
+std::vector<PgsStroke> LetterStrokes(int letters, int size, int stroke, int x, int y);
+
+// The palette for an ink: white text, black edge, mid-grey blend, all
+// opaque; a black rim at alpha 96; clear transparent.
+std::vector<PgsPaletteEntry> InkPalette(const PgsInk& ink);
+
 }  // namespace ostrel::fixture
