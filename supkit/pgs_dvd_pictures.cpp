@@ -5,6 +5,8 @@
 #include "supkit/pgs_dvd_pictures.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 #include <map>
 #include <utility>
 
@@ -13,13 +15,12 @@ namespace {
 
 // A colour counts as visible from this alpha (one half) on.
 constexpr int HalfAlpha = 128;
-constexpr float HalfCover = 0.5f;
-// Rounding in the box filter must not turn an exact half into background.
-constexpr float CoverSlack = 1e-4f;
-// Places on the line from edge (0) to text (1): below this the edge ...
-constexpr float EdgeBelow = 0.25f;
-// ... from this on the text, between them the antialiasing level.
-constexpr float TextFrom = 0.75f;
+// Places on the line from edge (0) to text (1), in quarters: below one
+// quarter the edge, from three quarters the text, between them the
+// antialiasing level.
+constexpr std::uint64_t Quarters = 4;
+constexpr std::uint64_t EdgeBelowQuarters = 1;
+constexpr std::uint64_t TextFromQuarters = 3;
 // Two colours closer than this (Euclidean, in RGB levels) are one colour:
 // an edge must differ at least this much from the text.
 constexpr int MinContrast = 64;
@@ -52,10 +53,25 @@ bool Visible(const PgsColour& colour) { return colour.alpha >= HalfAlpha; }
 // How many pixels of a screen use each palette entry.
 using Census = std::array<std::uint64_t, PgsPaletteSize>;
 
-Census TakeCensus(const PgsDisplaySet& set) {
+// Counts the entries of every `rowStep`-th row of each object (rows 0,
+// rowStep, ...). Four counts per entry, one for each pixel position modulo
+// 4, so that runs of one entry do not wait on their own count.
+Census TakeCensus(const PgsDisplaySet& set, int rowStep) {
     Census census{};
+    constexpr int Lanes = 4;
     for (const PgsShownObject& object : set.shown) {
-        for (std::uint8_t entry : object.pixels) ++census[entry];
+        std::array<std::array<std::uint32_t, PgsPaletteSize>, Lanes> counts{};
+        for (int y = 0; y < object.height; y += rowStep) {
+            const std::uint8_t* pixels = object.pixels.data() + static_cast<std::size_t>(y) * object.width;
+            int x = 0;
+            for (; x + Lanes <= object.width; x += Lanes) {
+                for (int lane = 0; lane < Lanes; ++lane) ++counts[lane][pixels[x + lane]];
+            }
+            for (; x < object.width; ++x) ++counts[0][pixels[x]];
+        }
+        for (const auto& lane : counts) {
+            for (int entry = 0; entry < PgsPaletteSize; ++entry) census[entry] += lane[entry];
+        }
     }
     return census;
 }
@@ -73,6 +89,34 @@ bool AnyVisible(const Census& census, const PgsColours& colours) {
     }
     return false;
 }
+
+// The census of a screen. Which colours dominate and how strongly a screen
+// shows can be told from every fourth row (counting every pixel took as long
+// as scaling the screen); whether anything shows at all takes every row
+// when that sample has seen nothing visible.
+constexpr int CensusRowStep = 4;
+
+class ScreenCensus {
+public:
+    explicit ScreenCensus(const PgsDisplaySet* set = nullptr)
+        : set_(set), counts_(set != nullptr ? TakeCensus(*set, CensusRowStep) : Census{}) {}
+
+    const Census& Counts() const { return counts_; }
+
+    // Whether the screen shows anything under `colours`.
+    bool Shows(const PgsColours& colours) {
+        if (AnyVisible(counts_, colours)) return true;
+        if (whole_ || set_ == nullptr) return false;
+        counts_ = TakeCensus(*set_, 1);
+        whole_ = true;
+        return AnyVisible(counts_, colours);
+    }
+
+private:
+    const PgsDisplaySet* set_;
+    Census counts_;
+    bool whole_ = false;
+};
 
 // The two colours a screen is drawn in. Without an edge, `edge` is the text colour.
 struct TextAndEdge {
@@ -173,121 +217,220 @@ private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, bool> firstIsText_;
 };
 
-// What each palette entry brings to a DVD pixel: its coverage (alpha, 0 to
-// 1) and its coverage times its place between edge (0) and text (1).
-struct EntryShares {
-    std::array<float, PgsPaletteSize> cover{};
-    std::array<float, PgsPaletteSize> text{};
-};
+// What each palette entry brings to a DVD pixel, as two whole numbers in
+// one word so that one addition sums both: its alpha (0 to 255) in the low
+// half and, in the high half, its alpha times its place between the edge
+// (0) and the text (1) colour. A DVD pixel's sums reach at most
+// 255 * 4096 * 4096 (frames up to PgsMaxFrameSide; objects on one screen do
+// not overlap), so the low half never carries into the high one.
+using EntryValues = std::array<std::uint64_t, PgsPaletteSize>;
+constexpr int HighHalf = 32;
+constexpr std::uint64_t LowHalf = 0xFFFFFFFFu;
 
-EntryShares SharesOf(const PgsColours& colours, const TextAndEdge& roles) {
-    EntryShares shares;
+EntryValues ValuesOf(const PgsColours& colours, const TextAndEdge& roles) {
+    EntryValues values{};
     const int axisRed = roles.text.red - roles.edge.red;
     const int axisGreen = roles.text.green - roles.edge.green;
     const int axisBlue = roles.text.blue - roles.edge.blue;
     const int axisLength2 = Distance2(roles.text, roles.edge);
     for (int entry = 0; entry < PgsPaletteSize; ++entry) {
         const PgsColour& colour = colours[entry];
-        const float cover = static_cast<float>(colour.alpha) / MaxAlpha;
-        float place = 1.0f;
+        const int cover = colour.alpha;
+        int text = cover;
         if (roles.hasEdge && axisLength2 > 0) {
             const int along = (colour.red - roles.edge.red) * axisRed + (colour.green - roles.edge.green) * axisGreen +
                               (colour.blue - roles.edge.blue) * axisBlue;
-            place = std::clamp(static_cast<float>(along) / static_cast<float>(axisLength2), 0.0f, 1.0f);
+            text = (cover * std::clamp(along, 0, axisLength2) + axisLength2 / 2) / axisLength2;
         }
-        shares.cover[entry] = cover;
-        shares.text[entry] = cover * place;
+        values[entry] = static_cast<std::uint64_t>(text) << HighHalf | static_cast<std::uint64_t>(cover);
     }
-    return shares;
+    return values;
 }
 
-// One axis of the box filter: the part of target pixel `target` (counted
-// from the picture's origin) that a source pixel covers.
-struct Share {
-    int target = 0;
-    float weight = 0;
+// The box filter along one axis, in whole units: a source pixel is
+// `sourceUnits` long and a target pixel `targetUnits`, so every border falls
+// on a unit and every overlap is exact. For each target pixel of a place:
+// the source pixels under it, first to last (counted from the object's
+// origin), and how many units of the first and of the last lie under it;
+// the ones between lie wholly under it. A target pixel's weights add up to
+// targetUnits, so a DVD pixel's sums add up to at most
+// 255 * targetUnits(x) * targetUnits(y).
+struct Window {
+    int first = 0;
+    int last = -1;  // none under it when last < first
+    std::uint32_t firstUnits = 0;
+    std::uint32_t lastUnits = 0;
 };
 
-// For each of `length` source pixels from `origin` on an axis of
-// `sourceSize` pixels scaled to `targetSize`: its shares, from begin[i] to
-// begin[i + 1]. Target pixels outside 0 .. targetSize - 1 are left out.
-struct AxisSpread {
-    std::vector<std::uint32_t> begin;
-    std::vector<Share> shares;
+struct AxisWindows {
+    std::uint32_t sourceUnits = 1;
+    std::uint32_t targetUnits = 1;
+    std::vector<Window> windows;
 };
 
-AxisSpread SpreadAxis(int origin, int length, int sourceSize, int targetSize, int targetOrigin) {
-    AxisSpread spread;
-    spread.begin.reserve(static_cast<std::size_t>(length) + 1);
-    spread.begin.push_back(0);
-    const std::int64_t unit = sourceSize;  // a target pixel is `sourceSize` units long, a source pixel `targetSize`
-    for (int i = 0; i < length; ++i) {
-        const std::int64_t from = static_cast<std::int64_t>(origin + i) * targetSize;
-        const std::int64_t to = from + targetSize;
-        const std::int64_t last = std::min<std::int64_t>((to - 1) / unit, targetSize - 1);
-        for (std::int64_t target = from / unit; target <= last; ++target) {
-            const std::int64_t inside = std::min(to, (target + 1) * unit) - std::max(from, target * unit);
-            spread.shares.push_back(
-                Share{static_cast<int>(target) - targetOrigin, static_cast<float>(inside) / static_cast<float>(unit)});
-        }
-        spread.begin.push_back(static_cast<std::uint32_t>(spread.shares.size()));
+AxisWindows WindowsOf(int origin, int length, int sourceSize, int targetSize, int placeFrom, int placeLength) {
+    AxisWindows axis;
+    const int common = std::gcd(sourceSize, targetSize);
+    axis.sourceUnits = static_cast<std::uint32_t>(targetSize / common);
+    axis.targetUnits = static_cast<std::uint32_t>(sourceSize / common);
+    const std::int64_t sourceUnits = axis.sourceUnits;
+    const std::int64_t targetUnits = axis.targetUnits;
+    axis.windows.reserve(static_cast<std::size_t>(placeLength));
+    for (int target = placeFrom; target < placeFrom + placeLength; ++target) {
+        const std::int64_t from = target * targetUnits;
+        const std::int64_t to = from + targetUnits;
+        const std::int64_t first = std::max<std::int64_t>(from / sourceUnits, origin);
+        const std::int64_t last = std::min<std::int64_t>((to - 1) / sourceUnits, origin + length - 1);
+        const auto inside = [&](std::int64_t source) {
+            return static_cast<std::uint32_t>(std::min(to, (source + 1) * sourceUnits) -
+                                              std::max(from, source * sourceUnits));
+        };
+        Window window;
+        if (first <= last)
+            window = Window{static_cast<int>(first - origin), static_cast<int>(last - origin), inside(first), inside(last)};
+        axis.windows.push_back(window);
     }
-    return spread;
+    return axis;
 }
 
-// Coverage and text sums over a picture's area, row 0 at the top.
-struct Accumulator {
-    int width = 0;
-    int height = 0;
-    std::vector<float> cover;
-    std::vector<float> text;
+// Along a row, when no target pixel has more than four source pixels under
+// it (from HD down to DVD), each target pixel takes four taps: the source
+// pixels from `first` on with their units, zero for the ones past the last.
+// The row is read from a copy with room for the taps past its end.
+constexpr int Taps = 4;
+
+struct FourTaps {
+    int first = 0;
+    std::array<std::uint32_t, Taps> units{};
 };
 
-// Adds one object to the accumulator by the box filter: each source row is
-// spread over the target columns, then over the target rows it touches.
-void AddObject(const PgsShownObject& object, const PgsComposition& composition, DvdFrame frame, const DvdArea& area,
-               const EntryShares& shares, Accumulator* sums) {
-    const AxisSpread columns = SpreadAxis(object.x, object.width, composition.width, frame.width, area.x);
-    const AxisSpread rows = SpreadAxis(object.y, object.height, composition.height, frame.height, area.y);
-    std::vector<float> rowCover(static_cast<std::size_t>(area.width), 0.0f);
-    std::vector<float> rowText(static_cast<std::size_t>(area.width), 0.0f);
-    for (int y = 0; y < object.height; ++y) {
-        const std::uint8_t* pixels = object.pixels.data() + static_cast<std::size_t>(y) * object.width;
-        int low = area.width;
-        int high = -1;
-        for (int x = 0; x < object.width; ++x) {
-            const float cover = shares.cover[pixels[x]];
-            if (cover == 0.0f) continue;
-            const float text = shares.text[pixels[x]];
-            for (std::uint32_t k = columns.begin[x]; k < columns.begin[x + 1]; ++k) {
-                const Share& share = columns.shares[k];
-                rowCover[share.target] += share.weight * cover;
-                rowText[share.target] += share.weight * text;
-                low = std::min(low, share.target);
-                high = std::max(high, share.target);
-            }
+std::vector<FourTaps> TapsOf(const AxisWindows& columns) {
+    std::vector<FourTaps> taps;
+    for (const Window& window : columns.windows) {
+        if (window.last - window.first >= Taps) return {};
+        FourTaps tap;
+        tap.first = std::max(window.first, 0);
+        for (int s = window.first; s <= window.last; ++s) {
+            tap.units[static_cast<std::size_t>(s - window.first)] = s == window.first  ? window.firstUnits
+                                                                    : s == window.last ? window.lastUnits
+                                                                                       : columns.sourceUnits;
         }
-        if (high < low) continue;
-        for (std::uint32_t k = rows.begin[y]; k < rows.begin[y + 1]; ++k) {
-            const Share& share = rows.shares[k];
-            float* cover = sums->cover.data() + static_cast<std::size_t>(share.target) * sums->width;
-            float* text = sums->text.data() + static_cast<std::size_t>(share.target) * sums->width;
-            for (int x = low; x <= high; ++x) {
-                cover[x] += share.weight * rowCover[x];
-                text[x] += share.weight * rowText[x];
-            }
-        }
-        std::fill(rowCover.begin() + low, rowCover.begin() + high + 1, 0.0f);
-        std::fill(rowText.begin() + low, rowText.begin() + high + 1, 0.0f);
+        taps.push_back(tap);
+    }
+    return taps;
+}
+
+void TapRow(const std::uint8_t* pixels, const std::vector<FourTaps>& taps, const EntryValues& values,
+            std::uint64_t* out) {
+    for (std::size_t t = 0; t < taps.size(); ++t) {
+        const std::uint8_t* at = pixels + taps[t].first;
+        const std::array<std::uint32_t, Taps>& units = taps[t].units;
+        out[t] = units[0] * values[at[0]] + units[1] * values[at[1]] + units[2] * values[at[2]] +
+                 units[3] * values[at[3]];
     }
 }
 
-std::uint8_t IndexOf(float cover, float text) {
-    if (cover < HalfCover - CoverSlack) return DvdBackgroundIndex;
-    const float place = text / cover;
-    if (place >= TextFrom) return DvdTextIndex;
-    if (place < EdgeBelow) return DvdEdgeIndex;
-    return DvdAntialiasIndex;
+void GatherRow(const std::uint8_t* pixels, const AxisWindows& columns, const EntryValues& values, std::uint64_t* out) {
+    for (std::size_t t = 0; t < columns.windows.size(); ++t) {
+        const Window& window = columns.windows[t];
+        if (window.last < window.first) {
+            out[t] = 0;
+            continue;
+        }
+        std::uint64_t sum = window.firstUnits * values[pixels[window.first]];
+        if (window.last > window.first) {
+            std::uint64_t middle = 0;
+            for (int s = window.first + 1; s < window.last; ++s) middle += values[pixels[s]];
+            sum += columns.sourceUnits * middle + window.lastUnits * values[pixels[window.last]];
+        }
+        out[t] = sum;
+    }
+}
+
+// One object filtered target row by target row. Neighbouring target rows
+// share a source row at their border; the last source row filtered is kept
+// for the next.
+class ObjectFilter {
+public:
+    ObjectFilter(const PgsShownObject& object, const PgsComposition& composition, DvdFrame frame,
+                 const DvdArea& place)
+        : object_(&object),
+          place_(place),
+          columns_(WindowsOf(object.x, object.width, composition.width, frame.width, place.x, place.width)),
+          rows_(WindowsOf(object.y, object.height, composition.height, frame.height, place.y, place.height)),
+          kept_(static_cast<std::size_t>(place.width)),
+          scratch_(static_cast<std::size_t>(place.width)) {
+        taps_ = TapsOf(columns_);
+        if (!taps_.empty()) padded_.assign(static_cast<std::size_t>(object.width) + Taps, 0);
+    }
+
+    const DvdArea& Place() const { return place_; }
+    // How many units of area a DVD pixel has: every object of a screen has the same.
+    std::uint64_t UnitsOfPixel() const {
+        return static_cast<std::uint64_t>(columns_.targetUnits) * rows_.targetUnits;
+    }
+
+    // Adds the object's part of DVD frame row `y` to `sums`, which holds the
+    // place's columns.
+    void AddRow(int y, const EntryValues& values, std::uint64_t* sums) {
+        const Window& window = rows_.windows[static_cast<std::size_t>(y - place_.y)];
+        for (int s = window.first; s <= window.last; ++s) {
+            const std::uint64_t weight = s == window.first  ? window.firstUnits
+                                         : s == window.last ? window.lastUnits
+                                                            : rows_.sourceUnits;
+            const std::uint64_t* row = Filtered(s, s == window.last, values);
+            if (row == nullptr) continue;
+            for (int x = 0; x < place_.width; ++x) sums[x] += weight * row[x];
+        }
+    }
+
+private:
+    // Source row `s` filtered along the row; null when it is clear (all one
+    // transparent entry). With `keep`, it is kept for the next target row.
+    const std::uint64_t* Filtered(int s, bool keep, const EntryValues& values) {
+        if (s == keptRow_) return keptClear_ ? nullptr : kept_.data();
+        const std::uint8_t* pixels = object_->pixels.data() + static_cast<std::size_t>(s) * object_->width;
+        const bool clear =
+            values[pixels[0]] == 0 && std::memcmp(pixels, pixels + 1, static_cast<std::size_t>(object_->width) - 1) == 0;
+        if (!clear && !taps_.empty()) {
+            std::copy(pixels, pixels + object_->width, padded_.begin());
+            TapRow(padded_.data(), taps_, values, scratch_.data());
+        } else if (!clear) {
+            GatherRow(pixels, columns_, values, scratch_.data());
+        }
+        if (keep) {
+            std::swap(kept_, scratch_);
+            keptRow_ = s;
+            keptClear_ = clear;
+        }
+        if (clear) return nullptr;
+        return keep ? kept_.data() : scratch_.data();
+    }
+
+    const PgsShownObject* object_;
+    DvdArea place_;
+    AxisWindows columns_;
+    AxisWindows rows_;
+    std::vector<FourTaps> taps_;  // when no target pixel has more than four source pixels under it
+    std::vector<std::uint8_t> padded_;
+    int keptRow_ = -1;
+    bool keptClear_ = false;
+    std::vector<std::uint64_t> kept_;
+    std::vector<std::uint64_t> scratch_;
+};
+
+// The index of a DVD pixel from its sums, `full` being the sum of a pixel
+// wholly covered at alpha 255.
+// (Edge 1, antialiasing 2 and text 3 count the thresholds passed, without
+// branches.)
+std::uint8_t IndexOf(std::uint64_t sums, std::uint64_t full) {
+    static_assert(DvdEdgeIndex == 1 && DvdAntialiasIndex == 2 && DvdTextIndex == 3);
+    const std::uint64_t cover = sums & LowHalf;
+    const std::uint64_t text = sums >> HighHalf;
+    const bool visible = 2 * cover >= full;  // alpha from one half on
+    const int passed = 1 + static_cast<int>(Quarters * text >= EdgeBelowQuarters * cover) +
+                       static_cast<int>(Quarters * text >= TextFromQuarters * cover);
+    return static_cast<std::uint8_t>(visible ? passed : DvdBackgroundIndex);
 }
 
 DvdColour DvdColourOf(const PgsColour& colour) {
@@ -336,10 +479,12 @@ void CutTo(const DvdArea& part, DvdPicture* picture) {
 }
 
 // Scales and reduces one screen whose census is known.
-std::optional<DvdPicture> ReduceScreen(const PgsDisplaySet& set, const Census& census, DvdFrame frame,
+std::optional<DvdPicture> ReduceScreen(const PgsDisplaySet& set, ScreenCensus* census, DvdFrame frame,
                                        TextRoles* roles) {
     const PgsComposition& composition = set.composition;
-    if (frame.width <= 0 || frame.height <= 0 || !AnyVisible(census, set.colours)) return std::nullopt;
+    if (frame.width <= 0 || frame.height <= 0 || composition.width > PgsMaxFrameSide ||
+        composition.height > PgsMaxFrameSide || !census->Shows(set.colours))
+        return std::nullopt;
     std::vector<DvdArea> places;
     DvdArea area;
     for (const PgsShownObject& object : set.shown) {
@@ -349,22 +494,34 @@ std::optional<DvdPicture> ReduceScreen(const PgsDisplaySet& set, const Census& c
     }
     if (area.Empty()) return std::nullopt;
 
-    const TextAndEdge colours = roles->Find(set, census);
-    const EntryShares shares = SharesOf(set.colours, colours);
-    Accumulator sums;
-    sums.width = area.width;
-    sums.height = area.height;
-    sums.cover.assign(static_cast<std::size_t>(area.width) * area.height, 0.0f);
-    sums.text.assign(sums.cover.size(), 0.0f);
+    const TextAndEdge colours = roles->Find(set, census->Counts());
+    const EntryValues values = ValuesOf(set.colours, colours);
+    std::vector<ObjectFilter> filters;
     for (std::size_t i = 0; i < set.shown.size(); ++i) {
-        if (!places[i].Empty()) AddObject(set.shown[i], composition, frame, area, shares, &sums);
+        if (!places[i].Empty()) filters.emplace_back(set.shown[i], composition, frame, places[i]);
     }
-
     DvdPicture picture;
     picture.pts = set.pts;
     picture.area = area;
-    picture.indices.resize(sums.cover.size());
-    for (std::size_t i = 0; i < sums.cover.size(); ++i) picture.indices[i] = IndexOf(sums.cover[i], sums.text[i]);
+    picture.indices.assign(static_cast<std::size_t>(area.width) * area.height, DvdBackgroundIndex);
+    const std::uint64_t full = static_cast<std::uint64_t>(MaxAlpha) * filters.front().UnitsOfPixel();
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(area.width), 0);
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        int low = area.width;
+        int high = 0;
+        for (ObjectFilter& filter : filters) {
+            const DvdArea& place = filter.Place();
+            if (y < place.y || y >= place.y + place.height) continue;
+            filter.AddRow(y, values, sums.data() + (place.x - area.x));
+            low = std::min(low, place.x - area.x);
+            high = std::max(high, place.x - area.x + place.width);
+        }
+        std::uint8_t* indices = picture.indices.data() + static_cast<std::size_t>(y - area.y) * area.width;
+        for (int x = low; x < high; ++x) {
+            indices[x] = IndexOf(sums[static_cast<std::size_t>(x)], full);
+            sums[static_cast<std::size_t>(x)] = 0;
+        }
+    }
 
     DvdArea visible;
     for (std::size_t i = 0; i < set.shown.size(); ++i) {
@@ -486,13 +643,14 @@ DvdArea ScaleToDvd(int x, int y, int width, int height, int frameWidth, int fram
 
 std::optional<DvdPicture> ReducePgsScreen(const PgsDisplaySet& set, DvdFrame frame) {
     TextRoles roles;
-    return ReduceScreen(set, TakeCensus(set), frame, &roles);
+    ScreenCensus census(&set);
+    return ReduceScreen(set, &census, frame, &roles);
 }
 
 DvdSubPictures ReduceForDvd(const PgsStream& stream, DvdFrame frame) {
     DvdSubPictures result;
     TextRoles roles;
-    Census census{};  // of the screen on show: sets with the same picture share it
+    ScreenCensus census;  // of the screen on show: sets with the same picture share it
 
     // The picture on show: the set that put it there, and the set of its
     // run where it is most opaque, whose colours it takes.
@@ -504,7 +662,7 @@ DvdSubPictures ReduceForDvd(const PgsStream& stream, DvdFrame frame) {
     std::optional<Showing> showing;
     const auto close = [&](std::optional<std::uint32_t> end) {
         if (!showing) return;
-        std::optional<DvdPicture> picture = ReduceScreen(stream.sets[showing->strongest], census, frame, &roles);
+        std::optional<DvdPicture> picture = ReduceScreen(stream.sets[showing->strongest], &census, frame, &roles);
         if (picture) {
             picture->set = showing->first;
             picture->pts = stream.sets[showing->first].pts;
@@ -518,13 +676,13 @@ DvdSubPictures ReduceForDvd(const PgsStream& stream, DvdFrame frame) {
         const PgsDisplaySet& set = stream.sets[i];
         if (!set.samePicture) {
             close(set.pts);
-            census = TakeCensus(set);
+            census = ScreenCensus(&set);
         }
-        if (!AnyVisible(census, set.colours)) {
+        if (!census.Shows(set.colours)) {
             close(set.pts);
             continue;
         }
-        const std::uint64_t presence = Presence(census, set.colours);
+        const std::uint64_t presence = Presence(census.Counts(), set.colours);
         if (!showing) {
             showing = Showing{i, i, presence};
         } else if (presence > showing->presence) {

@@ -117,7 +117,8 @@ DvdArea ScaleToDvd(int x, int y, int width, int height, int frameWidth, int fram
 // The screen of one display set as a DVD picture under its own colours:
 // pts, forced flag, area, positions, indices, colours, alpha word and the
 // palette word 0x3210 (entries 1 to 3 holding its edge, antialiasing and
-// text). No picture when nothing on the screen is visible.
+// text). No picture when nothing on the screen is visible, or when its frame
+// is empty or larger than PgsMaxFrameSide a side (the reader reports those).
 std::optional<DvdPicture> ReducePgsScreen(const PgsDisplaySet& set, DvdFrame frame);
 
 // Every picture of the stream, in order: a picture starts at a set that

@@ -98,6 +98,11 @@ void ParseComposition(PayloadReader payload, ReadState* state) {
     composition.state = payload.Byte();
     composition.paletteUpdateOnly = (payload.Byte() & PaletteUpdateFlag) != 0;
     composition.paletteId = payload.Byte();
+    if (composition.width == 0 || composition.height == 0 || composition.width > PgsMaxFrameSide ||
+        composition.height > PgsMaxFrameSide) {
+        state->Problem(Text("composition %u has a frame of %ux%u pixels, outside what the format allows",
+                            composition.number, composition.width, composition.height));
+    }
     const int count = payload.Byte();
     for (int i = 0; i < count; ++i) {
         if (!payload.Has(CompositionObjectSize)) {

@@ -40,6 +40,8 @@ constexpr std::uint8_t PgsEpochStart = 0x80;
 constexpr int PgsPaletteSize = 256;
 // The largest object the format allows, 4096 x 4096 pixels.
 constexpr int PgsMaxObjectSide = 4096;
+// A composition's frame is no larger than an object can be.
+constexpr int PgsMaxFrameSide = 4096;
 
 // Something wrong in the stream, at a byte offset from its start.
 struct PgsProblem {
@@ -171,8 +173,9 @@ bool LooksLikePgs(std::span<const std::uint8_t> bytes);
 // Reads the whole stream. Damage (a cut segment, an unknown segment type, an
 // object whose run-length data disagrees with its size, a palette entry used
 // but never defined, a composition naming a missing object, a declared size
-// larger than the format allows) is noted with its offset; every good display
-// set is still read.
+// larger than the format allows, a composition frame that is empty or larger
+// than PgsMaxFrameSide) is noted with its offset; every good display set is
+// still read.
 PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes);
 
 // A palette entry's colour as players show it: limited-range YCbCr with the

@@ -169,6 +169,8 @@ TEST(PgsStreamTest, DamageIsReportedAtItsOffsetAndGoodSetsStay) {
     PgsFixtureSet missingObject = ShowSet(2 * Second, {Placed(7, 0, 0)}, {});
     PgsFixtureSet undefinedEntry = ShowSet(2 * Second, {Placed(0, 0, 0)}, {PgsFixtureObject{0, 2, 1, {1, 9}, 1}});
     PgsFixtureSet huge = ShowSet(2 * Second, {Placed(0, 0, 0)}, {Framed(0, 40, 10)});
+    PgsFixtureSet noFrame = ShowSet(2 * Second, {Placed(0, 0, 0)}, {Framed(0, 40, 10)});
+    noFrame.composition.width = 0;
     Bytes hugeBytes = fixture::BuildPgsSet(huge);
     Bytes tooLong = hugeBytes;
     {
@@ -193,6 +195,7 @@ TEST(PgsStreamTest, DamageIsReportedAtItsOffsetAndGoodSetsStay) {
         {"huge declared size", withSecond(hugeBytes), "4904x10 pixels, outside what the format allows"},
         {"more pixels than its size", withSecond(tooLong), "does not fill its 5 lines"},
         {"foreign data", withSecond(Bytes(20, 'X')), "foreign data"},
+        {"empty frame", withSecond(fixture::BuildPgsSet(noFrame)), "a frame of 0x1080 pixels"},
     };
     for (const Case& c : cases) {
         const PgsStream stream = ReadPgsStream(c.bytes);
