@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/pgs_fixture.h"
@@ -134,6 +135,8 @@ TEST(PgsDvdPicturesTest, PicturesTakeTheObjectsScaledPlace) {
         {"1080p, 480 lines", 1920, 1080, 960, 900, DvdFrame480, {360, 400, 130, 32}},
         {"720p, 576 lines", 1280, 720, 640, 600, DvdFrame576, {360, 480, 195, 56}},
         {"720p, 480 lines", 1280, 720, 640, 600, DvdFrame480, {360, 400, 195, 47}},
+        {"2160p: many source pixels under each", 3840, 2160, 1920, 1800, DvdFrame576, {360, 480, 65, 19}},
+        {"480 lines up to 576", 720, 480, 100, 400, DvdFrame576, {100, 480, 346, 84}},
     };
     for (const Case& c : cases) {
         const PgsStream stream = Read({ShowSet(Second, c.frameWidth, c.frameHeight, {Placed(0, c.x, c.y)}, {object})});
@@ -144,6 +147,7 @@ TEST(PgsDvdPicturesTest, PicturesTakeTheObjectsScaledPlace) {
         EXPECT_EQ(picture.indices.size(), static_cast<std::size_t>(c.expected.width) * c.expected.height) << c.name;
         EXPECT_EQ(picture.positions, std::vector<DvdArea>{c.expected}) << c.name;
         EXPECT_EQ(picture.pts, Second) << c.name;
+        EXPECT_GT(std::count(picture.indices.begin(), picture.indices.end(), DvdTextIndex), 0) << c.name;
     }
 }
 
@@ -224,48 +228,84 @@ TEST(PgsDvdPicturesTest, AlphaBelowOneHalfIsBackground) {
     EXPECT_FALSE(ReducePgsScreen(Read({set}).sets[0], DvdFrame576)) << "nothing visible, no picture";
 }
 
+TEST(PgsDvdPicturesTest, OneColourIsAllTextAndThinVisibleLinesAreFound) {
+    // White strokes with no edge at all, at 720 x 576 (pixels one for one);
+    // the second object is clear but for its second row, a line one pixel high.
+    PgsFixtureObject strokes{0, 30, 12, std::vector<std::uint8_t>(360, 0), 1};
+    for (int y = 2; y < 10; ++y) std::fill_n(strokes.pixels.begin() + y * 30 + 4, 20, 1);
+    PgsFixtureObject line{1, 40, 12, std::vector<std::uint8_t>(480, 0), 1};
+    std::fill_n(line.pixels.begin() + 40, 40, 1);
+    PgsFixtureSet set = ShowSet(Second, 720, 576, {Placed(0, 100, 400)}, {strokes});
+    set.palette = {fixture::GreyEntry(0, 0, 0), fixture::GreyEntry(1, 255, 255)};
+    const std::optional<DvdPicture> picture = ReducePgsScreen(Read({set}).sets[0], DvdFrame576);
+    ASSERT_TRUE(picture);
+    std::array<int, DvdIndexCount> counts{};
+    for (std::uint8_t index : picture->indices) ++counts[index];
+    EXPECT_EQ(counts[DvdTextIndex], 160);
+    EXPECT_EQ(counts[DvdEdgeIndex] + counts[DvdAntialiasIndex], 0);
+    EXPECT_EQ(picture->colours[DvdTextIndex], White);
+
+    set.composition.objects = {Placed(1, 100, 400)};
+    set.objects = {line};
+    const std::optional<DvdPicture> thin = ReducePgsScreen(Read({set}).sets[0], DvdFrame576);
+    ASSERT_TRUE(thin) << "a screen visible in one line of pixels still shows";
+    EXPECT_EQ(thin->At(0, 1), DvdTextIndex);
+}
+
 TEST(PgsDvdPicturesTest, TextPixelsLieWhereTheSourceTextWas) {
     // Letters at an odd place; the source's text share of each DVD pixel is
-    // worked out here pixel by pixel.
-    const PgsInk ink;
-    const PgsFixtureObject object = TextObject(0, 12, 64, ink, 4);
-    const int objectX = 333, objectY = 777;
-    const PgsStream stream = Read({ShowSet1080(Second, {Placed(0, objectX, objectY)}, {object}, ink)});
-    const std::optional<DvdPicture> picture = ReducePgsScreen(stream.sets[0], DvdFrame576);
-    ASSERT_TRUE(picture);
-    const double scaleX = 1920.0 / 720, scaleY = 1080.0 / 576;
-    // The shares of a DVD pixel covered by text pixels and by text or blend pixels.
-    const auto shares = [&](int u, int v) {
-        const double left = u * scaleX, right = (u + 1) * scaleX, top = v * scaleY, bottom = (v + 1) * scaleY;
-        double text = 0, inked = 0;
-        for (int y = static_cast<int>(top); y < static_cast<int>(std::ceil(bottom)); ++y) {
-            for (int x = static_cast<int>(left); x < static_cast<int>(std::ceil(right)); ++x) {
-                const int ox = x - objectX, oy = y - objectY;
-                if (ox < 0 || oy < 0 || ox >= object.width || oy >= object.height) continue;
-                const double part = (std::min<double>(x + 1, right) - std::max<double>(x, left)) *
-                                    (std::min<double>(y + 1, bottom) - std::max<double>(y, top));
-                const std::uint8_t entry = object.pixels[static_cast<std::size_t>(oy) * object.width + ox];
-                if (entry == ink.text) text += part;
-                if (entry == ink.text || entry == ink.blend) inked += part;
-            }
-        }
-        return std::pair{text / (scaleX * scaleY), inked / (scaleX * scaleY)};
+    // worked out here pixel by pixel, for frames scaled down a little, a lot
+    // (more than four source pixels under a DVD pixel) and up.
+    struct Case {
+        const char* name;
+        int frameWidth, frameHeight, objectX, objectY, size;
     };
-    int solid = 0;
-    for (int v = 0; v < picture->area.height; ++v) {
-        for (int u = 0; u < picture->area.width; ++u) {
-            const auto [text, inked] = shares(picture->area.x + u, picture->area.y + v);
-            const std::uint8_t index = picture->At(u, v);
-            if (text >= 0.8) {
-                ++solid;
-                EXPECT_EQ(index, DvdTextIndex) << "(" << u << ", " << v << ") is mostly text";
+    const std::vector<Case> cases = {
+        {"1080p", 1920, 1080, 333, 777, 64},
+        {"2160p", 3840, 2160, 1111, 1555, 128},
+        {"480 lines", 720, 480, 77, 333, 40},
+    };
+    const PgsInk ink;
+    for (const Case& c : cases) {
+        const PgsFixtureObject object = TextObject(0, 12, c.size, ink, 4);
+        const PgsStream stream =
+            Read({ShowSet(Second, c.frameWidth, c.frameHeight, {Placed(0, c.objectX, c.objectY)}, {object}, ink)});
+        const std::optional<DvdPicture> picture = ReducePgsScreen(stream.sets[0], DvdFrame576);
+        ASSERT_TRUE(picture) << c.name;
+        const double scaleX = c.frameWidth / 720.0, scaleY = c.frameHeight / 576.0;
+        // The shares of a DVD pixel covered by text pixels and by text or blend pixels.
+        const auto shares = [&](int u, int v) {
+            const double left = u * scaleX, right = (u + 1) * scaleX, top = v * scaleY, bottom = (v + 1) * scaleY;
+            double text = 0, inked = 0;
+            for (int y = static_cast<int>(top); y < static_cast<int>(std::ceil(bottom)); ++y) {
+                for (int x = static_cast<int>(left); x < static_cast<int>(std::ceil(right)); ++x) {
+                    const int ox = x - c.objectX, oy = y - c.objectY;
+                    if (ox < 0 || oy < 0 || ox >= object.width || oy >= object.height) continue;
+                    const double part = (std::min<double>(x + 1, right) - std::max<double>(x, left)) *
+                                        (std::min<double>(y + 1, bottom) - std::max<double>(y, top));
+                    const std::uint8_t entry = object.pixels[static_cast<std::size_t>(oy) * object.width + ox];
+                    if (entry == ink.text) text += part;
+                    if (entry == ink.text || entry == ink.blend) inked += part;
+                }
             }
-            if (inked == 0) {
-                EXPECT_LE(index, DvdEdgeIndex) << "(" << u << ", " << v << ") has no text";
+            return std::pair{text / (scaleX * scaleY), inked / (scaleX * scaleY)};
+        };
+        int solid = 0;
+        for (int v = 0; v < picture->area.height; ++v) {
+            for (int u = 0; u < picture->area.width; ++u) {
+                const auto [text, inked] = shares(picture->area.x + u, picture->area.y + v);
+                const std::uint8_t index = picture->At(u, v);
+                if (text >= 0.8) {
+                    ++solid;
+                    EXPECT_EQ(index, DvdTextIndex) << c.name << " (" << u << ", " << v << ") is mostly text";
+                }
+                if (inked == 0) {
+                    EXPECT_LE(index, DvdEdgeIndex) << c.name << " (" << u << ", " << v << ") has no text";
+                }
             }
         }
+        EXPECT_GT(solid, 200) << c.name;
     }
-    EXPECT_GT(solid, 200);
 }
 
 TEST(PgsDvdPicturesTest, TwoObjectsMakeOnePictureWithTwoPositions) {
