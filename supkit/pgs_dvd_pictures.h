@@ -26,8 +26,8 @@
 // colour's place on the line from the edge colour (0) to the text colour (1)
 // gives edge below 1/4, text from 3/4 and the antialiasing level between,
 // whose colour lies halfway. (That place is linear in premultiplied colour,
-// so it is averaged directly: the same result as averaging red, green, blue
-// and alpha first, at half the work.)
+// so the filter averages alpha and alpha times place directly: up to
+// rounding, what averaging red, green, blue and alpha first would give.)
 //
 // Stream palette. Entry 0 is black, the background's (always shown with
 // alpha 0). Each picture has a colour triple (edge, antialiasing, text);
