@@ -1,0 +1,488 @@
+// Reads presentation graphics streams segment by segment (layout in the
+// header): one parse function per segment type, each checking the bytes it
+// has before it reads; an epoch record holds the palettes and objects in
+// force; the screen of a display set is built at its end segment.
+#include "supkit/pgs_stream.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace ostrel {
+namespace {
+
+constexpr std::uint8_t MarkerP = 'P';
+constexpr std::uint8_t MarkerG = 'G';
+constexpr std::size_t CompositionHeadSize = 11;
+constexpr std::size_t CompositionObjectSize = 8;
+constexpr std::size_t CropSize = 8;
+constexpr std::size_t WindowSize = 9;
+constexpr std::size_t PaletteHeadSize = 2;
+constexpr std::size_t PaletteEntrySize = 5;
+constexpr std::size_t ObjectHeadSize = 4;       // id, version, sequence flags
+constexpr std::size_t ObjectFirstHeadSize = 7;  // data length (24 bits), width, height
+constexpr std::uint32_t ObjectSizeFields = 4;   // width and height count in the data length
+constexpr std::uint8_t CroppedFlag = 0x80;
+constexpr std::uint8_t ForcedFlag = 0x40;
+constexpr std::uint8_t PaletteUpdateFlag = 0x80;
+constexpr std::uint8_t FirstInSequence = 0x80;
+constexpr std::uint8_t LastInSequence = 0x40;
+constexpr int StandardDefinitionLines = 576;
+
+// Reads a segment's payload front to back. Each parse function asks for the
+// bytes it needs first (Has), so no read goes past the payload.
+struct PayloadReader {
+    std::span<const std::uint8_t> bytes;
+    std::size_t position = 0;
+
+    bool Has(std::size_t count) const { return bytes.size() - position >= count; }
+    std::uint8_t Byte() { return bytes[position++]; }
+    std::uint16_t Word() {
+        const std::uint16_t high = Byte();
+        return static_cast<std::uint16_t>(high << 8 | Byte());
+    }
+    std::uint32_t Triple() {
+        const std::uint32_t high = Word();
+        return high << 8 | Byte();
+    }
+    std::span<const std::uint8_t> Rest() const { return bytes.subspan(position); }
+};
+
+std::uint32_t Big32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+std::string Text(const char* format, auto... values) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned>(values)...);
+    return buffer;
+}
+
+// An object being joined from its segments, and when complete its size and data.
+struct EpochObject {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint32_t declared = 0;  // run-length bytes the first segment announced
+    std::vector<std::uint8_t> rle;
+    bool complete = false;
+};
+
+// What stays in force from one display set to the next within an epoch.
+struct Epoch {
+    std::map<std::uint8_t, std::array<PgsPaletteEntry, PgsPaletteSize>> palettes;
+    std::map<std::uint8_t, std::array<bool, PgsPaletteSize>> defined;
+    std::map<std::uint16_t, EpochObject> objects;
+};
+
+struct ReadState {
+    PgsStream* stream = nullptr;
+    Epoch epoch;
+    bool inSet = false;
+    std::uint64_t segmentOffset = 0;
+
+    void Problem(std::string text) { stream->problems.push_back({segmentOffset, std::move(text)}); }
+    PgsDisplaySet& Set() { return stream->sets.back(); }
+};
+
+void ParseComposition(PayloadReader payload, ReadState* state) {
+    PgsComposition& composition = state->Set().composition;
+    if (!payload.Has(CompositionHeadSize)) {
+        state->Problem("presentation composition segment too short");
+        return;
+    }
+    composition.width = payload.Word();
+    composition.height = payload.Word();
+    composition.frameRate = payload.Byte();
+    composition.number = payload.Word();
+    composition.state = payload.Byte();
+    composition.paletteUpdateOnly = (payload.Byte() & PaletteUpdateFlag) != 0;
+    composition.paletteId = payload.Byte();
+    if (composition.width == 0 || composition.height == 0 || composition.width > PgsMaxFrameSide ||
+        composition.height > PgsMaxFrameSide) {
+        state->Problem(Text("composition %u has a frame of %ux%u pixels, outside what the format allows",
+                            composition.number, composition.width, composition.height));
+    }
+    const int count = payload.Byte();
+    for (int i = 0; i < count; ++i) {
+        if (!payload.Has(CompositionObjectSize)) {
+            state->Problem("presentation composition segment ends inside its object list");
+            return;
+        }
+        PgsCompositionObject object;
+        object.objectId = payload.Word();
+        object.windowId = payload.Byte();
+        const std::uint8_t flags = payload.Byte();
+        object.cropped = (flags & CroppedFlag) != 0;
+        object.forced = (flags & ForcedFlag) != 0;
+        object.x = payload.Word();
+        object.y = payload.Word();
+        if (object.cropped) {
+            if (!payload.Has(CropSize)) {
+                state->Problem("presentation composition segment ends inside a crop rectangle");
+                return;
+            }
+            object.cropX = payload.Word();
+            object.cropY = payload.Word();
+            object.cropWidth = payload.Word();
+            object.cropHeight = payload.Word();
+        }
+        composition.objects.push_back(object);
+    }
+}
+
+void ParseWindows(PayloadReader payload, ReadState* state) {
+    if (!payload.Has(1)) {
+        state->Problem("window segment too short");
+        return;
+    }
+    const int count = payload.Byte();
+    for (int i = 0; i < count; ++i) {
+        if (!payload.Has(WindowSize)) {
+            state->Problem("window segment ends inside its window list");
+            return;
+        }
+        PgsWindow window;
+        window.id = payload.Byte();
+        window.x = payload.Word();
+        window.y = payload.Word();
+        window.width = payload.Word();
+        window.height = payload.Word();
+        state->Set().windows.push_back(window);
+    }
+}
+
+void ParsePalette(PayloadReader payload, ReadState* state) {
+    if (!payload.Has(PaletteHeadSize)) {
+        state->Problem("palette segment too short");
+        return;
+    }
+    PgsPaletteDefinition definition;
+    definition.id = payload.Byte();
+    definition.version = payload.Byte();
+    auto& entries = state->epoch.palettes[definition.id];
+    auto& defined = state->epoch.defined[definition.id];
+    while (payload.Has(PaletteEntrySize)) {
+        PgsPaletteEntry entry;
+        entry.id = payload.Byte();
+        entry.y = payload.Byte();
+        entry.cr = payload.Byte();
+        entry.cb = payload.Byte();
+        entry.alpha = payload.Byte();
+        entries[entry.id] = entry;
+        defined[entry.id] = true;
+        definition.entries.push_back(entry);
+    }
+    if (payload.Has(1)) state->Problem("palette segment ends inside an entry");
+    state->Set().palettes.push_back(std::move(definition));
+}
+
+void ParseObject(PayloadReader payload, ReadState* state) {
+    if (!payload.Has(ObjectHeadSize)) {
+        state->Problem("object segment too short");
+        return;
+    }
+    PgsObjectDefinition definition;
+    definition.offset = state->segmentOffset;
+    definition.id = payload.Word();
+    definition.version = payload.Byte();
+    const std::uint8_t sequence = payload.Byte();
+    definition.first = (sequence & FirstInSequence) != 0;
+    definition.last = (sequence & LastInSequence) != 0;
+    EpochObject& object = state->epoch.objects[definition.id];
+    if (definition.first) {
+        if (!payload.Has(ObjectFirstHeadSize)) {
+            state->Problem("object segment too short for its size fields");
+            return;
+        }
+        definition.dataLength = payload.Triple();
+        definition.width = payload.Word();
+        definition.height = payload.Word();
+        object = EpochObject{};
+        object.width = definition.width;
+        object.height = definition.height;
+        if (definition.width == 0 || definition.height == 0 || definition.width > PgsMaxObjectSide ||
+            definition.height > PgsMaxObjectSide) {
+            state->Problem(Text("object %u has a size of %ux%u pixels, outside what the format allows", definition.id,
+                                definition.width, definition.height));
+            object.width = object.height = 0;
+        }
+        if (definition.dataLength < ObjectSizeFields) {
+            state->Problem(Text("object %u declares %u bytes of data, less than its size fields", definition.id,
+                                definition.dataLength));
+        } else {
+            object.declared = definition.dataLength - ObjectSizeFields;
+        }
+    } else if (object.complete || (object.rle.empty() && object.declared == 0)) {
+        state->Problem(Text("object %u goes on without a first part", definition.id));
+        state->Set().objects.push_back(definition);
+        return;
+    }
+    const std::span<const std::uint8_t> part = payload.Rest();
+    definition.partSize = static_cast<std::uint32_t>(part.size());
+    if (part.size() > object.declared - std::min<std::size_t>(object.declared, object.rle.size())) {
+        state->Problem(Text("object %u holds more data than the %u bytes it declared", definition.id, object.declared));
+        object.width = object.height = 0;
+    } else {
+        object.rle.insert(object.rle.end(), part.begin(), part.end());
+    }
+    if (definition.last) {
+        object.complete = true;
+        if (object.rle.size() != object.declared && object.width != 0) {
+            state->Problem(Text("object %u ends after %u of its declared bytes", definition.id,
+                                object.rle.size()));
+        }
+    }
+    state->Set().objects.push_back(definition);
+}
+
+// The object as placed by the composition: decoded, cropped to its rectangle.
+bool ShowObject(const PgsCompositionObject& placed, const EpochObject& object, ReadState* state,
+                PgsShownObject* shown) {
+    std::vector<std::uint8_t> pixels;
+    if (!DecodePgsObject(object.rle, object.width, object.height, &pixels)) {
+        state->Problem(Text("object %u: its run-length data does not fill its %u lines", placed.objectId, object.height));
+    }
+    int left = 0, top = 0, width = object.width, height = object.height;
+    if (placed.cropped) {
+        left = std::min<int>(placed.cropX, width);
+        top = std::min<int>(placed.cropY, height);
+        width = std::min<int>(placed.cropWidth, width - left);
+        height = std::min<int>(placed.cropHeight, height - top);
+    }
+    shown->objectId = placed.objectId;
+    shown->forced = placed.forced;
+    shown->x = placed.x;
+    shown->y = placed.y;
+    shown->width = width;
+    shown->height = height;
+    shown->pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+        const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(top + row) * object.width + left;
+        std::copy(from, from + width, shown->pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
+    }
+    return width > 0 && height > 0;
+}
+
+bool SameScreen(const std::vector<PgsShownObject>& a, const std::vector<PgsShownObject>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width || a[i].height != b[i].height ||
+            a[i].pixels != b[i].pixels)
+            return false;
+    }
+    return true;
+}
+
+// At the end segment: the objects the composition places, and the colours.
+void BuildScreen(ReadState* state) {
+    PgsDisplaySet& set = state->Set();
+    const PgsComposition& composition = set.composition;
+    const auto palette = state->epoch.palettes.find(composition.paletteId);
+    const auto defined = state->epoch.defined.find(composition.paletteId);
+    std::array<bool, PgsPaletteSize> used{};
+    for (const PgsCompositionObject& placed : composition.objects) {
+        const auto object = state->epoch.objects.find(placed.objectId);
+        if (object == state->epoch.objects.end() || !object->second.complete || object->second.width == 0) {
+            state->segmentOffset = set.offset;
+            state->Problem(Text("composition %u shows object %u, which is not defined", composition.number,
+                                placed.objectId));
+            continue;
+        }
+        PgsShownObject shown;
+        if (!ShowObject(placed, object->second, state, &shown)) continue;
+        for (std::uint8_t entry : shown.pixels) used[entry] = true;
+        set.shown.push_back(std::move(shown));
+    }
+    for (int entry = 0; entry < PgsPaletteSize; ++entry) {
+        const bool isDefined = defined != state->epoch.defined.end() && defined->second[entry];
+        if (isDefined) set.colours[entry] = PgsEntryColour(palette->second[entry], composition.height);
+        if (used[entry] && !isDefined) {
+            state->segmentOffset = set.offset;
+            state->Problem(Text("composition %u uses palette entry %u, which is never defined", composition.number,
+                                entry));
+        }
+    }
+    const std::size_t count = state->stream->sets.size();
+    set.samePicture = count > 1 && SameScreen(state->stream->sets[count - 2].shown, set.shown);
+}
+
+void StartSet(std::uint64_t offset, std::uint32_t pts, std::uint32_t dts, ReadState* state) {
+    PgsDisplaySet set;
+    set.offset = offset;
+    set.pts = pts;
+    set.dts = dts;
+    state->stream->sets.push_back(std::move(set));
+    state->inSet = true;
+}
+
+void EndSet(ReadState* state) {
+    if (!state->inSet) return;
+    BuildScreen(state);
+    state->inSet = false;
+}
+
+}  // namespace
+
+bool LooksLikePgs(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == MarkerP && bytes[1] == MarkerG;
+}
+
+PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes) {
+    PgsStream stream;
+    ReadState state;
+    state.stream = &stream;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        state.segmentOffset = at;
+        if (bytes[at] != MarkerP || (bytes.size() - at > 1 && bytes[at + 1] != MarkerG)) {
+            state.Problem("foreign data where a segment should start");
+            break;
+        }
+        if (bytes.size() - at < PgsSegmentHeadSize) {
+            state.Problem("truncated segment head");
+            break;
+        }
+        PgsSegment segment;
+        segment.offset = at;
+        segment.pts = Big32(bytes, at + 2);
+        segment.dts = Big32(bytes, at + 6);
+        segment.type = bytes[at + 10];
+        segment.size = static_cast<std::uint16_t>(bytes[at + 11] << 8 | bytes[at + 12]);
+        if (bytes.size() - at - PgsSegmentHeadSize < segment.size) {
+            state.Problem(Text("truncated segment: %u bytes announced, %u there", segment.size,
+                               bytes.size() - at - PgsSegmentHeadSize));
+            break;
+        }
+        const PayloadReader payload{bytes.subspan(at + PgsSegmentHeadSize, segment.size)};
+        at += PgsSegmentHeadSize + segment.size;
+
+        if (segment.type == PgsCompositionType) {
+            EndSet(&state);
+            StartSet(segment.offset, segment.pts, segment.dts, &state);
+            state.Set().segments.push_back(segment);
+            ParseComposition(payload, &state);
+            if (state.Set().composition.state == PgsEpochStart) state.epoch = Epoch{};
+            continue;
+        }
+        if (!state.inSet) {
+            if (segment.type == PgsPaletteType || segment.type == PgsObjectType || segment.type == PgsWindowType ||
+                segment.type == PgsEndType) {
+                state.Problem("segment outside a display set (no composition before it)");
+            } else {
+                state.Problem(Text("unknown segment type 0x%02X", segment.type));
+            }
+            continue;
+        }
+        state.Set().segments.push_back(segment);
+        switch (segment.type) {
+            case PgsWindowType: ParseWindows(payload, &state); break;
+            case PgsPaletteType: ParsePalette(payload, &state); break;
+            case PgsObjectType: ParseObject(payload, &state); break;
+            case PgsEndType:
+                state.Set().ended = true;
+                EndSet(&state);
+                break;
+            default: state.Problem(Text("unknown segment type 0x%02X", segment.type)); break;
+        }
+    }
+    if (state.inSet) {
+        state.segmentOffset = stream.sets.back().offset;
+        state.Problem("display set without an end segment");
+        EndSet(&state);
+    }
+    return stream;
+}
+
+PgsColour PgsEntryColour(const PgsPaletteEntry& entry, int frameHeight) {
+    // Limited range: Y 16..235, Cb and Cr 16..240 around 128.
+    const double y = (entry.y - 16) * (255.0 / 219.0);
+    const double cb = (entry.cb - 128) * (255.0 / 224.0);
+    const double cr = (entry.cr - 128) * (255.0 / 224.0);
+    double r, g, b;
+    if (frameHeight > StandardDefinitionLines) {  // BT.709
+        r = y + 1.5748 * cr;
+        g = y - 0.1873 * cb - 0.4681 * cr;
+        b = y + 1.8556 * cb;
+    } else {  // BT.601
+        r = y + 1.402 * cr;
+        g = y - 0.344136 * cb - 0.714136 * cr;
+        b = y + 1.772 * cb;
+    }
+    const auto level = [](double value) {
+        return static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0));
+    };
+    return PgsColour{level(r), level(g), level(b), entry.alpha};
+}
+
+bool DecodePgsObject(std::span<const std::uint8_t> rle, int width, int height, std::vector<std::uint8_t>* pixels) {
+    pixels->assign(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+    if (width <= 0 || height <= 0) return false;
+    std::size_t at = 0;
+    int x = 0;
+    int line = 0;
+    bool fits = true;
+    while (at < rle.size() && line < height) {
+        std::uint8_t colour = rle[at++];
+        std::uint32_t run = 1;
+        if (colour == 0) {
+            if (at >= rle.size()) return false;
+            const std::uint8_t flags = rle[at++];
+            run = flags & 0x3F;
+            if (flags & 0x40) {
+                if (at >= rle.size()) return false;
+                run = run << 8 | rle[at++];
+            }
+            if (flags & 0x80) {
+                if (at >= rle.size()) return false;
+                colour = rle[at++];
+            }
+            if (run == 0) {  // end of line
+                if (x != width) fits = false;
+                x = 0;
+                ++line;
+                continue;
+            }
+        }
+        if (run > static_cast<std::uint32_t>(width - x)) {
+            fits = false;
+            run = static_cast<std::uint32_t>(width - x);
+        }
+        std::fill_n(pixels->begin() + static_cast<std::ptrdiff_t>(line) * width + x, run, colour);
+        x += static_cast<int>(run);
+    }
+    return fits && line == height && at == rle.size();
+}
+
+std::vector<std::uint8_t> EncodePgsObject(std::span<const std::uint8_t> pixels, int width, int height) {
+    std::vector<std::uint8_t> out;
+    for (int line = 0; line < height; ++line) {
+        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(line) * width;
+        int x = 0;
+        while (x < width) {
+            const std::uint8_t colour = row[x];
+            int run = 1;
+            while (x + run < width && row[x + run] == colour && run < 0x3FFF) ++run;
+            if (colour != 0 && run <= 2) {
+                out.insert(out.end(), static_cast<std::size_t>(run), colour);
+            } else {
+                out.push_back(0);
+                const std::uint8_t longRun = run > 0x3F ? 0x40 : 0x00;
+                const std::uint8_t withColour = colour != 0 ? 0x80 : 0x00;
+                if (longRun) {
+                    out.push_back(static_cast<std::uint8_t>(withColour | longRun | (run >> 8)));
+                    out.push_back(static_cast<std::uint8_t>(run & 0xFF));
+                } else {
+                    out.push_back(static_cast<std::uint8_t>(withColour | run));
+                }
+                if (withColour) out.push_back(colour);
+            }
+            x += run;
+        }
+        out.push_back(0);
+        out.push_back(0);
+    }
+    return out;
+}
+
+}  // namespace ostrel
