@@ -9,13 +9,16 @@
 
 #include "encoder/bitmap_file.h"
 #include "encoder/bitmap_reference.h"
+#include "encoder/charset_option.h"
 #include "encoder/picture_file.h"
 #include "encoder/help_text.h"
+#include "encoder/input_kind.h"
 #include "encoder/settings.h"
 #include "encoder/subtitle_source.h"
 #include "encoder/text_renderer.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
+#include "platform/code_page.h"
 #include "platform/local_time.h"
 #include "supkit/block_writer.h"
 #include "supkit/frame_time.h"
@@ -324,6 +327,73 @@ bool FinishCheckPass(EncoderRun* run) {
     return forced;
 }
 
+// Bytes enough to know a sub-picture stream, a VobSub file or a picture.
+constexpr std::size_t InputHeadBytes = 64;
+
+// Whether a source text holds anything to encode: false when it has no
+// subtitle line but lines that are no settings command either, such as
+// plain prose (comments and commands alone are a valid, empty source).
+bool HoldsSubtitles(EncoderRun* run) {
+    if (run->source.format != SourceFormat::SourceText) return true;
+    StartSourcePass(&run->source, run->builtIn);
+    bool strayText = false;
+    SourceItem item;
+    while (NextSourceItem(&run->source, run->builtIn, &item)) {
+        if (item.kind == SourceItemKind::Subtitle) return true;
+        if (!IsSettingsCommand(item.command.c_str())) strayText = true;
+    }
+    return !strayText;
+}
+
+// A note on standard error that is no failure: the file is still encoded.
+void PrintNote(const std::string& note) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", ProgramName, note.c_str());
+}
+
+// The profile section whose keys are in force: the "-p:" one, else Default.
+std::string ProfileSectionInForce(const OptionList& options) {
+    std::string profile;
+    if (GetOptionValue(&options, "p:", &profile)) return profile;
+    return "Default";
+}
+
+// The code page a SubRip file that is not UTF-8 is read in: the one
+// "-charset:" names, else the one of a FontCharSet the profile gives, else
+// Windows-1252 (the built-in character set is not taken as a choice). False
+// when "-charset:" names none the encoder knows.
+bool ChooseSubRipCodePage(EncoderRun* run) {
+    std::string option;
+    if (GetOptionValue(run->options, "charset:", &option)) {
+        run->source.subRipFallback = CodePageOfCharsetOption(option);
+        return run->source.subRipFallback != 0;
+    }
+    const std::string section = ProfileSectionInForce(*run->options);
+    if (ProfileGivesKey(run->profilePath, section.c_str(), "FontCharSet")) {
+        LoadPassSettings(run);
+        run->source.subRipFallback = platform::CodePageOfCharSet(run->settings.Font.lfCharSet);
+    } else {
+        run->source.subRipFallback = platform::DefaultAnsiCodePage;
+    }
+    return true;
+}
+
+// Refuses the file before anything is written: the outcome says why.
+FileOutcome Refused(EncoderRun* run, const std::string& message) {
+    CloseSourceText(&run->source.text);
+    NoteProblem(&run->outcome, message);
+    run->outcome.status = FileStatus::Failed;
+    return run->outcome;
+}
+
+// Says on standard error where the problems of a file that was not encoded
+// are listed, and how to encode it all the same.
+void NoteNothingWritten(EncoderRun* run) {
+    const std::string where = run->hasLog ? "in \"" + run->logPath + "\"" : "above";
+    NoteProblem(&run->outcome, "\"" + run->sourcePath + "\": nothing written; the problems are listed " + where +
+                                   " (-force writes the subtitles that fit)");
+}
+
 }  // namespace
 
 FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
@@ -342,6 +412,21 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
         NoteFileProblem(&run.outcome, "cannot open", run.sourcePath);
         return run.outcome;
     }
+    const std::string foreign = ForeignInputMessage(run.sourcePath, SourceHead(run.source, InputHeadBytes));
+    if (!foreign.empty()) return Refused(&run, foreign);
+    if (!HoldsSubtitles(&run)) return Refused(&run, "no subtitles in \"" + run.sourcePath + "\"");
+    if (run.source.format == SourceFormat::SubRip) {
+        if (!ChooseSubRipCodePage(&run)) {
+            std::string option;
+            GetOptionValue(&options, "charset:", &option);
+            return Refused(&run, "-charset:" + option +
+                                     " names no code page OstrelEncode reads (say a number such as 1250, or cp1250)");
+        }
+        if (NeedsFallbackCodePage(run.source.subRipBytes)) {
+            PrintNote("\"" + run.sourcePath + "\" is not UTF-8: read as " +
+                      CodePageDisplayName(run.source.subRipFallback) + " (say -charset: for another code page)");
+        }
+    }
     if (!HasOption(&options, "nolog")) run.hasLog = CreateTextOutput(&run.log, run.logPath.c_str());
 
     std::printf("%s --> %s\n", run.sourcePath.c_str(), run.supPath.c_str());
@@ -353,7 +438,10 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     const PassResult check = RunPass(&run, CheckPass);
     bool failed = check.problems;
     bool gaveUp = check.gaveUp;
-    if (!gaveUp && check.problems) failed = !FinishCheckPass(&run);
+    if (!gaveUp && check.problems) {
+        failed = !FinishCheckPass(&run);
+        if (failed) NoteNothingWritten(&run);
+    }
     DataFileStatus output = DataFileStatus::Ok;
     if (!gaveUp && !failed) {
         output = OpenDataFile(&run.output, run.supPath.c_str(), OfWrite);

@@ -3,6 +3,7 @@
 #include "encoder/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -249,6 +250,14 @@ void LoadProfileSection(EncoderSettings* target, const platform::ProfileFile& pr
     LoadProfileValues(target, profile, section, defaults);
 }
 
+bool ProfileGivesKey(const std::string& profilePath, const char* section, const char* key) {
+    if (section == nullptr || key == nullptr) return false;
+    platform::ProfileFile profile;
+    platform::LoadProfileFile(profilePath, &profile);
+    const std::string missing(1, '\x01');  // no value read from a file is this
+    return platform::ProfileString(profile, section, key, missing, ProfileValueRoom) != missing;
+}
+
 void SplitKeyValue(const char* line, std::string* key, std::string* value) {
     if (line == nullptr || key == nullptr || value == nullptr) return;
     const std::string text = line;
@@ -269,6 +278,19 @@ void ApplyCommand(EncoderSettings* target, const char* line, const EncoderSettin
     if (ApplyFrameCommand(target, key, value, defaults, subtitleCount == 0)) return;
     ApplyFontCommand(target, key, value);
     ApplyPlainCommand(target, key, value, defaults);
+}
+
+bool IsSettingsCommand(const char* line) {
+    static constexpr std::array<const char*, 17> Keys = {
+        "FRAMEW",   "FRAMEH",     "FRAMERATE",   "DELAY",   "FONTNAME", "FONTCHARSET", "FONTSIZE",
+        "FONTSTYLE", "SHOWBITMAP", "ONTOP",      "DYNAMICSIZE", "RIGHTTOLEFT", "CONTOUR", "FORCED",
+        "INDENT",   "PALETTE",    "ALPHA"};
+    if (line == nullptr) return false;
+    std::string key;
+    std::string value;
+    SplitKeyValue(line, &key, &value);
+    key = UpperAscii(key);
+    return std::find(Keys.begin(), Keys.end(), key) != Keys.end();
 }
 
 std::int32_t DecimalValue(const char* text) {

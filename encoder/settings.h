@@ -67,6 +67,10 @@ void LoadProfileSection(EncoderSettings* target, const std::string& profilePath,
 void LoadProfileSection(EncoderSettings* target, const platform::ProfileFile& profile, const char* section,
                         const EncoderSettings& defaults);
 
+// True when `section` of the profile file gives the key `key` itself (a
+// value that only comes from the defaults does not count).
+bool ProfileGivesKey(const std::string& profilePath, const char* section, const char* key);
+
 // Splits "key=value" into a key and a value (each cut to 255 bytes, trimmed).
 void SplitKeyValue(const char* line, std::string* key, std::string* value);
 
@@ -74,6 +78,9 @@ void SplitKeyValue(const char* line, std::string* key, std::string* value);
 // while `subtitleCount` is 0.
 void ApplyCommand(EncoderSettings* target, const char* line, const EncoderSettings& defaults,
                   std::int32_t subtitleCount);
+
+// True when the key of the command `line` names a setting (in any case).
+bool IsSettingsCommand(const char* line);
 
 // The help and version screens: the encoder's ShowHelpAndVersion hook
 // (defined with the screens' texts in help_text.cpp).

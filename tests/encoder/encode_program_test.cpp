@@ -142,9 +142,10 @@ TEST(EncodeProgram, ExitStatusIsOneWhenAnyFileFailsOrAnyPatternMatchesNothing) {
         std::string standardError;  // its beginning
     } cases[] = {
         {{"a.txt", "c.txt"}, 0, {"a.log", "c.log"}, ""},
-        {{"a.txt", "b.txt"}, 1, {"a.log", "b.log"}, ""},
-        {{"b.txt", "a.txt"}, 1, {"a.log", "b.log"}, ""},
-        {{"*.TXT"}, 1, {"a.log", "b.log"}, ""},  // the error of b.txt ends the expansion before c.txt
+        // b.txt is not encoded: standard error names it and its log.
+        {{"a.txt", "b.txt"}, 1, {"a.log", "b.log"}, "OstrelEncode: \""},
+        {{"b.txt", "a.txt"}, 1, {"a.log", "b.log"}, "OstrelEncode: \""},
+        {{"*.TXT"}, 1, {"a.log", "b.log"}, "OstrelEncode: \""},  // the error of b.txt ends the expansion before c.txt
         {{"nothere.txt", "c.txt"}, 1, {"c.log"}, "OstrelEncode: no file matches \"nothere.txt\"\n"},
         // A bitmap that cannot be loaded ends its file, with nothing reported before.
         {{"m.txt", "c.txt"}, 1, {"c.log", "m.log"}, missingBitmap},
@@ -203,6 +204,88 @@ TEST(EncodeProgram, BitmapReferenceBesideTheSourceWithBackslashes) {
     const DisplayRect& rect = blocks[0].headers[0].rect;
     EXPECT_EQ(rect.right - rect.left + 1, 2);
     EXPECT_EQ(rect.bottom - rect.top + 1, 2);
+}
+
+TEST(EncodeProgram, AFileThatIsNotEncodedIsNamedWithItsLogAndTheFilesThePatternSkipped) {
+    ProgramFolder f;
+    f.Write("a.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
+    f.Write("b.txt", "FontName=DejaVu Sans\nFrameW=10\n{1}{2}too wide\n");
+    f.Write("c.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
+    f.Write("d.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
+    ProgramRun run = f.Run({"*.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.standardOutput.find("  Encoding interrupted.\n") != std::string::npos);
+    EXPECT_TRUE(run.standardError.starts_with(
+        "OstrelEncode: \"" + f.Path("b.txt") + "\": nothing written; the problems are listed in \"" +
+        f.Path("b.log") + "\" (-force writes the subtitles that fit)\n"
+        "OstrelEncode: skipped \"c.txt\", \"d.txt\" (the pattern stops at the first file that fails)\n"))
+        << run.standardError;
+    EXPECT_FALSE(fs::exists(f.folder.path / "c.log"));
+
+    run = f.Run({"-nolog", "b.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.standardError.starts_with("OstrelEncode: \"" + f.Path("b.txt") +
+                                              "\": nothing written; the problems are listed above"))
+        << run.standardError;
+}
+
+// Files that are no subtitle text are refused before anything is written:
+// each stays as it was, and no ".sup" or ".log" appears beside it.
+TEST(EncodeProgram, SubPictureStreamsPicturesAndTextWithoutSubtitlesAreRefusedUntouched) {
+    const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    const std::string bmp = std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0", 16);
+    const std::string sup = std::string("SP\0\0\0\0\0\0\0\0\0\x20\0\x10", 14);
+    const std::string pgs = std::string("PG\0\0\x03\x84\0\0\0\0\x16\0\x13", 13);
+    const std::string pack = std::string("\0\0\x01\xBA\x44\0\x04\0\x04\x01", 10);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string says;  // after the quoted path
+    } cases[] = {
+        {"keep.sup", sup,
+         " is a subtitle stream (.sup): OstrelDecode, OstrelHTML, OstrelOCR and OstrelVobSub read it; "
+         "OstrelEncode reads subtitle text (.txt, .srt)"},
+        {"text.sup", "{1}{2}text named .sup\n", " is a subtitle stream (.sup): "},
+        {"stream.txt", sup, " is a subtitle stream (.txt): "},
+        {"movie.idx", "# VobSub index file, v7 (do not modify this line!)\nsize: 720x576\n",
+         " is a VobSub index (.idx): OstrelDecode, OstrelHTML, OstrelOCR and OstrelVobSub read it with its .sub; "},
+        {"renamed.txt", "# VobSub index file, v7 (do not modify this line!)\n", " is a VobSub index (.txt): "},
+        {"movie.sub", pack, " holds VobSub packs (.sub): "},
+        {"blu.txt", pgs, " is a PGS subtitle stream (.txt): "},
+        {"picture.png", png, " is a picture (.png): "},
+        {"picture.txt", bmp, " is a picture (.txt): "},
+        {"empty.bmp", "", " is a picture (.bmp): "},
+        {"movie.log", "movie.txt --> movie.sup\n", " is an encoder log (.log): "},
+        {"prose.txt", "Dear reader,\nthis file holds no subtitles.\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder f;
+        f.Write(c.name, c.bytes);
+        const ProgramRun run = f.Run({c.name});
+        EXPECT_EQ(run.exitStatus, 1);
+        const std::string expected = c.says.empty() ? "OstrelEncode: no subtitles in \"" + f.Path(c.name) + "\"\n"
+                                                    : "OstrelEncode: \"" + f.Path(c.name) + "\"" + c.says;
+        EXPECT_TRUE(run.standardError.starts_with(expected)) << run.standardError;
+        EXPECT_EQ(run.standardOutput.find("-->"), std::string::npos);
+        EXPECT_TRUE(ReadFileText(f.folder.path / c.name) == c.bytes);
+        std::vector<std::string> made;
+        for (const auto& entry : fs::directory_iterator(f.folder.path))
+            if (entry.path().filename() != c.name && entry.path().filename() != "OstrelEncode.ini")
+                made.push_back(entry.path().filename().string());
+        EXPECT_TRUE(made.empty()) << made.front();
+    }
+}
+
+TEST(EncodeProgram, CommentsAndCommandsAloneStillGiveAnEmptySup) {
+    ProgramFolder f;
+    f.Write("setup.txt", ";only settings\nFrameRate=25\nfontname = DejaVu Sans\n");
+    f.Write("frames.sub", "{1}{25}A MicroDVD line is source text\n");
+    const ProgramRun run = f.Run({"setup.txt", "frames.sub"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_TRUE(fs::exists(f.folder.path / "setup.sup"));
+    EXPECT_TRUE(ReadAllBlocks(f.folder.path / "setup.sup").empty());
+    EXPECT_EQ(ReadAllBlocks(f.folder.path / "frames.sup").size(), 1u);
 }
 
 TEST(EncodeProgram, ProfileSectionsAndFrameRateFallback) {
