@@ -19,6 +19,7 @@
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/local_time.h"
 #include "supkit/block_writer.h"
 #include "supkit/frame_time.h"
@@ -294,6 +295,18 @@ PassResult HandleSubtitle(EncoderRun* run) {
     return result;
 }
 
+void NoteSetting(EncoderRun* run, const std::string& where, const std::string& problem);
+
+// A command of the source text whose value does not parse is noted with its line.
+void CheckCommandValue(EncoderRun* run, const SourceItem& item) {
+    std::string key;
+    std::string value;
+    SplitKeyValue(item.command.c_str(), &key, &value);
+    const std::string problem = SettingValueProblem(key, value);
+    if (!problem.empty())
+        NoteSetting(run, "\"" + run->sourcePath + "\" line " + std::to_string(item.line), key + "=" + value + " " + problem);
+}
+
 // One pass over the input; it stops at the first subtitle that gives the file up.
 PassResult RunPass(EncoderRun* run, int pass) {
     run->pass = pass;
@@ -307,6 +320,7 @@ PassResult RunPass(EncoderRun* run, int pass) {
     SourceItem item;
     while (NextSourceItem(&run->source, run->settings, &item)) {
         if (item.kind == SourceItemKind::Command) {
+            if (pass == CheckPass) CheckCommandValue(run, item);
             ApplyCommand(&run->settings, item.command.c_str(), run->builtIn, run->subtitleCount);
             continue;
         }
@@ -378,6 +392,42 @@ bool ChooseSubRipCodePage(EncoderRun* run) {
     return true;
 }
 
+// A setting that does not parse: on standard error, and as a note in the
+// log (which it does not stop).
+void NoteSetting(EncoderRun* run, const std::string& where, const std::string& problem) {
+    PrintNote(where + ": " + problem);
+    TextWrite(&run->log, "  note:    " + where + " - " + problem + "\n");
+}
+
+// The head's lines after the start line: the profile and sections used,
+// the code page of the input, and the profile's settings that do not parse.
+void WriteRunHead(EncoderRun* run) {
+    std::string profile;
+    const bool named = GetOptionValue(run->options, "p:", &profile) != 0;
+    std::string sections = "[Default]";
+    if (named) sections += " then [" + profile + "]";
+    const bool found = platform::PathIsTaken(run->profilePath);
+    TextWrite(&run->log, "  Profile   = \"" + run->profilePath + "\" " + (found ? sections : "(none: built-in values)") +
+                             "\n");
+    std::string codePage;
+    if (run->source.format == SourceFormat::SubRip)
+        codePage = NeedsFallbackCodePage(run->source.subRipBytes) ? CodePageDisplayName(run->source.subRipFallback)
+                                                                  : "UTF-8 (or a byte-order mark)";
+    else if (run->source.text.utf8)
+        codePage = "UTF-8";
+    else
+        codePage = CodePageDisplayName(SourceCodePage(run->source.text, run->settings.Font.lfCharSet)) +
+                   " (FontCharSet " + std::to_string(run->settings.Font.lfCharSet) + ")";
+    TextWrite(&run->log, "  Code page = " + codePage + "\n");
+    if (!found) return;
+    std::vector<std::string> sectionNames = {"Default"};
+    if (named && !profile.empty()) sectionNames.push_back(profile);
+    for (const std::string& section : sectionNames) {
+        for (const std::string& problem : ProfileValueProblems(run->profilePath, section.c_str()))
+            NoteSetting(run, "\"" + run->profilePath + "\" [" + section + "]", problem);
+    }
+}
+
 // Refuses the file before anything is written: the outcome says why.
 FileOutcome Refused(EncoderRun* run, const std::string& message) {
     CloseSourceText(&run->source.text);
@@ -408,6 +458,14 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     run.logPath = run.sourcePath;
     ChangeExtension(&run.logPath, ".log");
 
+    std::string profile;
+    if (GetOptionValue(&options, "p:", &profile) && !profile.empty() &&
+        !ProfileHasSection(run.profilePath, profile.c_str())) {
+        NoteProblem(&run.outcome, "-p:" + profile + ": the profile file \"" + run.profilePath + "\" has no section [" +
+                                      profile + "]; nothing encoded");
+        run.outcome.status = FileStatus::Failed;
+        return run.outcome;
+    }
     if (!OpenSubtitleSource(sourcePath, run.builtIn.Font.lfCharSet, &run.source).ok) {
         NoteFileProblem(&run.outcome, "cannot open", run.sourcePath);
         return run.outcome;
@@ -432,6 +490,8 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     std::printf("%s --> %s\n", run.sourcePath.c_str(), run.supPath.c_str());
     TextPrintf(&run.log, "%s --> %s\n\n", run.sourcePath.c_str(), run.supPath.c_str());
     LogTimeLine(&run, "  Encoding started  %04d-%02d-%02d  %02d:%02d:%02d\n");
+    LoadPassSettings(&run);
+    WriteRunHead(&run);
 
     // The error flag: problems that stop the file unless it is forced, and
     // units too large to write in the encode pass.

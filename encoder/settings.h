@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/command_line.h"
 #include "platform/profile_file.h"
@@ -70,6 +71,19 @@ void LoadProfileSection(EncoderSettings* target, const platform::ProfileFile& pr
 // True when `section` of the profile file gives the key `key` itself (a
 // value that only comes from the defaults does not count).
 bool ProfileGivesKey(const std::string& profilePath, const char* section, const char* key);
+
+// True when the profile file has a section of that name (in any case).
+bool ProfileHasSection(const std::string& profilePath, const char* section);
+
+// What is wrong with the value of a setting: "is not a number" for a
+// number key whose value does not begin with one, and the like for
+// FrameRate, Palette and Alpha. Empty when the value parses (or the key
+// names no setting).
+std::string SettingValueProblem(const std::string& key, const std::string& value);
+
+// The "key=value" settings of `section` whose values do not parse, each
+// as "FontSize=abc is not a number".
+std::vector<std::string> ProfileValueProblems(const std::string& profilePath, const char* section);
 
 // Splits "key=value" into a key and a value (each cut to 255 bytes, trimmed).
 void SplitKeyValue(const char* line, std::string* key, std::string* value);

@@ -102,6 +102,7 @@ bool NextSourceTextItem(SubtitleSource* source, const EncoderSettings& current, 
             case SourceLineKind::Command:
                 item->kind = SourceItemKind::Command;
                 item->command = line;
+                item->line = source->text.lineNumber;
                 return true;
             case SourceLineKind::Subtitle:
                 item->kind = SourceItemKind::Subtitle;

@@ -22,6 +22,7 @@ enum class SourceItemKind { Command, Subtitle };
 struct SourceItem {
     SourceItemKind kind = SourceItemKind::Command;
     std::string command;  // a settings command line, trimmed
+    std::int32_t line = 0;  // the command's line in the source text
     SubtitleEvent event;
 };
 

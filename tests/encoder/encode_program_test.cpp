@@ -288,6 +288,49 @@ TEST(EncodeProgram, CommentsAndCommandsAloneStillGiveAnEmptySup) {
     EXPECT_EQ(ReadAllBlocks(f.folder.path / "frames.sup").size(), 1u);
 }
 
+// Settings whose values do not parse are named with their line or profile
+// section, on standard error and in the log; the encoding goes on.
+TEST(EncodeProgram, SettingsThatDoNotParseAreNamedWithTheirLineOrSection) {
+    ProgramFolder f;
+    f.Write("OstrelEncode.ini", "[Default]\nFontName=DejaVu Sans\nFontSize=abc\nPalette=xyz\n[ntsc]\nFrameRate=fast\n");
+    f.Write("movie.txt", ";settings\nFontName=DejaVu Sans\nFontSize=big\nContour\n{1}{2}text\nIndent=-\n");
+    const ProgramRun run = f.Run({"movie.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string profile = "\"" + f.Path("OstrelEncode.ini") + "\" [Default]";
+    const std::string source = "\"" + f.Path("movie.txt") + "\" line ";
+    EXPECT_EQ(run.standardError, "OstrelEncode: " + profile + ": FontSize=abc is not a number\n"
+                                 "OstrelEncode: " + profile + ": Palette=xyz is not a hexadecimal number\n"
+                                 "OstrelEncode: " + source + "3: FontSize=big is not a number\n"
+                                 "OstrelEncode: " + source + "6: Indent=- is not a number\n");
+    const std::string log = ReadFileText(f.folder.path / "movie.log");
+    EXPECT_NE(log.find("  Profile   = \"" + f.Path("OstrelEncode.ini") + "\" [Default]\r\n"
+                       "  Code page = Windows-1250 (FontCharSet 238)\r\n"
+                       "  note:    " + profile + " - FontSize=abc is not a number\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("  note:    " + source + "3 - FontSize=big is not a number\r\n"), std::string::npos) << log;
+    EXPECT_EQ(ReadAllBlocks(f.folder.path / "movie.sup").size(), 1u);
+
+    const ProgramRun named = f.Run({"-p:NTSC", "movie.txt"});
+    EXPECT_NE(named.standardError.find("\" [NTSC]: FrameRate=fast is not a number\n"), std::string::npos)
+        << named.standardError;
+}
+
+TEST(EncodeProgram, AProfileSectionThatDoesNotExistRefusesEveryFileBeforeTouchingIt) {
+    ProgramFolder f;
+    f.Write("OstrelEncode.ini", "[Default]\nFontName=DejaVu Sans\n");
+    f.Write("a.txt", "{1}{2}text\n");
+    f.Write("a.sup", "keep");
+    const ProgramRun run = f.Run({"-p:nosuch", "a.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.standardError.starts_with("OstrelEncode: -p:nosuch: the profile file \"" +
+                                              f.Path("OstrelEncode.ini") + "\" has no section [nosuch]; nothing encoded\n"))
+        << run.standardError;
+    EXPECT_EQ(ReadFileText(f.folder.path / "a.sup"), "keep");
+    EXPECT_FALSE(fs::exists(f.folder.path / "a.log"));
+    EXPECT_EQ(f.Run({"-p:", "a.txt"}).exitStatus, 0);  // an empty name: the built-in values
+}
+
 TEST(EncodeProgram, ProfileSectionsAndFrameRateFallback) {
     const std::string profile =
         "[Default]\nFrameRate=0\nFrameW=704\n"
