@@ -4,6 +4,7 @@
 #include "encoder/encoder_driver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -296,6 +297,17 @@ PassResult HandleSubtitle(EncoderRun* run) {
 }
 
 void NoteSetting(EncoderRun* run, const std::string& where, const std::string& problem);
+void CheckFontName(EncoderRun* run, const std::string& where);
+
+bool IsFontNameCommand(const std::string& command) {
+    std::string key;
+    std::string value;
+    SplitKeyValue(command.c_str(), &key, &value);
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return key == "FONTNAME";
+}
 
 // A command of the source text whose value does not parse is noted with its line.
 void CheckCommandValue(EncoderRun* run, const SourceItem& item) {
@@ -322,6 +334,8 @@ PassResult RunPass(EncoderRun* run, int pass) {
         if (item.kind == SourceItemKind::Command) {
             if (pass == CheckPass) CheckCommandValue(run, item);
             ApplyCommand(&run->settings, item.command.c_str(), run->builtIn, run->subtitleCount);
+            if (pass == CheckPass && IsFontNameCommand(item.command))
+                CheckFontName(run, "\"" + run->sourcePath + "\" line " + std::to_string(item.line));
             continue;
         }
         run->event = std::move(item.event);
@@ -399,6 +413,27 @@ void NoteSetting(EncoderRun* run, const std::string& where, const std::string& p
     TextWrite(&run->log, "  note:    " + where + " - " + problem + "\n");
 }
 
+// The face the current font is drawn with, as "family style".
+platform::TextFontFace CurrentFace(EncoderRun* run) {
+    if (!run->renderReady) {
+        run->render = MakeRenderResources();
+        run->renderReady = true;
+    }
+    return FaceOfFont(&run->render, run->settings.Font);
+}
+
+std::string FaceText(const platform::TextFontFace& face) {
+    return face.style.empty() ? face.family : face.family + " " + face.style;
+}
+
+// A FontName that fontconfig cannot match: the face it gives has another family.
+void CheckFontName(EncoderRun* run, const std::string& where) {
+    const platform::TextFontFace face = CurrentFace(run);
+    if (face.asked || face.family.empty()) return;
+    const std::string name(run->settings.Font.lfFaceName, strnlen(run->settings.Font.lfFaceName, FaceNameSize));
+    NoteSetting(run, where, "FontName=" + name + " matches no font: drawn with " + FaceText(face));
+}
+
 // The head's lines after the start line: the profile and sections used,
 // the code page of the input, and the profile's settings that do not parse.
 void WriteRunHead(EncoderRun* run) {
@@ -419,6 +454,8 @@ void WriteRunHead(EncoderRun* run) {
         codePage = CodePageDisplayName(SourceCodePage(run->source.text, run->settings.Font.lfCharSet)) +
                    " (FontCharSet " + std::to_string(run->settings.Font.lfCharSet) + ")";
     TextWrite(&run->log, "  Code page = " + codePage + "\n");
+    const std::string face = FaceText(CurrentFace(run));
+    TextWrite(&run->log, "  Font      = " + (face.empty() ? std::string("(none found)") : face) + "\n");
     if (!found) return;
     std::vector<std::string> sectionNames = {"Default"};
     if (named && !profile.empty()) sectionNames.push_back(profile);
@@ -426,6 +463,9 @@ void WriteRunHead(EncoderRun* run) {
         for (const std::string& problem : ProfileValueProblems(run->profilePath, section.c_str()))
             NoteSetting(run, "\"" + run->profilePath + "\" [" + section + "]", problem);
     }
+    const std::string& inForce = sectionNames.back();
+    if (ProfileGivesKey(run->profilePath, inForce.c_str(), "FontName"))
+        CheckFontName(run, "\"" + run->profilePath + "\" [" + inForce + "]");
 }
 
 // Refuses the file before anything is written: the outcome says why.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,7 @@ TEST(EncodeProgram, SettingsThatDoNotParseAreNamedWithTheirLineOrSection) {
     const std::string log = ReadFileText(f.folder.path / "movie.log");
     EXPECT_NE(log.find("  Profile   = \"" + f.Path("OstrelEncode.ini") + "\" [Default]\r\n"
                        "  Code page = Windows-1250 (FontCharSet 238)\r\n"
+                       "  Font      = DejaVu Sans Book\r\n"
                        "  note:    " + profile + " - FontSize=abc is not a number\r\n"),
               std::string::npos)
         << log;
@@ -314,6 +316,22 @@ TEST(EncodeProgram, SettingsThatDoNotParseAreNamedWithTheirLineOrSection) {
     const ProgramRun named = f.Run({"-p:NTSC", "movie.txt"});
     EXPECT_NE(named.standardError.find("\" [NTSC]: FrameRate=fast is not a number\n"), std::string::npos)
         << named.standardError;
+}
+
+TEST(EncodeProgram, AFontNameThatMatchesNoFontIsNamedWithTheFaceDrawnInstead) {
+    ProgramFolder f;
+    f.Write("OstrelEncode.ini", "[Default]\nFontName=NoSuchFontXYZ\n");
+    f.Write("movie.txt", "{1}{2}text\nfontname=NoSuchFontABC\n{3}{4}more\nFontName=DejaVu Sans\n{5}{6}last\n");
+    const ProgramRun run = f.Run({"movie.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::regex expected(
+        "OstrelEncode: \"[^\"]*OstrelEncode.ini\" \\[Default\\]: FontName=NoSuchFontXYZ matches no font: drawn with .+\n"
+        "OstrelEncode: \"[^\"]*movie.txt\" line 2: FontName=NoSuchFontABC matches no font: drawn with .+\n");
+    EXPECT_TRUE(std::regex_match(run.standardError, expected)) << run.standardError;
+    const std::string log = ReadFileText(f.folder.path / "movie.log");
+    EXPECT_NE(log.find("  note:    \"" + f.Path("movie.txt") + "\" line 2 - FontName=NoSuchFontABC matches no font"),
+              std::string::npos)
+        << log;
 }
 
 TEST(EncodeProgram, AProfileSectionThatDoesNotExistRefusesEveryFileBeforeTouchingIt) {

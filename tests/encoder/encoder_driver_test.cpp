@@ -41,6 +41,13 @@ struct Outcome {
     std::vector<std::uint16_t> unitSizes;
 };
 
+// The face the built-in font (Arial) is drawn with on this machine, as the head names it.
+std::string DefaultFace() {
+    RenderResources resources = MakeRenderResources();
+    const platform::TextFontFace face = FaceOfFont(&resources, BuiltInSettings().Font);
+    return face.style.empty() ? face.family : face.family + " " + face.style;
+}
+
 // A folder with its own profile location and a source file "movie.txt".
 struct EncoderFolder {
     TempFolder folder;
@@ -56,7 +63,7 @@ struct EncoderFolder {
         const fs::path profile = folder.path / "OstrelEncode.ini";
         return "  Profile   = \"" + profile.string() + "\" " +
                (fs::exists(profile) ? "[Default]" : "(none: built-in values)") +
-               "\n  Code page = " + codePage + "\n";
+               "\n  Code page = " + codePage + "\n  Font      = " + DefaultFace() + "\n";
     }
 
     Outcome Encode(const std::string& text, std::vector<std::string> options = {}) const {
