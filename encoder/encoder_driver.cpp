@@ -4,17 +4,22 @@
 #include "encoder/encoder_driver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
 #include "encoder/bitmap_file.h"
 #include "encoder/bitmap_reference.h"
+#include "encoder/charset_option.h"
 #include "encoder/picture_file.h"
+#include "encoder/input_kind.h"
 #include "encoder/settings.h"
 #include "encoder/subtitle_source.h"
 #include "encoder/text_renderer.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/local_time.h"
 #include "supkit/block_writer.h"
 #include "supkit/frame_time.h"
@@ -289,6 +294,29 @@ PassResult HandleSubtitle(EncoderRun* run) {
     return result;
 }
 
+void NoteSetting(EncoderRun* run, const std::string& where, const std::string& problem);
+void CheckFontName(EncoderRun* run, const std::string& where);
+
+bool IsFontNameCommand(const std::string& command) {
+    std::string key;
+    std::string value;
+    SplitKeyValue(command.c_str(), &key, &value);
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return key == "FONTNAME";
+}
+
+// A command of the source text whose value does not parse is noted with its line.
+void CheckCommandValue(EncoderRun* run, const SourceItem& item) {
+    std::string key;
+    std::string value;
+    SplitKeyValue(item.command.c_str(), &key, &value);
+    const std::string problem = SettingValueProblem(key, value);
+    if (!problem.empty())
+        NoteSetting(run, "\"" + run->sourcePath + "\" line " + std::to_string(item.line), key + "=" + value + " " + problem);
+}
+
 // One pass over the input; it stops at the first subtitle that gives the file up.
 PassResult RunPass(EncoderRun* run, int pass) {
     run->pass = pass;
@@ -302,7 +330,10 @@ PassResult RunPass(EncoderRun* run, int pass) {
     SourceItem item;
     while (NextSourceItem(&run->source, run->settings, &item)) {
         if (item.kind == SourceItemKind::Command) {
+            if (pass == CheckPass) CheckCommandValue(run, item);
             ApplyCommand(&run->settings, item.command.c_str(), run->builtIn, run->subtitleCount);
+            if (pass == CheckPass && IsFontNameCommand(item.command))
+                CheckFontName(run, "\"" + run->sourcePath + "\" line " + std::to_string(item.line));
             continue;
         }
         run->event = std::move(item.event);
@@ -322,6 +353,135 @@ bool FinishCheckPass(EncoderRun* run) {
     return forced;
 }
 
+// Bytes enough to know a sub-picture stream, a VobSub file or a picture.
+constexpr std::size_t InputHeadBytes = 64;
+
+// Whether a source text holds anything to encode: false when it has no
+// subtitle line but lines that are no settings command either, such as
+// plain prose (comments and commands alone are a valid, empty source).
+bool HoldsSubtitles(EncoderRun* run) {
+    if (run->source.format != SourceFormat::SourceText) return true;
+    StartSourcePass(&run->source, run->builtIn);
+    bool strayText = false;
+    SourceItem item;
+    while (NextSourceItem(&run->source, run->builtIn, &item)) {
+        if (item.kind == SourceItemKind::Subtitle) return true;
+        if (!IsSettingsCommand(item.command.c_str())) strayText = true;
+    }
+    return !strayText;
+}
+
+// A note on standard error that is no failure: the file is still encoded.
+void PrintNote(const std::string& note) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", EncoderProgramName, note.c_str());
+}
+
+// The profile section whose keys are in force: the "-p:" one, else Default.
+std::string ProfileSectionInForce(const OptionList& options) {
+    std::string profile;
+    if (GetOptionValue(&options, "p:", &profile)) return profile;
+    return "Default";
+}
+
+// The code page a SubRip file that is not UTF-8 is read in: the one
+// "-charset:" names, else the one of a FontCharSet the profile gives, else
+// Windows-1252 (the built-in character set is not taken as a choice). False
+// when "-charset:" names none the encoder knows.
+bool ChooseSubRipCodePage(EncoderRun* run) {
+    std::string option;
+    if (GetOptionValue(run->options, "charset:", &option)) {
+        run->source.subRipFallback = CodePageOfCharsetOption(option);
+        return run->source.subRipFallback != 0;
+    }
+    const std::string section = ProfileSectionInForce(*run->options);
+    if (ProfileGivesKey(run->profilePath, section.c_str(), "FontCharSet")) {
+        LoadPassSettings(run);
+        run->source.subRipFallback = platform::CodePageOfCharSet(run->settings.Font.lfCharSet);
+    } else {
+        run->source.subRipFallback = platform::DefaultAnsiCodePage;
+    }
+    return true;
+}
+
+// A setting that does not parse: on standard error, and as a note in the
+// log (which it does not stop).
+void NoteSetting(EncoderRun* run, const std::string& where, const std::string& problem) {
+    PrintNote(where + ": " + problem);
+    TextWrite(&run->log, "  note:    " + where + " - " + problem + "\n");
+}
+
+// The face the current font is drawn with, as "family style".
+platform::TextFontFace CurrentFace(EncoderRun* run) {
+    if (!run->renderReady) {
+        run->render = MakeRenderResources();
+        run->renderReady = true;
+    }
+    return FaceOfFont(&run->render, run->settings.Font);
+}
+
+std::string FaceText(const platform::TextFontFace& face) {
+    return face.style.empty() ? face.family : face.family + " " + face.style;
+}
+
+// A FontName that fontconfig cannot match: the face it gives has another family.
+void CheckFontName(EncoderRun* run, const std::string& where) {
+    const platform::TextFontFace face = CurrentFace(run);
+    if (face.asked || face.family.empty()) return;
+    const std::string name(run->settings.Font.lfFaceName, strnlen(run->settings.Font.lfFaceName, FaceNameSize));
+    NoteSetting(run, where, "FontName=" + name + " matches no font: drawn with " + FaceText(face));
+}
+
+// The head's lines after the start line: the profile and sections used,
+// the code page of the input, and the profile's settings that do not parse.
+void WriteRunHead(EncoderRun* run) {
+    std::string profile;
+    const bool named = GetOptionValue(run->options, "p:", &profile) != 0;
+    std::string sections = "[Default]";
+    if (named) sections += " then [" + profile + "]";
+    const bool found = platform::PathIsTaken(run->profilePath);
+    TextWrite(&run->log, "  Profile   = \"" + run->profilePath + "\" " + (found ? sections : "(none: built-in values)") +
+                             "\n");
+    std::string codePage;
+    if (run->source.format == SourceFormat::SubRip)
+        codePage = NeedsFallbackCodePage(run->source.subRipBytes) ? CodePageDisplayName(run->source.subRipFallback)
+                                                                  : "UTF-8 (or a byte-order mark)";
+    else if (run->source.text.utf8)
+        codePage = "UTF-8";
+    else
+        codePage = CodePageDisplayName(SourceCodePage(run->source.text, run->settings.Font.lfCharSet)) +
+                   " (FontCharSet " + std::to_string(run->settings.Font.lfCharSet) + ")";
+    TextWrite(&run->log, "  Code page = " + codePage + "\n");
+    const std::string face = FaceText(CurrentFace(run));
+    TextWrite(&run->log, "  Font      = " + (face.empty() ? std::string("(none found)") : face) + "\n");
+    if (!found) return;
+    std::vector<std::string> sectionNames = {"Default"};
+    if (named && !profile.empty()) sectionNames.push_back(profile);
+    for (const std::string& section : sectionNames) {
+        for (const std::string& problem : ProfileValueProblems(run->profilePath, section.c_str()))
+            NoteSetting(run, "\"" + run->profilePath + "\" [" + section + "]", problem);
+    }
+    const std::string& inForce = sectionNames.back();
+    if (ProfileGivesKey(run->profilePath, inForce.c_str(), "FontName"))
+        CheckFontName(run, "\"" + run->profilePath + "\" [" + inForce + "]");
+}
+
+// Refuses the file before anything is written: the outcome says why.
+FileOutcome Refused(EncoderRun* run, const std::string& message) {
+    CloseSourceText(&run->source.text);
+    NoteProblem(&run->outcome, message);
+    run->outcome.status = FileStatus::Failed;
+    return run->outcome;
+}
+
+// Says on standard error where the problems of a file that was not encoded
+// are listed, and how to encode it all the same.
+void NoteNothingWritten(EncoderRun* run) {
+    const std::string where = run->hasLog ? "in \"" + run->logPath + "\"" : "above";
+    NoteProblem(&run->outcome, "\"" + run->sourcePath + "\": nothing written; the problems are listed " + where +
+                                   " (-force writes the subtitles that fit)");
+}
+
 }  // namespace
 
 FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
@@ -336,22 +496,50 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     run.logPath = run.sourcePath;
     ChangeExtension(&run.logPath, ".log");
 
+    std::string profile;
+    if (GetOptionValue(&options, "p:", &profile) && !profile.empty() &&
+        !ProfileHasSection(run.profilePath, profile.c_str())) {
+        NoteProblem(&run.outcome, "-p:" + profile + ": the profile file \"" + run.profilePath + "\" has no section [" +
+                                      profile + "]; nothing encoded");
+        run.outcome.status = FileStatus::Failed;
+        return run.outcome;
+    }
     if (!OpenSubtitleSource(sourcePath, run.builtIn.Font.lfCharSet, &run.source).ok) {
         NoteFileProblem(&run.outcome, "cannot open", run.sourcePath);
         return run.outcome;
+    }
+    const std::string foreign = ForeignInputMessage(run.sourcePath, SourceHead(run.source, InputHeadBytes));
+    if (!foreign.empty()) return Refused(&run, foreign);
+    if (!HoldsSubtitles(&run)) return Refused(&run, "no subtitles in \"" + run.sourcePath + "\"");
+    if (run.source.format == SourceFormat::SubRip) {
+        if (!ChooseSubRipCodePage(&run)) {
+            std::string option;
+            GetOptionValue(&options, "charset:", &option);
+            return Refused(&run, "-charset:" + option +
+                                     " names no code page OstrelEncode reads (say a number such as 1250, or cp1250)");
+        }
+        if (NeedsFallbackCodePage(run.source.subRipBytes)) {
+            PrintNote("\"" + run.sourcePath + "\" is not UTF-8: read as " +
+                      CodePageDisplayName(run.source.subRipFallback) + " (say -charset: for another code page)");
+        }
     }
     if (!HasOption(&options, "nolog")) run.hasLog = CreateTextOutput(&run.log, run.logPath.c_str());
 
     std::printf("%s --> %s\n", run.sourcePath.c_str(), run.supPath.c_str());
     TextPrintf(&run.log, "%s --> %s\n\n", run.sourcePath.c_str(), run.supPath.c_str());
     LogTimeLine(&run, "  Encoding started  %04d-%02d-%02d  %02d:%02d:%02d\n");
+    LoadPassSettings(&run);
+    WriteRunHead(&run);
 
     // The error flag: problems that stop the file unless it is forced, and
     // units too large to write in the encode pass.
     const PassResult check = RunPass(&run, CheckPass);
     bool failed = check.problems;
     bool gaveUp = check.gaveUp;
-    if (!gaveUp && check.problems) failed = !FinishCheckPass(&run);
+    if (!gaveUp && check.problems) {
+        failed = !FinishCheckPass(&run);
+        if (failed) NoteNothingWritten(&run);
+    }
     DataFileStatus output = DataFileStatus::Ok;
     if (!gaveUp && !failed) {
         output = OpenDataFile(&run.output, run.supPath.c_str(), OfWrite);

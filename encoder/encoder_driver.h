@@ -9,6 +9,9 @@
 
 namespace ostrel {
 
+// The name the encoder's messages begin with.
+inline constexpr char EncoderProgramName[] = "OstrelEncode";
+
 // Largest sub-picture unit that DVD-Video players are sure to accept; a
 // larger one is written with a warning.
 constexpr std::uint32_t PlayerUnitLimit = 53220;

@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     const ostrel::Program program{
-        .name = "OstrelEncode",
+        .name = ostrel::EncoderProgramName,
         .banner = ostrel::EncoderBanner(),
         .usage = ostrel::EncoderUsage(),
         .help = ostrel::EncoderHelp(),

@@ -3,6 +3,7 @@
 #include "encoder/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -244,6 +245,58 @@ void LoadProfileSection(EncoderSettings* target, const platform::ProfileFile& pr
     LoadProfileValues(target, profile, section, defaults);
 }
 
+bool ProfileHasSection(const std::string& profilePath, const char* section) {
+    if (section == nullptr) return false;
+    platform::ProfileFile profile;
+    platform::LoadProfileFile(profilePath, &profile);
+    const std::string wanted = UpperAscii(section);
+    return std::any_of(profile.sections.begin(), profile.sections.end(),
+                       [&](const platform::ProfileSection& s) { return UpperAscii(s.name) == wanted; });
+}
+
+std::string SettingValueProblem(const std::string& key, const std::string& value) {
+    const std::string upper = UpperAscii(key);
+    if (value.empty()) return "";  // a bare key is a documented way of saying 0 or "keep"
+    if (upper == "FRAMERATE") {
+        double rate = 0;
+        return ParseFloat(value, &rate) ? "" : "is not a number";
+    }
+    if (upper == "PALETTE" || upper == "ALPHA") {
+        std::uint16_t word = 0;
+        return ParseHexWord(value, &word) ? "" : "is not a hexadecimal number";
+    }
+    if (upper == "FONTNAME" || upper == "FONTSTYLE" || !IsSettingsCommand(key.c_str())) return "";
+    std::size_t i = 0;
+    while (i < value.size() && IsBlank(static_cast<unsigned char>(value[i]))) ++i;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
+    const bool digit = i < value.size() && value[i] >= '0' && value[i] <= '9';
+    return digit ? "" : "is not a number";
+}
+
+std::vector<std::string> ProfileValueProblems(const std::string& profilePath, const char* section) {
+    std::vector<std::string> problems;
+    if (section == nullptr) return problems;
+    platform::ProfileFile profile;
+    platform::LoadProfileFile(profilePath, &profile);
+    const std::string wanted = UpperAscii(section);
+    for (const platform::ProfileSection& s : profile.sections) {
+        if (UpperAscii(s.name) != wanted) continue;
+        for (const platform::ProfileEntry& entry : s.entries) {
+            const std::string problem = SettingValueProblem(entry.key, entry.value);
+            if (!problem.empty()) problems.push_back(entry.key + "=" + entry.value + " " + problem);
+        }
+    }
+    return problems;
+}
+
+bool ProfileGivesKey(const std::string& profilePath, const char* section, const char* key) {
+    if (section == nullptr || key == nullptr) return false;
+    platform::ProfileFile profile;
+    platform::LoadProfileFile(profilePath, &profile);
+    const std::string missing(1, '\x01');  // no value read from a file is this
+    return platform::ProfileString(profile, section, key, missing, ProfileValueRoom) != missing;
+}
+
 void SplitKeyValue(const char* line, std::string* key, std::string* value) {
     if (line == nullptr || key == nullptr || value == nullptr) return;
     const std::string text = line;
@@ -264,6 +317,19 @@ void ApplyCommand(EncoderSettings* target, const char* line, const EncoderSettin
     if (ApplyFrameCommand(target, key, value, defaults, subtitleCount == 0)) return;
     ApplyFontCommand(target, key, value);
     ApplyPlainCommand(target, key, value, defaults);
+}
+
+bool IsSettingsCommand(const char* line) {
+    static constexpr std::array<const char*, 17> Keys = {
+        "FRAMEW",   "FRAMEH",     "FRAMERATE",   "DELAY",   "FONTNAME", "FONTCHARSET", "FONTSIZE",
+        "FONTSTYLE", "SHOWBITMAP", "ONTOP",      "DYNAMICSIZE", "RIGHTTOLEFT", "CONTOUR", "FORCED",
+        "INDENT",   "PALETTE",    "ALPHA"};
+    if (line == nullptr) return false;
+    std::string key;
+    std::string value;
+    SplitKeyValue(line, &key, &value);
+    key = UpperAscii(key);
+    return std::find(Keys.begin(), Keys.end(), key) != Keys.end();
 }
 
 std::int32_t DecimalValue(const char* text) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/command_line.h"
 #include "platform/profile_file.h"
@@ -67,6 +68,23 @@ void LoadProfileSection(EncoderSettings* target, const std::string& profilePath,
 void LoadProfileSection(EncoderSettings* target, const platform::ProfileFile& profile, const char* section,
                         const EncoderSettings& defaults);
 
+// True when `section` of the profile file gives the key `key` itself (a
+// value that only comes from the defaults does not count).
+bool ProfileGivesKey(const std::string& profilePath, const char* section, const char* key);
+
+// True when the profile file has a section of that name (in any case).
+bool ProfileHasSection(const std::string& profilePath, const char* section);
+
+// What is wrong with the value of a setting: "is not a number" for a
+// number key whose value does not begin with one, and the like for
+// FrameRate, Palette and Alpha. Empty when the value parses (or the key
+// names no setting).
+std::string SettingValueProblem(const std::string& key, const std::string& value);
+
+// The "key=value" settings of `section` whose values do not parse, each
+// as "FontSize=abc is not a number".
+std::vector<std::string> ProfileValueProblems(const std::string& profilePath, const char* section);
+
 // Splits "key=value" into a key and a value (each cut to 255 bytes, trimmed).
 void SplitKeyValue(const char* line, std::string* key, std::string* value);
 
@@ -74,6 +92,9 @@ void SplitKeyValue(const char* line, std::string* key, std::string* value);
 // while `subtitleCount` is 0.
 void ApplyCommand(EncoderSettings* target, const char* line, const EncoderSettings& defaults,
                   std::int32_t subtitleCount);
+
+// True when the key of the command `line` names a setting (in any case).
+bool IsSettingsCommand(const char* line);
 
 // The decimal integer at the start of `text` as the commands read it:
 // leading blanks, an optional sign, the digits up to the first other

@@ -113,7 +113,10 @@ void CloseSourceText(SourceReader* reader) {
 }
 
 void RewindSourceText(SourceReader* reader) {
-    if (reader != nullptr) reader->position = reader->dataStart;
+    if (reader == nullptr) return;
+    reader->position = reader->dataStart;
+    reader->lineNumber = 0;
+    reader->linesEnded = 0;
 }
 
 int SourceCodePage(const SourceReader& reader, int fontCharSet) {
@@ -125,9 +128,13 @@ bool ReadSourceLine(SourceReader* reader, std::string* line) {
     line->clear();
     int byte = ReadSourceByte(reader);
     if (byte == EndOfText) return false;
+    reader->lineNumber = reader->linesEnded + 1;
     bool cutAtNul = false;
     for (std::size_t count = 1;; ++count) {
-        if (byte == '\n') break;
+        if (byte == '\n') {
+            ++reader->linesEnded;
+            break;
+        }
         cutAtNul = cutAtNul || byte == '\0';
         if (!cutAtNul) line->push_back(static_cast<char>(byte));
         if (count == MaxSourceReadBytes) break;

@@ -31,6 +31,8 @@ struct SourceReader {
     bool utf8 = false;          // the whole file is UTF-8 (byte-order mark or content)
     std::size_t dataStart = 0;  // offset of the first line (after a byte-order mark)
     int codePage = 1252;        // code page at opening (see SourceCodePage)
+    std::int32_t lineNumber = 0;   // of the line read last (1-based)
+    std::int32_t linesEnded = 0;   // line feeds read so far
 };
 
 enum class SourceLineKind { Empty, Comment, Subtitle, Command };

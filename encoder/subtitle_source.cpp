@@ -61,10 +61,11 @@ SubtitleEvent SourceTextEvent(const std::string& line, int codePage, const Encod
 SubtitleEvent SubRipEvent(const SubRipItem& item, const EncoderSettings& current) {
     SubtitleEvent event;
     const SubRipEntry& entry = item.entry;
-    if (item.fault != SubRipFault::None) {
+    if (item.fault != SubRipFault::None)
         event.problems.push_back("line " + std::to_string(entry.timingLine) + " - " + SubRipFaultText(item.fault));
-        return event;
-    }
+    for (const std::int32_t line : item.joinedText)
+        event.problems.push_back("line " + std::to_string(line) + " - text without a time line");
+    if (item.fault != SubRipFault::None) return event;
     const std::int64_t frameLength = FrameLengthOf(current.FrameRate);
     event.kind = EventKind::Text;
     event.label = "{" + entry.timing.startText + "}";
@@ -100,6 +101,7 @@ bool NextSourceTextItem(SubtitleSource* source, const EncoderSettings& current, 
             case SourceLineKind::Command:
                 item->kind = SourceItemKind::Command;
                 item->command = line;
+                item->line = source->text.lineNumber;
                 return true;
             case SourceLineKind::Subtitle:
                 item->kind = SourceItemKind::Subtitle;
@@ -133,6 +135,15 @@ platform::IoStatus OpenSubtitleSource(const char* path, int fontCharSet, Subtitl
     return status;
 }
 
+std::span<const std::uint8_t> SourceHead(const SubtitleSource& source, std::size_t count) {
+    if (source.format == SourceFormat::SourceText) {
+        const std::vector<std::uint8_t>& bytes = source.text.bytes;
+        return {bytes.data(), std::min(count, bytes.size())};
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.subRipBytes.data());
+    return {bytes, std::min(count, source.subRipBytes.size())};
+}
+
 void StartSourcePass(SubtitleSource* source, const EncoderSettings& settings) {
     if (source == nullptr) return;
     if (source->format == SourceFormat::SourceText) {
@@ -140,7 +151,8 @@ void StartSourcePass(SubtitleSource* source, const EncoderSettings& settings) {
         return;
     }
     source->next = 0;
-    const int codePage = platform::CodePageOfCharSet(settings.Font.lfCharSet);
+    const int codePage = source->subRipFallback != 0 ? source->subRipFallback
+                                                     : platform::CodePageOfCharSet(settings.Font.lfCharSet);
     if (source->subRipCodePage == codePage) return;
     source->subRip = ParseSubRip(DecodeSubRipBytes(source->subRipBytes, codePage));
     source->subRipCodePage = codePage;

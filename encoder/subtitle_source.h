@@ -4,6 +4,7 @@
 // events with their times in ticks under the settings in force.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ enum class SourceItemKind { Command, Subtitle };
 struct SourceItem {
     SourceItemKind kind = SourceItemKind::Command;
     std::string command;  // a settings command line, trimmed
+    std::int32_t line = 0;  // the command's line in the source text
     SubtitleEvent event;
 };
 
@@ -31,6 +33,7 @@ struct SubtitleSource {
     std::string subRipBytes;             // a SubRip file as it lies on disk
     std::vector<SubRipItem> subRip;      // its items, read in the code page below
     int subRipCodePage = 0;              // 0: not read yet
+    int subRipFallback = 0;              // code page for a SubRip file that is not UTF-8; 0: FontCharSet's
     std::size_t next = 0;                // the next SubRip item
 };
 
@@ -43,9 +46,12 @@ SourceFormat DetectSourceFormat(const char* path);
 // system's reason, when the file cannot be read.
 platform::IoStatus OpenSubtitleSource(const char* path, int fontCharSet, SubtitleSource* source);
 
+// The first bytes of the input as they lie on disk (at most `count`).
+std::span<const std::uint8_t> SourceHead(const SubtitleSource& source, std::size_t count);
+
 // Goes back to the first item for a pass with `settings` (a SubRip file
-// without a byte-order mark that is not UTF-8 is read in the code page of
-// their FontCharSet).
+// without a byte-order mark that is not UTF-8 is read in `subRipFallback`,
+// or when that is 0 in the code page of their FontCharSet).
 void StartSourcePass(SubtitleSource* source, const EncoderSettings& settings);
 
 // The next item, with the frame numbers or milliseconds of a subtitle

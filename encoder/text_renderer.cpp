@@ -49,6 +49,15 @@ platform::FontRequest RequestOf(const LogFont& font, const TextStyle& style) {
     return request;
 }
 
+}  // namespace
+
+platform::TextFontFace FaceOfFont(RenderResources* resources, const LogFont& font) {
+    if (resources == nullptr || !resources->fonts) return {};
+    return platform::FaceOfTextFont(platform::OpenTextFont(resources->fonts.get(), RequestOf(font, TextStyle{})));
+}
+
+namespace {
+
 platform::TextDirection DirectionOf(const RenderSettings& settings) {
     if (settings.rightToLeft != 0) return platform::TextDirection::RightToLeft;
     return settings.directionFromText ? platform::TextDirection::FromText : platform::TextDirection::LeftToRight;

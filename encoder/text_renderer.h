@@ -59,6 +59,9 @@ enum class RenderStatus {
     NoPicture,  // no picture can be made in that size (0, or above platform::MaxSurfaceDimension)
 };
 
+// The face the renderer draws `font` with (its plain style).
+platform::TextFontFace FaceOfFont(RenderResources* resources, const LogFont& font);
+
 // Measures `text` and, unless `measureOnly`, draws it into `picture`.
 // `textRect` receives the block of lines in both cases. Lines are centred
 // one by one; a line whose runs differ in style is measured, centred and

@@ -81,18 +81,30 @@ void PrintProblem(const std::string& programName, const std::string& problem) {
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), problem.c_str());
 }
 
+// Names the matches from `first` on, which a failed file keeps from being handled.
+void PrintSkippedMatches(const std::string& programName, const std::vector<platform::FoundFile>& matches,
+                         std::size_t first) {
+    if (first >= matches.size()) return;
+    std::string names;
+    for (std::size_t i = first; i < matches.size(); ++i) names += (i == first ? "\"" : ", \"") + matches[i].name + "\"";
+    PrintProblem(programName, "skipped " + names + " (the pattern stops at the first file that fails)");
+}
+
 // Hands every match of one pattern to the handler until one fails, printing
 // the problems each reports. Returns false when the pattern matched nothing;
 // `allOk` turns false with the first outcome that is not Ok.
 bool ExpandPattern(const char* pattern, const OptionList& options, const Program& program,
                    const std::string& programName, bool* allOk) {
     const std::vector<platform::FoundFile> matches = platform::FindMatchingFiles(pattern);
-    for (const platform::FoundFile& match : matches) {
+    for (std::size_t i = 0; i < matches.size(); ++i) {
         if (program.fileHandler == nullptr) break;
-        const FileOutcome outcome = program.fileHandler(options, match.fullPath.c_str(), match.name.c_str());
+        const FileOutcome outcome = program.fileHandler(options, matches[i].fullPath.c_str(), matches[i].name.c_str());
         for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
         if (outcome.status != FileStatus::Ok) *allOk = false;
-        if (outcome.status == FileStatus::Failed) break;
+        if (outcome.status == FileStatus::Failed) {
+            PrintSkippedMatches(programName, matches, i + 1);
+            break;
+        }
     }
     return !matches.empty();
 }

@@ -81,6 +81,31 @@ bool FileOfPattern(FcPattern* pattern, std::string* file, int* index) {
     return true;
 }
 
+std::string LowerAsciiName(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name;
+}
+
+// The family and style of a matched pattern; the family asked for when the
+// pattern lists it among its names.
+TextFontFace FaceOfPattern(FcPattern* pattern, const std::string& faceName) {
+    TextFontFace face;
+    FcChar8* text = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &text) == FcResultMatch && text; ++i) {
+        const std::string family = reinterpret_cast<const char*>(text);
+        if (i == 0) face.family = family;
+        if (LowerAsciiName(family) == LowerAsciiName(faceName)) {
+            face.family = family;
+            face.asked = true;
+        }
+    }
+    if (FcPatternGetString(pattern, FC_STYLE, 0, &text) == FcResultMatch && text)
+        face.style = reinterpret_cast<const char*>(text);
+    return face;
+}
+
 // The OS/2 Windows ascent and descent in font units, or the hhea values.
 std::pair<FT_Long, FT_Long> WinAscentDescent(FT_Face face) {
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -157,6 +182,7 @@ std::unique_ptr<TextFont> CreateTextFont(FontEngine* engine, const FontRequest& 
     std::string file;
     int index = 0;
     if (!match || !FileOfPattern(match.get(), &file, &index)) return nullptr;
+    font->face = FaceOfPattern(match.get(), request.faceName);
 
     FT_Face probe = nullptr;
     if (FT_New_Face(engine->library.get(), file.c_str(), index, &probe) != 0)
@@ -262,6 +288,10 @@ const TextFont* OpenTextFont(FontEngine* engine, const FontRequest& request) {
     std::unique_ptr<TextFont> font = CreateTextFont(engine, request);
     if (!font) return nullptr;
     return engine->fonts.emplace(key, std::move(font)).first->second.get();
+}
+
+TextFontFace FaceOfTextFont(const TextFont* font) {
+    return font == nullptr ? TextFontFace{} : font->face;
 }
 
 }  // namespace ostrel::platform

@@ -111,6 +111,7 @@ struct TextFont {
     FontEngine* engine = nullptr;  // the engine that owns the font
     FontRequest request;
     std::string language;  // fontconfig / HarfBuzz language of the character set
+    TextFontFace face;     // the family and style fontconfig matched to the request
     FT_F26Dot6 emSize = 0;
     std::int32_t ascent = 0;
     std::int32_t cellHeight = 0;

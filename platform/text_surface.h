@@ -68,6 +68,15 @@ constexpr std::int32_t MaxSurfaceDimension = 16384;
 // engine has opened. Null only when no font at all can be found.
 const TextFont* OpenTextFont(FontEngine* engine, const FontRequest& request);
 
+// The face fontconfig gave for a font: its family and style, and whether
+// that family is the face name asked for (in any ASCII case).
+struct TextFontFace {
+    std::string family;
+    std::string style;
+    bool asked = false;
+};
+TextFontFace FaceOfTextFont(const TextFont* font);
+
 // The reading order of a line: the paragraph direction, or taken from the
 // line's first strong character.
 enum class TextDirection { LeftToRight, RightToLeft, FromText };

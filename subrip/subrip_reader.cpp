@@ -38,6 +38,14 @@ bool HasArrow(std::string_view line) { return line.find(Arrow) != std::string_vi
 
 bool IsTimeLine(std::string_view line) { return ParseSubRipTimeLine(line, nullptr); }
 
+// A line meant for a time line that may not parse: one with the arrow, or
+// one that begins with a digit and holds a short arrow "->".
+bool IsTimeLineAttempt(std::string_view line) {
+    if (HasArrow(line)) return true;
+    line = Trimmed(line);
+    return !line.empty() && line.front() >= '0' && line.front() <= '9' && line.find("->") != std::string_view::npos;
+}
+
 template <std::size_t N>
 bool StartsWith(const std::string& bytes, const std::array<unsigned char, N>& mark) {
     return bytes.size() >= N && std::equal(mark.begin(), mark.end(), bytes.begin(),
@@ -62,7 +70,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 // for a time line (a bad one is reported); inside an entry's text only a
 // time line that parses begins the next entry.
 bool BeginsEntry(const std::vector<std::string_view>& lines, std::size_t i, bool afterBlank) {
-    const auto timeLine = afterBlank ? HasArrow : IsTimeLine;
+    const auto timeLine = afterBlank ? IsTimeLineAttempt : IsTimeLine;
     if (timeLine(lines[i])) return true;
     return IsNumberLine(lines[i]) && i + 1 < lines.size() && timeLine(lines[i + 1]);
 }
@@ -75,6 +83,7 @@ struct RawEntry {
     SubRipFault fault = SubRipFault::None;
     std::vector<std::string_view> text;
     std::size_t bytes = 0;
+    std::vector<std::int32_t> joinedText;  // lines of text after a blank line that began no entry
 };
 
 void AddText(RawEntry* entry, std::string_view line) {
@@ -194,8 +203,11 @@ StyledLine ParseTextLine(std::string_view line, StyleCounts* counts, bool* onTop
     return styled;
 }
 
-// Cuts the lines into raw entries; text before the first entry that is no
-// entry becomes one faulty item.
+bool IsStray(SubRipFault fault) { return fault == SubRipFault::NoTimeLine || fault == SubRipFault::StrayNumber; }
+
+// Cuts the lines into raw entries. Lines before the first entry, and a
+// number line after a blank line that no time line follows, become faulty
+// items; other text after a blank line stays in the entry above, noted.
 std::vector<RawEntry> CutEntries(const std::vector<std::string_view>& lines) {
     std::vector<RawEntry> entries;
     std::size_t blanks = 0;  // blank lines since the last text
@@ -208,22 +220,30 @@ std::vector<RawEntry> CutEntries(const std::vector<std::string_view>& lines) {
         }
         const bool begins = BeginsEntry(lines, i, true);
         if (begins) {
-            if (!HasArrow(lines[i])) ++i;  // the number line
+            if (!IsTimeLineAttempt(lines[i])) ++i;  // the number line
             RawEntry entry;
             entry.line = static_cast<std::int32_t>(i + 1);
             entry.timed = ParseSubRipTimeLine(lines[i], &entry.timing);
             if (!entry.timed) entry.fault = SubRipFault::BadTimeLine;
             entries.push_back(std::move(entry));
             ++i;
-        } else if (entries.empty() || entries.back().fault == SubRipFault::NoTimeLine) {
-            if (entries.empty()) {
+        } else if (entries.empty() || IsNumberLine(lines[i])) {
+            // Lines that begin no entry: reported from their first line,
+            // together with any that follow before the next entry.
+            const SubRipFault fault = IsNumberLine(lines[i]) ? SubRipFault::StrayNumber : SubRipFault::NoTimeLine;
+            if (entries.empty() || !IsStray(entries.back().fault)) {
                 RawEntry lost;
                 lost.line = static_cast<std::int32_t>(i + 1);
-                lost.fault = SubRipFault::NoTimeLine;
+                lost.fault = fault;
                 entries.push_back(std::move(lost));
             }
         } else {
-            for (; blanks > 0; --blanks) AddText(&entries.back(), {});  // the text had blank lines in it
+            // Text after a blank line with no time line of its own: kept in
+            // the entry above, as the file's author most likely meant, and
+            // reported with its line.
+            for (; blanks > 0; --blanks) AddText(&entries.back(), {});
+            if (!IsStray(entries.back().fault))
+                entries.back().joinedText.push_back(static_cast<std::int32_t>(i + 1));
         }
         blanks = 0;
         for (; i < lines.size() && !IsBlankLine(lines[i]) && !BeginsEntry(lines, i, false); ++i)
@@ -237,6 +257,7 @@ SubRipItem ItemOf(const RawEntry& raw) {
     item.entry.timingLine = raw.line;
     item.entry.timing = raw.timing;
     item.fault = raw.fault;
+    item.joinedText = raw.joinedText;  // also for a faulty entry: the lines are reported with it
     if (item.fault != SubRipFault::None) return item;
     if (raw.bytes > MaxSubRipEntryBytes) {
         item.fault = SubRipFault::TooLong;
@@ -274,6 +295,7 @@ std::string SubRipFaultText(SubRipFault fault) {
         case SubRipFault::NoText: return "entry has no text";
         case SubRipFault::TooLong: return "entry longer than " + std::to_string(MaxSubRipEntryBytes) + " bytes";
         case SubRipFault::NoTimeLine: return "text without a time line";
+        case SubRipFault::StrayNumber: return "number without a time line";
     }
     return "";
 }
@@ -289,11 +311,16 @@ std::string DecodeSubRipBytes(const std::string& bytes, int fallbackCodePage) {
         platform::ConvertToUtf8(bytes.substr(Utf16LeMark.size()), codePage, &text);
         return text;
     }
-    platform::Utf8Scan scan;
-    platform::ScanUtf8(&scan, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    if (!scan.invalid && scan.pendingContinuations == 0) return bytes;
+    if (!NeedsFallbackCodePage(bytes)) return bytes;
     platform::ConvertToUtf8(bytes, fallbackCodePage, &text);
     return text;
+}
+
+bool NeedsFallbackCodePage(const std::string& bytes) {
+    if (StartsWith(bytes, Utf8Mark) || StartsWith(bytes, Utf16LeMark) || StartsWith(bytes, Utf16BeMark)) return false;
+    platform::Utf8Scan scan;
+    platform::ScanUtf8(&scan, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return scan.invalid || scan.pendingContinuations != 0;
 }
 
 std::vector<SubRipItem> ParseSubRip(std::string_view text) {

@@ -22,6 +22,7 @@ enum class SubRipFault {
     NoText,       // the entry has no text to show
     TooLong,      // the entry's text passes MaxSubRipEntryBytes
     NoTimeLine,   // lines before the first entry that are no entry
+    StrayNumber,  // a number line after a blank line that no time line follows
 };
 
 // One item of a file, in file order: an entry, or lines that cannot be one.
@@ -30,6 +31,7 @@ struct SubRipItem {
     SubRipFault fault = SubRipFault::None;
     bool outOfOrder = false;     // starts before the entry above it
     bool overlapsNext = false;   // still shown when the next entry starts
+    std::vector<std::int32_t> joinedText;  // lines (1-based) of text after a blank line kept in the entry
 };
 
 // What a fault is called in a report: "time line does not parse", ...
@@ -41,11 +43,18 @@ std::string SubRipFaultText(SubRipFault fault);
 // itself is dropped.
 std::string DecodeSubRipBytes(const std::string& bytes, int fallbackCodePage);
 
+// True when the bytes have no byte-order mark and are not UTF-8, so that
+// DecodeSubRipBytes reads them in its fallback code page.
+bool NeedsFallbackCodePage(const std::string& bytes);
+
 // Cuts UTF-8 SubRip text into items. Lines end with LF, CR LF or CR. An entry
 // is an optional number line (its value is not used), a time line and its
 // text lines up to a blank line or the next entry; blank lines between
 // entries may be many or none at the end. Lines after a blank line that
-// begin no entry belong to the entry above, the blank lines with them.
+// begin no entry stay in the entry above (the blank lines with them) and
+// are noted in joinedText; a number line among them that no time line
+// follows is a faulty item of its own; after a blank line a line with an
+// arrow, or a digit and "->", that does not parse is a bad time line.
 // Entries that start before the entry above them or overlap the next one
 // are marked.
 std::vector<SubRipItem> ParseSubRip(std::string_view text);

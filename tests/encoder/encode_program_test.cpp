@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -142,9 +143,10 @@ TEST(EncodeProgram, ExitStatusIsOneWhenAnyFileFailsOrAnyPatternMatchesNothing) {
         std::string standardError;  // its beginning
     } cases[] = {
         {{"a.txt", "c.txt"}, 0, {"a.log", "c.log"}, ""},
-        {{"a.txt", "b.txt"}, 1, {"a.log", "b.log"}, ""},
-        {{"b.txt", "a.txt"}, 1, {"a.log", "b.log"}, ""},
-        {{"*.TXT"}, 1, {"a.log", "b.log"}, ""},  // the error of b.txt ends the expansion before c.txt
+        // b.txt is not encoded: standard error names it and its log.
+        {{"a.txt", "b.txt"}, 1, {"a.log", "b.log"}, "OstrelEncode: \""},
+        {{"b.txt", "a.txt"}, 1, {"a.log", "b.log"}, "OstrelEncode: \""},
+        {{"*.TXT"}, 1, {"a.log", "b.log"}, "OstrelEncode: \""},  // the error of b.txt ends the expansion before c.txt
         {{"nothere.txt", "c.txt"}, 1, {"c.log"}, "OstrelEncode: no file matches \"nothere.txt\"\n"},
         // A bitmap that cannot be loaded ends its file, with nothing reported before.
         {{"m.txt", "c.txt"}, 1, {"c.log", "m.log"}, missingBitmap},
@@ -203,6 +205,148 @@ TEST(EncodeProgram, BitmapReferenceBesideTheSourceWithBackslashes) {
     const DisplayRect& rect = blocks[0].headers[0].rect;
     EXPECT_EQ(rect.right - rect.left + 1, 2);
     EXPECT_EQ(rect.bottom - rect.top + 1, 2);
+}
+
+TEST(EncodeProgram, AFileThatIsNotEncodedIsNamedWithItsLogAndTheFilesThePatternSkipped) {
+    ProgramFolder f;
+    f.Write("a.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
+    f.Write("b.txt", "FontName=DejaVu Sans\nFrameW=10\n{1}{2}too wide\n");
+    f.Write("c.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
+    f.Write("d.txt", "FontName=DejaVu Sans\n{1}{2}fine\n");
+    ProgramRun run = f.Run({"*.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.standardOutput.find("  Encoding interrupted.\n") != std::string::npos);
+    EXPECT_TRUE(run.standardError.starts_with(
+        "OstrelEncode: \"" + f.Path("b.txt") + "\": nothing written; the problems are listed in \"" +
+        f.Path("b.log") + "\" (-force writes the subtitles that fit)\n"
+        "OstrelEncode: skipped \"c.txt\", \"d.txt\" (the pattern stops at the first file that fails)\n"))
+        << run.standardError;
+    EXPECT_FALSE(fs::exists(f.folder.path / "c.log"));
+
+    run = f.Run({"-nolog", "b.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.standardError.starts_with("OstrelEncode: \"" + f.Path("b.txt") +
+                                              "\": nothing written; the problems are listed above"))
+        << run.standardError;
+}
+
+// Files that are no subtitle text are refused before anything is written:
+// each stays as it was, and no ".sup" or ".log" appears beside it.
+TEST(EncodeProgram, SubPictureStreamsPicturesAndTextWithoutSubtitlesAreRefusedUntouched) {
+    const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    const std::string bmp = std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0", 16);
+    const std::string sup = std::string("SP\0\0\0\0\0\0\0\0\0\x20\0\x10", 14);
+    const std::string pgs = std::string("PG\0\0\x03\x84\0\0\0\0\x16\0\x13", 13);
+    const std::string pack = std::string("\0\0\x01\xBA\x44\0\x04\0\x04\x01", 10);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string says;  // after the quoted path
+    } cases[] = {
+        {"keep.sup", sup,
+         " is a subtitle stream (.sup): OstrelDecode, OstrelHTML, OstrelOCR and OstrelVobSub read it; "
+         "OstrelEncode reads subtitle text (.txt, .srt)"},
+        {"text.sup", "{1}{2}text named .sup\n", " is a subtitle stream (.sup): "},
+        {"stream.txt", sup, " is a subtitle stream (.txt): "},
+        {"movie.idx", "# VobSub index file, v7 (do not modify this line!)\nsize: 720x576\n",
+         " is a VobSub index (.idx): OstrelDecode, OstrelHTML, OstrelOCR and OstrelVobSub read it with its .sub; "},
+        {"renamed.txt", "# VobSub index file, v7 (do not modify this line!)\n", " is a VobSub index (.txt): "},
+        {"movie.sub", pack, " holds VobSub packs (.sub): "},
+        {"blu.txt", pgs, " is a PGS subtitle stream (.txt): "},
+        {"picture.png", png, " is a picture (.png): "},
+        {"picture.txt", bmp, " is a picture (.txt): "},
+        {"empty.bmp", "", " is a picture (.bmp): "},
+        {"movie.log", "movie.txt --> movie.sup\n", " is an encoder log (.log): "},
+        {"prose.txt", "Dear reader,\nthis file holds no subtitles.\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder f;
+        f.Write(c.name, c.bytes);
+        const ProgramRun run = f.Run({c.name});
+        EXPECT_EQ(run.exitStatus, 1);
+        const std::string expected = c.says.empty() ? "OstrelEncode: no subtitles in \"" + f.Path(c.name) + "\"\n"
+                                                    : "OstrelEncode: \"" + f.Path(c.name) + "\"" + c.says;
+        EXPECT_TRUE(run.standardError.starts_with(expected)) << run.standardError;
+        EXPECT_EQ(run.standardOutput.find("-->"), std::string::npos);
+        EXPECT_TRUE(ReadFileText(f.folder.path / c.name) == c.bytes);
+        std::vector<std::string> made;
+        for (const auto& entry : fs::directory_iterator(f.folder.path))
+            if (entry.path().filename() != c.name && entry.path().filename() != "OstrelEncode.ini")
+                made.push_back(entry.path().filename().string());
+        EXPECT_TRUE(made.empty()) << made.front();
+    }
+}
+
+TEST(EncodeProgram, CommentsAndCommandsAloneStillGiveAnEmptySup) {
+    ProgramFolder f;
+    f.Write("setup.txt", ";only settings\nFrameRate=25\nfontname = DejaVu Sans\n");
+    f.Write("frames.sub", "{1}{25}A MicroDVD line is source text\n");
+    const ProgramRun run = f.Run({"setup.txt", "frames.sub"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_TRUE(fs::exists(f.folder.path / "setup.sup"));
+    EXPECT_TRUE(ReadAllBlocks(f.folder.path / "setup.sup").empty());
+    EXPECT_EQ(ReadAllBlocks(f.folder.path / "frames.sup").size(), 1u);
+}
+
+// Settings whose values do not parse are named with their line or profile
+// section, on standard error and in the log; the encoding goes on.
+TEST(EncodeProgram, SettingsThatDoNotParseAreNamedWithTheirLineOrSection) {
+    ProgramFolder f;
+    f.Write("OstrelEncode.ini", "[Default]\nFontName=DejaVu Sans\nFontSize=abc\nPalette=xyz\n[ntsc]\nFrameRate=fast\n");
+    f.Write("movie.txt", ";settings\nFontName=DejaVu Sans\nFontSize=big\nContour\n{1}{2}text\nIndent=-\n");
+    const ProgramRun run = f.Run({"movie.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string profile = "\"" + f.Path("OstrelEncode.ini") + "\" [Default]";
+    const std::string source = "\"" + f.Path("movie.txt") + "\" line ";
+    EXPECT_EQ(run.standardError, "OstrelEncode: " + profile + ": FontSize=abc is not a number\n"
+                                 "OstrelEncode: " + profile + ": Palette=xyz is not a hexadecimal number\n"
+                                 "OstrelEncode: " + source + "3: FontSize=big is not a number\n"
+                                 "OstrelEncode: " + source + "6: Indent=- is not a number\n");
+    const std::string log = ReadFileText(f.folder.path / "movie.log");
+    EXPECT_NE(log.find("  Profile   = \"" + f.Path("OstrelEncode.ini") + "\" [Default]\r\n"
+                       "  Code page = Windows-1250 (FontCharSet 238)\r\n"
+                       "  Font      = DejaVu Sans Book\r\n"
+                       "  note:    " + profile + " - FontSize=abc is not a number\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("  note:    " + source + "3 - FontSize=big is not a number\r\n"), std::string::npos) << log;
+    EXPECT_EQ(ReadAllBlocks(f.folder.path / "movie.sup").size(), 1u);
+
+    const ProgramRun named = f.Run({"-p:NTSC", "movie.txt"});
+    EXPECT_NE(named.standardError.find("\" [NTSC]: FrameRate=fast is not a number\n"), std::string::npos)
+        << named.standardError;
+}
+
+TEST(EncodeProgram, AFontNameThatMatchesNoFontIsNamedWithTheFaceDrawnInstead) {
+    ProgramFolder f;
+    f.Write("OstrelEncode.ini", "[Default]\nFontName=NoSuchFontXYZ\n");
+    f.Write("movie.txt", "{1}{2}text\nfontname=NoSuchFontABC\n{3}{4}more\nFontName=DejaVu Sans\n{5}{6}last\n");
+    const ProgramRun run = f.Run({"movie.txt"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::regex expected(
+        "OstrelEncode: \"[^\"]*OstrelEncode.ini\" \\[Default\\]: FontName=NoSuchFontXYZ matches no font: drawn with .+\n"
+        "OstrelEncode: \"[^\"]*movie.txt\" line 2: FontName=NoSuchFontABC matches no font: drawn with .+\n");
+    EXPECT_TRUE(std::regex_match(run.standardError, expected)) << run.standardError;
+    const std::string log = ReadFileText(f.folder.path / "movie.log");
+    EXPECT_NE(log.find("  note:    \"" + f.Path("movie.txt") + "\" line 2 - FontName=NoSuchFontABC matches no font"),
+              std::string::npos)
+        << log;
+}
+
+TEST(EncodeProgram, AProfileSectionThatDoesNotExistRefusesEveryFileBeforeTouchingIt) {
+    ProgramFolder f;
+    f.Write("OstrelEncode.ini", "[Default]\nFontName=DejaVu Sans\n");
+    f.Write("a.txt", "{1}{2}text\n");
+    f.Write("a.sup", "keep");
+    const ProgramRun run = f.Run({"-p:nosuch", "a.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.standardError.starts_with("OstrelEncode: -p:nosuch: the profile file \"" +
+                                              f.Path("OstrelEncode.ini") + "\" has no section [nosuch]; nothing encoded\n"))
+        << run.standardError;
+    EXPECT_EQ(ReadFileText(f.folder.path / "a.sup"), "keep");
+    EXPECT_FALSE(fs::exists(f.folder.path / "a.log"));
+    EXPECT_EQ(f.Run({"-p:", "a.txt"}).exitStatus, 0);  // an empty name: the built-in values
 }
 
 TEST(EncodeProgram, ProfileSectionsAndFrameRateFallback) {

@@ -41,6 +41,13 @@ struct Outcome {
     std::vector<std::uint16_t> unitSizes;
 };
 
+// The face the built-in font (Arial) is drawn with on this machine, as the head names it.
+std::string DefaultFace() {
+    RenderResources resources = MakeRenderResources();
+    const platform::TextFontFace face = FaceOfFont(&resources, BuiltInSettings().Font);
+    return face.style.empty() ? face.family : face.family + " " + face.style;
+}
+
 // A folder with its own profile location and a source file "movie.txt".
 struct EncoderFolder {
     TempFolder folder;
@@ -50,6 +57,14 @@ struct EncoderFolder {
     fs::path Sup() const { return folder.path / "movie.sup"; }
     fs::path Log() const { return folder.path / "movie.log"; }
     std::string Arrow() const { return Source().string() + " --> " + Sup().string(); }
+    // The head's lines after the start line, for an ASCII source text under
+    // the built-in character set.
+    std::string Head(const std::string& codePage = "Windows-1250 (FontCharSet 238)") const {
+        const fs::path profile = folder.path / "OstrelEncode.ini";
+        return "  Profile   = \"" + profile.string() + "\" " +
+               (fs::exists(profile) ? "[Default]" : "(none: built-in values)") +
+               "\n  Code page = " + codePage + "\n  Font      = " + DefaultFace() + "\n";
+    }
 
     Outcome Encode(const std::string& text, std::vector<std::string> options = {}) const {
         fixture::WriteFileBytes(Source(), std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -92,8 +107,9 @@ std::string Crlf(const std::string& text) {
 }
 
 // The log of a file that starts and finishes, with `middle` between.
-std::string FullLog(const EncoderFolder& f, const std::string& middle) {
-    return Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + middle + "  Encoding finished <time>\n");
+std::string FullLog(const EncoderFolder& f, const std::string& middle,
+                    const std::string& codePage = "Windows-1250 (FontCharSet 238)") {
+    return Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + f.Head(codePage) + middle + "  Encoding finished <time>\n");
 }
 
 // The text block the renderer measures for one line of DejaVu Sans at the
@@ -335,7 +351,7 @@ TEST(EncoderDriver, FrameWithoutASurfaceIsAnUnsupportedGraphicMode) {
     EXPECT_EQ(o.status, FileStatus::Failed);
     EXPECT_TRUE(o.problems.empty());
     EXPECT_EQ(o.output, f.Arrow() + "\n\n  Fatal error - unsupported graphic mode.\n");
-    EXPECT_EQ(o.log, Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + SettingsBlock(20000) +
+    EXPECT_EQ(o.log, Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + f.Head() + SettingsBlock(20000) +
                           "\n  Fatal error - unsupported graphic mode.\n"));
     EXPECT_TRUE(o.blocks.empty());
 }
@@ -394,7 +410,7 @@ TEST(EncoderDriver, MissingBitmapIsFatalAndNeverOk) {
         const std::string problem = "cannot load bitmap \"" + found + "\" named in \"" + f.Source().string() + "\"";
         EXPECT_EQ(o.problems, std::vector<std::string>{problem});
         EXPECT_EQ(o.output, f.Arrow() + "\n" + fatal);
-        EXPECT_TRUE(o.log.starts_with(Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + SettingsBlock(c.path == "gone.bmp" ? 10 : 720) + c.before)))
+        EXPECT_TRUE(o.log.starts_with(Crlf(f.Arrow() + "\n\n  Encoding started  <time>\n" + f.Head() + SettingsBlock(c.path == "gone.bmp" ? 10 : 720) + c.before)))
             << o.log;
         EXPECT_TRUE(o.log.ends_with(Crlf(fatal))) << o.log;
         EXPECT_EQ(o.hasSup, false);
@@ -414,7 +430,7 @@ TEST(EncoderDriver, Utf8SourceWithByteOrderMark) {
     EncoderFolder f;
     const Outcome o = f.Encode("\xEF\xBB\xBF" "FrameW=704\n" + Font + "{1}{2}Gr\xC3\xBC\xC3\x9F" "e\n");
     EXPECT_EQ(o.status, FileStatus::Ok);
-    EXPECT_EQ(o.log, FullLog(f, SettingsBlock(704)));
+    EXPECT_EQ(o.log, FullLog(f, SettingsBlock(704), "UTF-8"));
     ASSERT_EQ(o.blocks.size(), 1u);
     EXPECT_EQ(o.blocks[0].headers[0].rect.right - o.blocks[0].headers[0].rect.left + 1, 704);
 

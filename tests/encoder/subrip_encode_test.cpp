@@ -3,6 +3,7 @@
 // and the same ".sup" as the equivalent source text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -260,6 +261,83 @@ TEST(SubRipEncode, NonUtf8FileIsReadInTheProfilesCodePage) {
     ASSERT_FALSE(utf8.sup.empty());
     EXPECT_TRUE(cp1251.sup == utf8.sup);
     EXPECT_TRUE(wide.sup == utf8.sup);
+}
+
+TEST(SubRipEncode, NonUtf8FileIsReadAsWindows1252UnlessACodePageIsNamed) {
+    SubRipFolder f;
+    f.Profile(Font);  // the built-in character set (238) is no choice of the user's
+    const std::string timing = "00:00:01,000 --> 00:00:02,000\n";
+    const Encoded utf8 = f.Encode("utf8.srt", timing + "Caf\xC3\xA9 na\xC3\xAFve\n");
+    const Encoded cp1252 = f.Encode("cp1252.srt", timing + "Caf\xE9 na\xEFve\n");
+    ASSERT_FALSE(utf8.sup.empty());
+    EXPECT_TRUE(cp1252.sup == utf8.sup);
+
+    // "-charset:" and a FontCharSet the profile gives name another code page.
+    const Encoded czechUtf8 = f.Encode("cz8.srt", timing + "na\xC4\x8Fve\n");  // na\u010Fve
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"charset:1250"}, std::vector<std::string>{"charset:CP1250"},
+          std::vector<std::string>{"charset:windows-1250"}}) {
+        const Encoded named = f.Encode("cz.srt", timing + "na\xEFve\n", options);
+        EXPECT_TRUE(named.sup == czechUtf8.sup) << options[0];
+    }
+    f.Profile(Font + "FontCharSet=238\n");
+    EXPECT_TRUE(f.Encode("cz.srt", timing + "na\xEFve\n").sup == czechUtf8.sup);
+    EXPECT_TRUE(f.Encode("cp1252.srt", timing + "Caf\xE9 na\xEFve\n", {"charset:1252"}).sup == utf8.sup);
+}
+
+TEST(SubRipEncode, TheProgramSaysWhichCodePageItReadAndRefusesAnUnknownOne) {
+    SubRipFolder f;
+    f.Profile(Font);
+    f.Write("movie.srt", "00:00:01,000 --> 00:00:02,000\nCaf\xE9\n");
+    fixture::ProgramRun run = fixture::RunProgram(OSTREL_ENCODE_PROGRAM, {"movie.srt"}, f.folder.path);
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string path = (f.folder.path / "movie.srt").string();
+    EXPECT_EQ(run.standardError, "OstrelEncode: \"" + path +
+                                     "\" is not UTF-8: read as Windows-1252 (say -charset: for another code page)\n");
+    run = fixture::RunProgram(OSTREL_ENCODE_PROGRAM, {"-charset:1251", "movie.srt"}, f.folder.path);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_NE(run.standardError.find("read as Windows-1251"), std::string::npos);
+    fs::remove(f.folder.path / "movie.sup");
+    run = fixture::RunProgram(OSTREL_ENCODE_PROGRAM, {"-charset:klingon", "movie.srt"}, f.folder.path);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.standardError.starts_with("OstrelEncode: -charset:klingon names no code page")) << run.standardError;
+    EXPECT_FALSE(fs::exists(f.folder.path / "movie.sup"));
+}
+
+// Lines the reader cannot place are check errors with their line numbers:
+// nothing is written without -force. Text after a blank line stays in the
+// entry above (as the file's author most likely meant) when it is forced.
+TEST(SubRipEncode, LinesThatBeginNoEntryAreReportedWithTheirLineNumbers) {
+    SubRipFolder f;
+    f.Profile(Font);
+    const std::string text =
+        "1\n00:00:01,000 --> 00:00:02,000\nfine\n\n"
+        "2\n00:00:04,000 -> 00:00:05,000\nshort arrow\n\n"  // line 6
+        "3\n00:00:06,000 --> 00:00:07,000\nalso fine\n\n"
+        "no time line here\n\n"                               // line 13
+        "17\n";                                                // line 15
+    const Encoded e = f.Encode("bad.srt", text);
+    EXPECT_EQ(e.status, FileStatus::Failed);
+    EXPECT_FALSE(e.hasSup);
+    EXPECT_EQ(Problems(e.log),
+              "  error:   line 6 - time line does not parse\n"
+              "  error:   line 13 - text without a time line\n"
+              "  error:   line 15 - number without a time line\n");
+    const Encoded forced = f.Encode("bad.srt", text, {"force"});
+    EXPECT_EQ(forced.blocks.size(), 2u);
+    const Encoded alone = f.Encode("fine.srt", "1\n00:00:01,000 --> 00:00:02,000\nfine\n");
+    ASSERT_GT(forced.sup.size(), alone.sup.size());
+    EXPECT_TRUE(std::equal(alone.sup.begin(), alone.sup.end(), forced.sup.begin()));  // nothing drawn into "fine"
+
+    // Without a log the reports go to standard output, as the other check lines.
+    f.Write("bad.srt", text);
+    const fixture::ProgramRun run = fixture::RunProgram(OSTREL_ENCODE_PROGRAM, {"-nolog", "bad.srt"}, f.folder.path);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.standardOutput.find("  error:   line 6 - time line does not parse\n"
+                                      "  error:   line 13 - text without a time line\n"
+                                      "  error:   line 15 - number without a time line\n"),
+              std::string::npos)
+        << run.standardOutput;
 }
 
 }  // namespace

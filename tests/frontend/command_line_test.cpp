@@ -292,6 +292,17 @@ TEST_F(DriverTest, FailedStopsOnlyItsOwnPatternAndAnyOutcomeNotOkGivesStatusOne)
     }
 }
 
+TEST_F(DriverTest, TheMatchesAFailedFileSkipsAreNamed) {
+    log.failingNames = {"x1.sup"};
+    EXPECT_EQ(Run({"pair/x*.sup"}), 1);
+    EXPECT_EQ(standardError,
+              "OstrelDecode: skipped \"x2.sup\" (the pattern stops at the first file that fails)\n");
+    log = RunLog{};
+    log.failingNames = {"y2.sup"};
+    EXPECT_EQ(Run({"pair/y*.sup"}), 1);
+    EXPECT_EQ(standardError, "");
+}
+
 TEST_F(DriverTest, ProblemsArePrintedWithTheProgramNameInTheirOrder) {
     log.problemNames = {"a.sup", "b.sup"};
     EXPECT_EQ(Run({"*.sup"}), 1);

@@ -140,24 +140,57 @@ TEST(SubRipReader, PlacementOnTop) {
 TEST(SubRipReader, BadEntriesAreNamedByTheirLines) {
     const std::string text =
         "1\n00:00:01,000 --> 00:00:02,000\nfine\n\n"
-        "2\n00:00:03,000 -> 00:00:04,000\nno arrow\n\n"       // line 6: no "-->": not an entry, joins entry 1
+        "2\n00:00:03,000 -> 00:00:04,000\nshort arrow\n\n"    // line 6: a time line that does not parse
         "3\n00:00:05,000 --> 00:0x:06,000\nbad time\n\n"      // line 10
         "4\n00:00:07,000 --> 00:00:08,000\n\n"                // line 14: no text
         "5\n00:00:09,000 --> 00:00:10,000\n<i> </i>\n\n"      // line 17: only tags
         "6\n00:00:11,000 --> 00:00:12,000\nlast\n";
     const std::vector<SubRipItem> items = ParseSubRip(text);
-    ASSERT_EQ(items.size(), 5u);
+    ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0].fault, SubRipFault::None);
-    EXPECT_EQ(items[0].entry.lines.size(), 5u);  // fine, the blank line, and the three lines that are no entry
-    EXPECT_EQ(items[1].fault, SubRipFault::BadTimeLine);
-    EXPECT_EQ(items[1].entry.timingLine, 10);
-    EXPECT_EQ(items[2].fault, SubRipFault::NoText);
-    EXPECT_EQ(items[2].entry.timingLine, 14);
-    EXPECT_EQ(items[3].fault, SubRipFault::NoText);
-    EXPECT_EQ(items[3].entry.timingLine, 17);
-    EXPECT_EQ(items[4].fault, SubRipFault::None);
-    EXPECT_EQ(PlainText(items[4].entry.lines[0]), "last");
+    EXPECT_EQ(items[0].entry.lines.size(), 1u);  // nothing of the bad entry below is drawn into it
+    const struct {
+        SubRipFault fault;
+        int line;
+    } faults[] = {{SubRipFault::BadTimeLine, 6},
+                  {SubRipFault::BadTimeLine, 10},
+                  {SubRipFault::NoText, 14},
+                  {SubRipFault::NoText, 17}};
+    for (std::size_t i = 0; i < std::size(faults); ++i) {
+        EXPECT_EQ(items[i + 1].fault, faults[i].fault) << i;
+        EXPECT_EQ(items[i + 1].entry.timingLine, faults[i].line) << i;
+    }
+    EXPECT_EQ(items[5].fault, SubRipFault::None);
+    EXPECT_EQ(PlainText(items[5].entry.lines[0]), "last");
     EXPECT_EQ(SubRipFaultText(SubRipFault::BadTimeLine), "time line does not parse");
+}
+
+TEST(SubRipReader, LinesThatBeginNoEntryAreNotedWithTheirLines) {
+    const std::string text =
+        "1\n00:00:01,000 --> 00:00:02,000\nfine\n\n"
+        "text with no time line\nand its second line\n\n"    // line 5: kept in entry 1, noted
+        "2\n00:00:03,000 --> 00:00:04,000\nsecond\n\n"      // line 9
+        "7\n\n"                                                // line 12: a number and no time line
+        "00:00:05,000 -> 00:00:06,000\nno number, short arrow\n"  // line 14
+        "\n\nstray at the end\n";                               // line 18: noted with the bad entry
+    const std::vector<SubRipItem> items = ParseSubRip(text);
+    const struct {
+        SubRipFault fault;
+        int line;
+        std::vector<std::int32_t> joined;
+    } expected[] = {{SubRipFault::None, 2, {5}},
+                    {SubRipFault::None, 9, {}},
+                    {SubRipFault::StrayNumber, 12, {}},
+                    {SubRipFault::BadTimeLine, 14, {18}}};
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(items[i].fault, expected[i].fault) << i;
+        EXPECT_EQ(items[i].entry.timingLine, expected[i].line) << i;
+        EXPECT_EQ(items[i].joinedText, expected[i].joined) << i;
+    }
+    EXPECT_EQ(items[0].entry.lines.size(), 4u);  // fine, the blank line, and the two lines after it
+    EXPECT_EQ(items[1].entry.lines.size(), 1u);
+    EXPECT_EQ(SubRipFaultText(SubRipFault::StrayNumber), "number without a time line");
 }
 
 TEST(SubRipReader, EntryOfTenMegabytesIsRefusedAndTheRestRead) {
