@@ -3,9 +3,9 @@
 // set left-aligned in a 25-character field by the description format.
 #include "encoder/help_text.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <vector>
+
+#include "frontend/path_text.h"
 
 
 namespace ostrel {
@@ -102,22 +102,6 @@ constexpr std::size_t ColumnRoom = 64;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-// Appends the formatted text to `text`.
-__attribute__((format(printf, 2, 3))) void AppendFormatted(std::string* text, const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::va_list measuring;
-    va_copy(measuring, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
-    if (length > 0) {
-        std::vector<char> formatted(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(formatted.data(), formatted.size(), format, arguments);
-        text->append(formatted.data(), static_cast<std::size_t>(length));
-    }
-    va_end(arguments);
-}
-
 void AppendCommandHelp(std::string* text, const CommandHelp& entry) {
     char column[ColumnRoom] = "";
     if (entry.key != nullptr) std::snprintf(column, sizeof column, entry.columnFormat, entry.key);

@@ -2,7 +2,9 @@
 // blank trimming and rounded integer division.
 #include "frontend/path_text.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -57,6 +59,27 @@ std::int32_t RoundDiv(std::int32_t a, std::int32_t b) {
     const std::int64_t numerator = 2 * static_cast<std::int64_t>(a) + b;
     const std::int64_t denominator = 2 * static_cast<std::int64_t>(b);
     return static_cast<std::int32_t>(numerator / denominator);
+}
+
+bool AppendFormattedV(std::string* text, const char* format, std::va_list arguments) {
+    if (format == nullptr) return false;
+    std::va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    if (length < 0) return false;
+    std::vector<char> formatted(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(formatted.data(), formatted.size(), format, arguments);
+    text->append(formatted.data(), static_cast<std::size_t>(length));
+    return true;
+}
+
+bool AppendFormatted(std::string* text, const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    const bool applied = AppendFormattedV(text, format, arguments);
+    va_end(arguments);
+    return applied;
 }
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 // Small path and text helpers that the programs of the suite share.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -22,5 +23,10 @@ int IsBlank(unsigned char byte);
 
 // (2a + b) / (2b), truncated toward zero: a / b rounded for a >= 0, b > 0.
 std::int32_t RoundDiv(std::int32_t a, std::int32_t b);
+
+// Appends printf-style formatted text to `text`. False when the format
+// cannot be applied (nothing is appended then).
+bool AppendFormattedV(std::string* text, const char* format, std::va_list arguments);
+__attribute__((format(printf, 2, 3))) bool AppendFormatted(std::string* text, const char* format, ...);
 
 }  // namespace ostrel

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "frontend/path_text.h"
+
 namespace ostrel {
 namespace {
 
@@ -34,21 +36,16 @@ bool CreateTextOutput(TextOutputFile* file, const char* path) {
 
 void TextPrintf(TextOutputFile* file, const char* format, ...) {
     if (!IsOpen(file) || format == nullptr) return;
+    std::string text;
     std::va_list arguments;
     va_start(arguments, format);
-    std::va_list measuring;
-    va_copy(measuring, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
-    if (length < 0) {
+    const bool applied = AppendFormattedV(&text, format, arguments);
+    va_end(arguments);
+    if (!applied) {
         file->failed = true;
-        va_end(arguments);
         return;
     }
-    std::vector<char> text(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, arguments);
-    va_end(arguments);
-    TextWrite(file, std::string(text.data(), static_cast<std::size_t>(length)));
+    TextWrite(file, text);
 }
 
 void TextWrite(TextOutputFile* file, const std::string& text) {
