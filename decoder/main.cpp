@@ -3,6 +3,7 @@
 #include "decoder/text_export.h"
 #include "frontend/command_line.h"
 #include "reader/program_texts.h"
+#include "reader/reader_options.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         .help = Help,
         .version = ostrel::ReaderVersion(),
         .fileHandler = ostrel::DecodeToText,
+        .options = ostrel::ReaderOptions(),
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

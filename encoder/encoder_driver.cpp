@@ -484,6 +484,14 @@ void NoteNothingWritten(EncoderRun* run) {
 
 }  // namespace
 
+std::vector<OptionSpec> EncoderOptions() {
+    return {
+        {"h", false, nullptr},     {"help", false, nullptr},  {"version", false, nullptr},
+        {"nolog", false, nullptr}, {"force", false, nullptr}, {"p", true, nullptr},
+        {"pixel", false, nullptr}, {"charset", true, nullptr},
+    };
+}
+
 FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
     EncoderRun run;
     run.options = &options;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "frontend/command_line.h"
 
@@ -21,6 +22,10 @@ constexpr std::uint32_t PlayerUnitLimit = 53220;
 // encoding failed (the error flag); a source that cannot be opened, a bitmap
 // that cannot be loaded or a ".sup" that cannot be written is a Problem, so
 // that the other files still go on.
+// The options OstrelEncode takes ("-p:" names a profile section, which the
+// handler checks against the profile file; "-charset:" a code page).
+std::vector<OptionSpec> EncoderOptions();
+
 FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* fileName);
 
 }  // namespace ostrel

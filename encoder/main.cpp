@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         .help = ostrel::EncoderHelp(),
         .version = ostrel::EncoderVersion(),
         .fileHandler = ostrel::EncodeSourceFile,
+        .options = ostrel::EncoderOptions(),
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

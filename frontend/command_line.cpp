@@ -9,6 +9,7 @@
 
 #include "frontend/path_text.h"
 #include "platform/file_search.h"
+#include "platform/file_system.h"
 
 namespace ostrel {
 namespace {
@@ -20,6 +21,7 @@ constexpr std::size_t DoubleDashLength = 2;
 constexpr const char* FallbackProgramName = "Ostrel";
 constexpr int SuccessStatus = 0;
 constexpr int FailureStatus = 1;
+constexpr char ValueMark = ':';
 
 bool BeginsWithMark(const char* text) {
     return text != nullptr && (text[0] == DashMark || text[0] == SlashMark);
@@ -90,6 +92,40 @@ void PrintSkippedMatches(const std::string& programName, const std::vector<platf
     PrintProblem(programName, "skipped " + names + " (the pattern stops at the first file that fails)");
 }
 
+// Checks every option argument against the program's table; prints the
+// first refusal and the usage on standard error. True when all pass.
+bool OptionsAreKnown(int argc, char** argv, const Program& program, const std::string& programName) {
+    if (program.options.empty()) return true;
+    for (int i = 1; i < argc; ++i) {
+        if (!IsOptionArgument(argv[i])) continue;
+        const std::string problem = OptionArgumentProblem(argv[i], program.options);
+        if (problem.empty()) continue;
+        PrintProblem(programName, problem);
+        std::fwrite(program.usage.data(), 1, program.usage.size(), stderr);
+        return false;
+    }
+    return true;
+}
+
+bool AsksForScreen(const OptionList& options) {
+    return HasOption(&options, "h") || HasOption(&options, "help") || HasOption(&options, "version");
+}
+
+bool HasFilePattern(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (IsFilePattern(argv[i])) return true;
+    }
+    return false;
+}
+
+// What keeps a named path from being read as a file: a folder, a device, a
+// pipe. Empty for anything else (a file, a pattern, a missing name).
+std::string PathKindProblem(const std::string& path) {
+    if (platform::IsFolder(path)) return "\"" + path + "\" is a folder, not a subtitle file";
+    if (platform::IsDeviceOrPipe(path)) return "\"" + path + "\" is not a regular file";
+    return {};
+}
+
 // Hands every match of one pattern to the handler until one fails, printing
 // the problems each reports. Returns false when the pattern matched nothing;
 // `allOk` turns false with the first outcome that is not Ok.
@@ -98,7 +134,13 @@ bool ExpandPattern(const char* pattern, const OptionList& options, const Program
     const std::vector<platform::FoundFile> matches = platform::FindMatchingFiles(pattern);
     for (std::size_t i = 0; i < matches.size(); ++i) {
         if (program.fileHandler == nullptr) break;
-        const FileOutcome outcome = program.fileHandler(options, matches[i].fullPath.c_str(), matches[i].name.c_str());
+        const platform::FoundFile& match = matches[i];
+        if (platform::IsDeviceOrPipe(match.fullPath)) {
+            PrintProblem(programName, "\"" + match.fullPath + "\" is not a regular file");
+            *allOk = false;
+            continue;
+        }
+        const FileOutcome outcome = program.fileHandler(options, match.fullPath.c_str(), match.name.c_str());
         for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
         if (outcome.status != FileStatus::Ok) *allOk = false;
         if (outcome.status == FileStatus::Failed) {
@@ -141,18 +183,50 @@ int RunCommandLine(int argc, char** argv, const Program& program) {
         PrintScreen(program.usage);
         return SuccessStatus;
     }
+    const std::string programName = ProgramName(argc, argv, program);
+    if (!OptionsAreKnown(argc, argv, program, programName)) return FailureStatus;
     const OptionList options = BuildOptionList(argc, argv);
     PrintHelpAndVersion(options, program);
-    const std::string programName = ProgramName(argc, argv, program);
+    if (!HasFilePattern(argc, argv)) {
+        // A lone "-" alone is no request for work.
+        if (AsksForScreen(options) || options.entries.empty()) return SuccessStatus;
+        PrintProblem(programName, "no input file given");
+        return FailureStatus;
+    }
     bool allOk = true;
     for (int i = 1; i < argc; ++i) {
         if (!IsFilePattern(argv[i])) continue;
+        const std::string kindProblem = PathKindProblem(argv[i]);
+        if (!kindProblem.empty()) {
+            PrintProblem(programName, kindProblem);
+            allOk = false;
+            continue;
+        }
         if (!ExpandPattern(argv[i], options, program, programName, &allOk)) {
             PrintProblem(programName, std::string("no file matches \"") + argv[i] + "\"");
             allOk = false;
         }
     }
     return allOk ? SuccessStatus : FailureStatus;
+}
+
+std::string OptionArgumentProblem(const char* argument, const std::vector<OptionSpec>& options) {
+    const std::string entry = OptionEntry(argument);
+    for (const OptionSpec& spec : options) {
+        if (spec.name == nullptr) continue;
+        const std::size_t length = std::strlen(spec.name);
+        if (!BeginsWithIgnoringCase(entry, spec.name, length)) continue;
+        if (!spec.takesValue) {
+            if (entry.size() == length) return {};
+            continue;
+        }
+        if (entry.size() <= length || entry[length] != ValueMark) continue;
+        if (spec.check == nullptr) return {};
+        const std::string problem = spec.check(entry.substr(length + 1));
+        if (problem.empty()) return {};
+        return std::string("bad value in \"") + argument + "\": " + problem;
+    }
+    return std::string("unknown option \"") + argument + "\"";
 }
 
 void NoteProblem(FileOutcome* outcome, std::string problem) {

@@ -36,10 +36,25 @@ void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& 
 // A program's work on one file: options, the file's absolute path, its bare name.
 using FileHandler = FileOutcome (*)(const OptionList& options, const char* fullPath, const char* fileName);
 
+// A check of an option's value: empty when the value is usable, else what is
+// wrong with it ("takes a frame rate above 0 ...").
+using OptionValueCheck = std::string (*)(const std::string& value);
+
+// One option a program takes: its name without "-" (compared without regard
+// to ASCII case), whether a value follows it after a colon ("fr" stands for
+// "-fr:N"), and the check of that value, if any.
+struct OptionSpec {
+    const char* name = nullptr;
+    bool takesValue = false;
+    OptionValueCheck check = nullptr;
+};
+
 // One program of the suite: what differs from the others. The driver prints
 // the banner first on every run; the usage alone when there are no
 // arguments; the usage and then the help for "h" or "help"; the version for
-// "version" (after the help when both are asked for).
+// "version" (after the help when both are asked for). When the program
+// names its options, every option argument is checked against them before
+// anything else is done: an unknown option or a refused value ends the run.
 struct Program {
     const char* name = nullptr;  // how messages name it; when null, the name it was started by
     std::string banner;          // its name line, one more line, an empty line
@@ -47,12 +62,20 @@ struct Program {
     std::string help;            // what the help screen adds after the usage
     std::string version;
     FileHandler fileHandler = nullptr;
+    std::vector<OptionSpec> options;  // empty: options are not checked
 };
+
+// What is wrong with one option argument as `options` see it: empty when it
+// is known and its value usable, else `unknown option "-x"` or
+// `bad value in "-fr:abc": <check's text>`.
+std::string OptionArgumentProblem(const char* argument, const std::vector<OptionSpec>& options);
 
 // Runs one program: banner, usage when there are no arguments, options,
 // help and version, then the handler for every matching file. Returns the
-// exit status: 1 when a handler's outcome was not Ok or a file pattern
-// matched nothing, else 0.
+// exit status: 1 when an option is refused, when there are options but no
+// file pattern (and no help or version), when a handler's outcome was not Ok
+// or a file pattern matched nothing, named a folder or something that is not
+// a regular file; else 0.
 int RunCommandLine(int argc, char** argv, const Program& program);
 
 // Builds the OptionList from the arguments (argv[0] is skipped).

@@ -3,6 +3,7 @@
 #include "frontend/command_line.h"
 #include "htmlview/html_report.h"
 #include "reader/program_texts.h"
+#include "reader/reader_options.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         .help = Help,
         .version = ostrel::ReaderVersion(),
         .fileHandler = ostrel::WriteHtmlReport,
+        .options = ostrel::ReaderOptions(),
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
         .help = Help,
         .version = std::string(ostrel::ContactLines) + "Text engine: " + ostrel::platform::OcrEngineVersion() + "\n\n",
         .fileHandler = ostrel::ocr::RecogniseFile,
+        .options = ostrel::ocr::OcrOptions(),
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -25,6 +25,59 @@ bool ReadThreadCount(const OptionList& options, int* threads) {
     return true;
 }
 
+namespace {
+
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// One engine code: three lowercase letters, then "_" parts of lowercase
+// letters or digits.
+bool IsEngineCode(const std::string& code) {
+    if (code.size() < 3 || !IsLower(code[0]) || !IsLower(code[1]) || !IsLower(code[2])) return false;
+    if (code.size() == 3) return true;
+    if (code[3] != '_') return false;
+    bool partEmpty = true;
+    for (std::size_t i = 4; i < code.size(); ++i) {
+        if (code[i] == '_') {
+            if (partEmpty) return false;
+            partEmpty = true;
+        } else if (IsLower(code[i]) || (code[i] >= '0' && code[i] <= '9')) {
+            partEmpty = false;
+        } else {
+            return false;
+        }
+    }
+    return !partEmpty;
+}
+
+}  // namespace
+
+std::string ThreadCountProblem(const std::string& value) {
+    OptionList options;
+    options.entries.push_back("j:" + value);
+    int threads = 0;
+    if (ReadThreadCount(options, &threads)) return {};
+    return "-j: takes a number of threads from 1 to " + std::to_string(MaxThreads);
+}
+
+std::string LanguageCodesProblem(const std::string& value) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t plus = value.find('+', start);
+        const std::string code = value.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        if (!IsEngineCode(code)) return "-lang: takes the engine's language codes (eng, deu, eng+fra ...)";
+        if (plus == std::string::npos) return {};
+        start = plus + 1;
+    }
+}
+
+std::vector<OptionSpec> OcrOptions() {
+    return {
+        {"h", false, nullptr},          {"help", false, nullptr},
+        {"version", false, nullptr},    {"review", false, nullptr},
+        {"lang", true, LanguageCodesProblem}, {"j", true, ThreadCountProblem},
+    };
+}
+
 FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
     FileOutcome outcome;
     const std::string inputPath = fullPath != nullptr ? fullPath : "";

@@ -2,6 +2,9 @@
 // each input to the pipeline (ocr_pipeline.h), and the program's texts.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "frontend/command_line.h"
 
 namespace ostrel::ocr {
@@ -16,5 +19,14 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
 // False when the value is not a whole number from 1 to MaxThreads.
 bool ReadThreadCount(const OptionList& options, int* threads);
 constexpr int MaxThreads = 256;
+
+// Checks of the option values as the driver makes them: empty when usable,
+// else what is wrong. "lang:" takes the engine's codes, three lowercase
+// letters with an optional "_suffix" (chi_sim), joined by "+".
+std::string ThreadCountProblem(const std::string& value);
+std::string LanguageCodesProblem(const std::string& value);
+
+// The options OstrelOCR takes.
+std::vector<OptionSpec> OcrOptions();
 
 }  // namespace ostrel::ocr

@@ -3,6 +3,7 @@
 #include "frontend/command_line.h"
 #include "reader/program_texts.h"
 #include "vobsub/vobsub_convert.h"
+#include "vobsub/vobsub_options.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         .help = Help,
         .version = ostrel::ReaderVersion(),
         .fileHandler = ostrel::ConvertVobSub,
+        .options = ostrel::VobSubOptions(),
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -58,6 +58,36 @@ const VobSubPalette DefaultVobSubPalette = {
     0x000000, 0x000000, 0x808080, 0xffffff, 0x000000, 0x000000, 0x808080, 0xffffff,
 };
 
+std::string LanguageValueProblem(const std::string& value) {
+    const auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (value.size() == 2 && isLower(value[0]) && isLower(value[1])) return {};
+    return "-lang: wants a two-letter language code (en, de, fr ...)";
+}
+
+std::string PaletteValueProblem(const std::string& value) {
+    VobSubPalette palette{};
+    if (ParseVobSubPalette(value, &palette) || ReadPaletteFile(value, &palette)) return {};
+    return "-palette: wants 16 RRGGBB values separated by commas, or a file holding them";
+}
+
+std::string SizeValueProblem(const std::string& value) {
+    int width = 0;
+    int height = 0;
+    if (ReadSize(value, &width, &height)) return {};
+    return "-size: wants the frame size as WxH (at most 4096x4096)";
+}
+
+std::vector<OptionSpec> VobSubOptions() {
+    return {
+        {"h", false, nullptr},
+        {"help", false, nullptr},
+        {"version", false, nullptr},
+        {"lang", true, LanguageValueProblem},
+        {"palette", true, PaletteValueProblem},
+        {"size", true, SizeValueProblem},
+    };
+}
+
 bool ReadIndexOptions(const OptionList& options, IndexOptions* settings, std::string* problem) {
     *settings = IndexOptions{};
     std::string value;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frontend/command_line.h"
 #include "supkit/vobsub_index.h"
@@ -30,6 +31,16 @@ struct IndexOptions {
 
 // True for a language id of 1 to 32 letters, digits, "-" or "_".
 bool IsUsableLanguage(const std::string& language);
+
+// Checks of the option values as the driver makes them, before any file is
+// read: empty when usable, else what is wrong. "lang:" takes a two-letter
+// code (en, de ...), as players look streams up by.
+std::string LanguageValueProblem(const std::string& value);
+std::string PaletteValueProblem(const std::string& value);
+std::string SizeValueProblem(const std::string& value);
+
+// The options OstrelVobSub takes.
+std::vector<OptionSpec> VobSubOptions();
 
 // Reads "lang:", "palette:" (16 RRGGBB values separated by commas, or the
 // name of a file that holds them, "palette:" before them allowed) and

@@ -114,7 +114,7 @@ TEST(DecodeProgram, PatternThatMatchesNothingGivesStatusOneAndTheOthersAreStillD
         {{"movie.sup"}, 0, ""},
         {{"nothere.sup"}, 1, "OstrelDecode: no file matches \"nothere.sup\"\n"},
         {{"n*.sup", "movie.sup"}, 1, "OstrelDecode: no file matches \"n*.sup\"\n"},
-        {{"movie.sup", "folder.sup"}, 1, "OstrelDecode: no file matches \"folder.sup\"\n"},
+        {{"movie.sup", "folder.sup"}, 1, "OstrelDecode: \"folder.sup\" is a folder, not a subtitle file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());

@@ -208,7 +208,6 @@ TEST_F(DriverTest, OptionsChooseTheScreensAndNoHandlerRuns) {
         std::vector<std::string> options;
         const char* screens;
     } cases[] = {
-        {{"-force"}, "banner\n"},
         {{"-help"}, "banner\nusage\nhelp\n"},
         {{"--help"}, "banner\nusage\nhelp\n"},
         {{"/H"}, "banner\nusage\nhelp\n"},
@@ -321,7 +320,44 @@ TEST_F(DriverTest, PatternWithoutFilesWarnsGivesStatusOneAndTheOthersGoOn) {
     EXPECT_EQ(log.names, (std::vector<std::string>{"a.sup", "b.sup"}));
     EXPECT_EQ(standardError,
               "OstrelDecode: no file matches \"none*.sup\"\n"
-              "OstrelDecode: no file matches \"c.sup\"\n");
+              "OstrelDecode: \"c.sup\" is a folder, not a subtitle file\n");
+}
+
+TEST_F(DriverTest, OptionsWithoutAFileAreAProblem) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-force"}, {"-force", "-"}}) {
+        EXPECT_EQ(Run(arguments), 1);
+        EXPECT_EQ(log.screens, "banner\n");
+        EXPECT_EQ(standardError, "OstrelDecode: no input file given\n");
+        EXPECT_TRUE(log.names.empty());
+    }
+}
+
+std::string RefuseOdd(const std::string& value) {
+    return value.size() % 2 == 0 ? std::string() : "odd length";
+}
+
+TEST(OptionArgumentProblem, KnownNamesAndCheckedValues) {
+    const std::vector<OptionSpec> table = {{"help", false, nullptr}, {"fr", true, RefuseOdd}, {"x", true, nullptr}};
+    const struct {
+        const char* argument;
+        const char* problem;
+    } cases[] = {
+        {"-help", ""},
+        {"--HELP", ""},
+        {"/Help", ""},
+        {"-fr:25", ""},
+        {"-FR:ab", ""},
+        {"-x:", ""},
+        {"-x:anything", ""},
+        {"-helpx", "unknown option \"-helpx\""},
+        {"-h", "unknown option \"-h\""},
+        {"-fr", "unknown option \"-fr\""},
+        {"-frx:25", "unknown option \"-frx:25\""},
+        {"-fr:abc", "bad value in \"-fr:abc\": odd length"},
+        {"-fr:", ""},
+        {"-help:", "unknown option \"-help:\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OptionArgumentProblem(c.argument, table), c.problem) << c.argument;
 }
 
 TEST(FileOutcomeTest, ProblemsRaiseTheStatusToProblemButNeverLowerIt) {

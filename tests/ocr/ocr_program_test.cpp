@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ocr_runs.h"
+#include "platform/ocr_engine.h"
 #include "supkit/block_writer.h"
 #include "supkit/control_header_builder.h"
 #include "supkit/data_file.h"
@@ -264,6 +265,13 @@ TEST(OcrProgram, MissingLanguageDataNamesTheDebianPackage) {
         {{"-lang:eng+chi_sim", "movie.sup"}, "install the Debian package tesseract-ocr-chi-sim"},
         {{"-lang:", "movie.sup"}, "-lang: takes the engine's language codes"},
     };
+    // A data folder of the English data alone, whatever else the machine has.
+    const fs::path englishOnly = f.folder.path / "english";
+    fs::create_directories(englishOnly);
+    fs::create_symlink(fs::path(platform::OcrDataFolder()) / "eng.traineddata", englishOnly / "eng.traineddata");
+    const char* saved = std::getenv("TESSDATA_PREFIX");
+    const std::string kept = saved != nullptr ? saved : "";
+    setenv("TESSDATA_PREFIX", englishOnly.c_str(), 1);
     for (const Missing& missing : cases) {
         const ProgramRun run = RunOcr(f.folder.path, missing.arguments);
         EXPECT_EQ(run.exitStatus, 1) << missing.arguments[0];
@@ -272,8 +280,6 @@ TEST(OcrProgram, MissingLanguageDataNamesTheDebianPackage) {
     }
     // The English data itself missing (an empty data folder).
     fs::create_directories(f.folder.path / "tessdata");
-    const char* saved = std::getenv("TESSDATA_PREFIX");
-    const std::string kept = saved != nullptr ? saved : "";
     setenv("TESSDATA_PREFIX", (f.folder.path / "tessdata").c_str(), 1);
     const ProgramRun run = RunOcr(f.folder.path, {"movie.sup"});
     if (saved != nullptr) setenv("TESSDATA_PREFIX", kept.c_str(), 1); else unsetenv("TESSDATA_PREFIX");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reader/subtitle_input.h"
@@ -214,8 +215,11 @@ TEST(RealClients, VobSubFromFfmpegsEncoderReadsExactly) {
         const std::int64_t difference = std::int64_t{other.units[i].startTime} - original.units[i].startTime;
         EXPECT_LE(std::abs(difference), OneMillisecond) << "unit " << i;
     }
-    for (const char* program : {OSTREL_VOBSUB_PROGRAM, OSTREL_DECODE_PROGRAM}) {
-        const ProgramRun run = RunProgram(program, {"-bitmap", "other.idx"}, folder.path);
+    // OstrelVobSub takes no -bitmap: it would refuse it.
+    const std::pair<const char*, std::vector<std::string>> runs[] = {
+        {OSTREL_VOBSUB_PROGRAM, {"other.idx"}}, {OSTREL_DECODE_PROGRAM, {"-bitmap", "other.idx"}}};
+    for (const auto& [program, arguments] : runs) {
+        const ProgramRun run = RunProgram(program, arguments, folder.path);
         EXPECT_EQ(run.exitStatus, 0) << program << ": " << run.standardError;
         EXPECT_EQ(run.standardError, "");
     }

@@ -1,0 +1,30 @@
+// The options of the programs that read sub-picture streams into text or
+// HTML, and the check of a frame rate value.
+#include "reader/reader_options.h"
+
+#include <cstdlib>
+
+#include "supkit/frame_time.h"
+
+namespace ostrel {
+
+std::string FrameRateValueProblem(const std::string& value) {
+    const char* text = value.c_str();
+    char* end = nullptr;
+    const double rate = value.empty() ? 0 : std::strtod(text, &end);
+    if (value.empty() || end == text || *end != '\0') return "not a number of frames per second (25, 29.97 ...)";
+    if (!IsUsableFrameRate(rate)) {
+        return "a frame rate must be above 0 and at most " + std::to_string(static_cast<long>(MaxFrameRate));
+    }
+    return {};
+}
+
+std::vector<OptionSpec> ReaderOptions() {
+    return {
+        {"h", false, nullptr},    {"help", false, nullptr}, {"version", false, nullptr},
+        {"bitmap", false, nullptr}, {"fr", true, FrameRateValueProblem}, {"pal", false, nullptr},
+        {"ntsc", false, nullptr},
+    };
+}
+
+}  // namespace ostrel

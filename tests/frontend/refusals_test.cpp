@@ -1,0 +1,108 @@
+// The real programs refuse what they cannot do before touching any file: an
+// unknown option, a refused option value, options without a file, a folder
+// or a device where a file belongs. Each case: exit status 1, the message on
+// standard error, and the folder exactly as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fixture;
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        contents[name] = entry.is_regular_file() ? ReadFileText(entry.path()) : "<folder>";
+    }
+    return contents;
+}
+
+struct Refusal {
+    const char* program;
+    const char* path;
+    std::vector<std::string> arguments;
+    const char* message;  // the first line on standard error, without "<program>: "
+    bool usageFollows;    // the usage text comes after the message
+};
+
+const std::vector<Refusal>& Refusals() {
+    static const std::vector<Refusal> cases = {
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-bogus", "movie.sup"}, "unknown option \"-bogus\"", true},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-q", "movie.sup"}, "unknown option \"-q\"", true},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-?", "movie.sup"}, "unknown option \"-?\"", true},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-o", "out.srt", "movie.sup"}, "unknown option \"-o\"", true},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"movie.sup", "-fr:abc"},
+         "bad value in \"-fr:abc\": not a number of frames per second (25, 29.97 ...)", true},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-fr:0", "movie.sup"},
+         "bad value in \"-fr:0\": a frame rate must be above 0 and at most 90000", true},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-fr:-25", "movie.sup"},
+         "bad value in \"-fr:-25\": a frame rate must be above 0 and at most 90000", true},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-fr:90001", "movie.sup"},
+         "bad value in \"-fr:90001\": a frame rate must be above 0 and at most 90000", true},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-fr", "movie.sup"}, "unknown option \"-fr\"", true},
+        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"-x", "movie.sup"}, "unknown option \"-x\"", true},
+        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"-fr:nan", "movie.sup"},
+         "bad value in \"-fr:nan\": a frame rate must be above 0 and at most 90000", true},
+        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-lang", "movie.sup"}, "unknown option \"-lang\"", true},
+        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-lang:english", "movie.sup"},
+         "bad value in \"-lang:english\": -lang: wants a two-letter language code (en, de, fr ...)", true},
+        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-size:720", "movie.sup"},
+         "bad value in \"-size:720\": -size: wants the frame size as WxH (at most 4096x4096)", true},
+        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-bitmap", "movie.sup"}, "unknown option \"-bitmap\"", true},
+        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-j:0", "movie.sup"},
+         "bad value in \"-j:0\": -j: takes a number of threads from 1 to 256", true},
+        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-lang:english", "movie.sup"},
+         "bad value in \"-lang:english\": -lang: takes the engine's language codes (eng, deu, eng+fra ...)", true},
+        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-lang:eng+", "movie.sup"},
+         "bad value in \"-lang:eng+\": -lang: takes the engine's language codes (eng, deu, eng+fra ...)", true},
+        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-review"}, "no input file given", false},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-bitmap"}, "no input file given", false},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"adir"}, "\"adir\" is a folder, not a subtitle file", false},
+        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"/dev/null"}, "\"/dev/null\" is not a regular file", false},
+        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"/dev/stdin"}, "\"/dev/stdin\" is not a regular file", false},
+        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"adir"}, "\"adir\" is a folder, not a subtitle file", false},
+    };
+    return cases;
+}
+
+TEST(Refusals, ExitOneWithTheMessageAndNothingTouched) {
+    for (const Refusal& c : Refusals()) {
+        TempFolder folder;
+        WriteFileBytes(folder.path / "movie.sup", {'S', 'P', 0, 0});
+        fs::create_directory(folder.path / "adir");
+        const std::map<std::string, std::string> before = FolderContents(folder.path);
+        const ProgramRun run = RunProgram(c.path, c.arguments, folder.path);
+        const std::string label = std::string(c.program) + " " + c.arguments[0];
+        EXPECT_EQ(run.exitStatus, 1) << label;
+        const std::string expected = std::string(c.program) + ": " + c.message + "\n";
+        EXPECT_EQ(run.standardError.substr(0, expected.size()), expected) << label;
+        if (c.usageFollows) {
+            EXPECT_NE(run.standardError.find("Usage:  " + std::string(c.program)), std::string::npos) << label;
+        }
+        EXPECT_EQ(FolderContents(folder.path), before) << label;
+    }
+}
+
+TEST(Refusals, HelpAloneAndPlainRunStayQuietAndSucceed) {
+    TempFolder folder;
+    for (const char* path : {OSTREL_DECODE_PROGRAM, OSTREL_VOBSUB_PROGRAM, OSTREL_OCR_PROGRAM}) {
+        for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"-help"}, {"-version"}}) {
+            const ProgramRun run = RunProgram(path, arguments, folder.path);
+            EXPECT_EQ(run.exitStatus, 0) << path;
+            EXPECT_EQ(run.standardError, "") << path;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
