@@ -4,20 +4,94 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace ostrel::ocr {
 namespace {
 
-constexpr std::uint8_t Paper = 255;
-constexpr std::uint8_t Ink = 0;
+constexpr int Paper = 255;
+// A line with fewer gaps between its letters is left as it is: its usual
+// gap could be a space.
+constexpr std::size_t MinGapsToTighten = 4;
+
+// How much of the point (x, y) is ink, from 0 to 1: the mask's pixels are
+// points at their centres, and between them the ink is interpolated along
+// both axes. Pixels outside `box` count as paper.
+double InkAt(const InkMask& mask, const PixelBox& box, double x, double y) {
+    const double fx = x - 0.5;
+    const double fy = y - 0.5;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    const double wx = fx - x0;
+    const double wy = fy - y0;
+    const auto at = [&](int px, int py) -> double {
+        return px >= box.left && px < box.right && py >= box.top && py < box.bottom && mask.At(px, py) ? 1.0 : 0.0;
+    };
+    const double upper = at(x0, y0) * (1 - wx) + at(x0 + 1, y0) * wx;
+    const double lower = at(x0, y0 + 1) * (1 - wx) + at(x0 + 1, y0 + 1) * wx;
+    return upper * (1 - wy) + lower * wy;
+}
+
+// The runs of paper columns between inked columns of `picture`, as
+// [first, end) pairs.
+std::vector<std::pair<int, int>> ColumnGaps(const platform::GreyPicture& picture) {
+    std::vector<bool> inked(static_cast<std::size_t>(picture.width), false);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        for (int x = 0; x < picture.width; ++x) {
+            if (row[x] < Paper) inked[static_cast<std::size_t>(x)] = true;
+        }
+    }
+    std::vector<std::pair<int, int>> gaps;
+    int lastInk = -1;
+    for (int x = 0; x < picture.width; ++x) {
+        if (!inked[static_cast<std::size_t>(x)]) continue;
+        if (lastInk >= 0 && x > lastInk + 1) gaps.emplace_back(lastInk + 1, x);
+        lastInk = x;
+    }
+    return gaps;
+}
 
 }  // namespace
+
+void TightenSpacing(platform::GreyPicture* picture, int textHeight) {
+    // The usual gap (the median) is one between letters; each gap loses what
+    // the usual one has too much, down to the wanted width, so that spaces
+    // keep their lead over the gaps between letters.
+    const std::vector<std::pair<int, int>> gaps = ColumnGaps(*picture);
+    if (gaps.size() < MinGapsToTighten) return;
+    std::vector<int> widths;
+    for (const auto& gap : gaps) widths.push_back(gap.second - gap.first);
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+    const int usual = widths[widths.size() / 2];
+    const int wanted = std::max(1, static_cast<int>(std::lround(LetterGapShare * textHeight)));
+    const int excess = usual - wanted;
+    if (excess <= 0) return;
+    std::vector<bool> keep(static_cast<std::size_t>(picture->width), true);
+    for (const auto& gap : gaps) {
+        const int width = gap.second - gap.first;
+        const int removed = std::min(excess, std::max(width - wanted, 0));
+        const int from = gap.first + (width - removed) / 2;
+        for (int x = from; x < from + removed; ++x) keep[static_cast<std::size_t>(x)] = false;
+    }
+    const int newWidth = static_cast<int>(std::count(keep.begin(), keep.end(), true));
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(newWidth) * picture->height);
+    for (int y = 0; y < picture->height; ++y) {
+        const std::uint8_t* row = picture->pixels.data() + static_cast<std::size_t>(y) * picture->width;
+        for (int x = 0; x < picture->width; ++x) {
+            if (keep[static_cast<std::size_t>(x)]) pixels.push_back(row[x]);
+        }
+    }
+    picture->width = newWidth;
+    picture->pixels = std::move(pixels);
+}
 
 platform::GreyPicture MakeCleanPicture(const InkMask& mask, const PixelBox& box, double slantDegrees) {
     platform::GreyPicture picture;
     if (box.Empty()) return picture;
-    // A pixel h rows above the box's bottom moves h * shear to the left; the
-    // box widens by the largest move, on the side the moves go.
+    // A point h rows above the box's bottom row moves h * shear to the left;
+    // the box widens by the largest move, on the side the moves go.
     const double shear = std::tan(slantDegrees * std::numbers::pi / 180.0);
     const double reach = shear * (box.Height() - 1);
     const int extra = static_cast<int>(std::ceil(std::abs(reach)));
@@ -26,24 +100,24 @@ platform::GreyPicture MakeCleanPicture(const InkMask& mask, const PixelBox& box,
     picture.height = box.Height() * CleanScale + 2 * CleanMargin;
     picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, Paper);
     for (int outY = 0; outY < box.Height() * CleanScale; ++outY) {
-        const int y = box.top + outY / CleanScale;
-        const double rise = (box.bottom - 1 - y) + 0.5 - (outY % CleanScale + 0.5) / CleanScale;
+        const double sourceY = box.top + (outY + 0.5) / CleanScale;
+        const double rise = box.bottom - 0.5 - sourceY;
         std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(outY + CleanMargin) * picture.width;
         for (int outX = 0; outX < (box.Width() + extra) * CleanScale; ++outX) {
-            const double sourceX = origin + (outX + 0.5) / CleanScale + rise * shear;
-            const int x = box.left + static_cast<int>(std::floor(sourceX));
-            if (x >= box.left && x < box.right && mask.At(x, y)) row[outX + CleanMargin] = Ink;
+            const double sourceX = box.left + origin + (outX + 0.5) / CleanScale + rise * shear;
+            const double ink = InkAt(mask, box, sourceX, sourceY);
+            row[outX + CleanMargin] = static_cast<std::uint8_t>(std::lround(Paper * (1.0 - ink)));
         }
     }
     return picture;
 }
-
 StackedPicture StackCleanBands(const InkMask& mask, const std::vector<TextBand>& bands) {
     std::vector<platform::GreyPicture> parts;
     StackedPicture stacked;
     platform::GreyPicture& whole = stacked.picture;
     for (const TextBand& band : bands) {
         parts.push_back(MakeCleanPicture(mask, band.box, band.slant * UprightShare));
+        TightenSpacing(&parts.back(), band.box.Height() * CleanScale);
         stacked.tops.push_back(whole.height);
         whole.width = std::max(whole.width, parts.back().width);
         whole.height += parts.back().height;

@@ -70,19 +70,24 @@ TEST(Slant, MeasuredFromTheStrokes) {
     }
 }
 
-TEST(CleanPicture, TextBlackOnWhiteScaledTwiceAndSetUpright) {
+TEST(CleanPicture, TextBlackOnWhiteScaledTwiceSmoothlyAndSetUpright) {
     InkMask mask = BlankMask(20, 10);
     Fill(&mask, 5, 2, 7, 8);
     const platform::GreyPicture clean = MakeCleanPicture(mask, InkBounds(mask));
     EXPECT_EQ(clean.width, 2 * CleanScale + 2 * CleanMargin);
     EXPECT_EQ(clean.height, 6 * CleanScale + 2 * CleanMargin);
-    std::size_t black = 0;
+    std::size_t dark = 0;
+    std::size_t grey = 0;
     for (std::uint8_t v : clean.pixels) {
-        EXPECT_TRUE(v == 0 || v == 255);
-        black += v == 0 ? 1 : 0;
+        dark += v < 128 ? 1 : 0;
+        grey += v > 0 && v < 255 ? 1 : 0;
     }
-    EXPECT_EQ(black, 2u * 6 * CleanScale * CleanScale);
-    EXPECT_EQ(clean.pixels[static_cast<std::size_t>(CleanMargin) * clean.width + CleanMargin], 0);
+    // The ink covers its own pixels scaled, with grey edges, not steps.
+    EXPECT_EQ(dark, 2u * 6 * CleanScale * CleanScale);
+    EXPECT_GT(grey, 0u);
+    const auto at = [&clean](int x, int y) { return clean.pixels[static_cast<std::size_t>(y) * clean.width + x]; };
+    EXPECT_EQ(at(CleanMargin + CleanScale, CleanMargin + 3 * CleanScale), 0);  // inside the stroke
+    EXPECT_EQ(at(0, 0), 255);
 
     // Leaning stems come out upright: their columns of ink are as narrow as
     // the stems themselves.
@@ -91,8 +96,44 @@ TEST(CleanPicture, TextBlackOnWhiteScaledTwiceAndSetUpright) {
     std::set<int> inkedColumns;
     for (int y = 0; y < upright.height; ++y)
         for (int x = 0; x < upright.width; ++x)
-            if (upright.pixels[static_cast<std::size_t>(y) * upright.width + x] == 0) inkedColumns.insert(x);
+            if (upright.pixels[static_cast<std::size_t>(y) * upright.width + x] < 128) inkedColumns.insert(x);
     EXPECT_LE(inkedColumns.size(), 9u * 4 * CleanScale);
+}
+
+// The white columns between the stems of a clean picture, left to right.
+std::vector<int> GapWidths(const platform::GreyPicture& picture) {
+    std::vector<int> gaps;
+    int lastInk = -1;
+    for (int x = 0; x < picture.width; ++x) {
+        bool inked = false;
+        for (int y = 0; y < picture.height; ++y) inked = inked || picture.pixels[static_cast<std::size_t>(y) * picture.width + x] < 255;
+        if (!inked) continue;
+        if (lastInk >= 0 && x > lastInk + 1) gaps.push_back(x - lastInk - 1);
+        lastInk = x;
+    }
+    return gaps;
+}
+
+TEST(CleanPicture, WideLetterSpacingIsNarrowedAndSpacesKeepTheirLead) {
+    // Stems 20 rows high: "letters" 8 columns apart, a "space" of 20 after
+    // the third, as outlined text leaves them once its outline is gone.
+    InkMask mask = BlankMask(120, 30);
+    for (int left : {4, 14, 24, 52, 62, 72}) Fill(&mask, left, 5, left + 2, 25);
+    platform::GreyPicture clean = MakeCleanPicture(mask, InkBounds(mask));
+    const std::vector<int> before = GapWidths(clean);
+    TightenSpacing(&clean, 20 * CleanScale);
+    const std::vector<int> after = GapWidths(clean);
+    ASSERT_EQ(after.size(), before.size());
+    const int wanted = static_cast<int>(std::lround(LetterGapShare * 20 * CleanScale));
+    EXPECT_LE(after[0], wanted + 1);
+    EXPECT_LT(after[0], before[0]);
+    EXPECT_GE(after[2], 4 * after[0]);  // the space
+    EXPECT_EQ(before[2] - after[2], before[0] - after[0]);
+
+    // Type already set close is left alone.
+    platform::GreyPicture close = clean;
+    TightenSpacing(&close, 20 * CleanScale);
+    EXPECT_EQ(close.width, clean.width);
 }
 
 ControlHeader Sequence(std::uint8_t command, std::int32_t delay, bool forced = false) {
