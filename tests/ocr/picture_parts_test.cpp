@@ -226,7 +226,7 @@ TEST(Entries, EveryPictureWithoutAProblemGetsTheNextNumberAndForcedShowsAreNumbe
     EXPECT_EQ(entries.forced[0].lines, entries.all[1].lines);
 }
 
-TEST(WordFixes, LookAlikeLettersAndRunOnWordsAgainstTheDictionary) {
+TEST(WordFixes, EnglishLookAlikeLettersAndRunOnWordsAgainstTheDictionary) {
     const std::set<std::string> dictionary = {"Its", "I", "I'm", "went", "stolen", "A", "It", "ball", "Ill",
                                               "Ivan", "van", "illegal", "all"};
     const DictionaryCheck known = [&](const std::string& word) { return dictionary.count(word) > 0; };
@@ -235,8 +235,42 @@ TEST(WordFixes, LookAlikeLettersAndRunOnWordsAgainstTheDictionary) {
         {"|t", "It"},           {"ba||", "ball"},     {"Astolen", "A stolen"}, {"Astolen.", "A stolen."},
         {"Ivan", "Ivan"},       {"Kestrel", "Kestrel"}, {"went", "went"},     {"1894", "1894"},
         {"iIlegal", "illegal"}, {"a||", "all"},       {"...", "..."},          {"Ibrahim", "Ibrahim"},
+        {"l've", "I've"},       {"1O:3O", "10:30"},   {"\u201Clts\u201D", "\u201CIts\u201D"}, {"OK", "OK"},
     };
-    for (const auto& [word, fixed] : cases) EXPECT_EQ(FixWord(word, known), fixed) << word;
+    const std::vector<const LanguageRules*> english = RulesOfLanguages("eng");
+    for (const auto& [word, fixed] : cases) EXPECT_EQ(FixWord(word, english, known), fixed) << word;
+}
+
+// Each language by its own table: what one language fixes, another leaves,
+// and letters beyond ASCII and typographic marks come through unchanged.
+TEST(WordFixes, EachLanguageByItsOwnTable) {
+    const std::set<std::string> dictionary = {"Ich", "I", "next", "Il", "il", "ll", "II", "Allô", "Straße",
+                                              "cœur", "ça", "Ils"};
+    const DictionaryCheck known = [&](const std::string& word) { return dictionary.count(word) > 0; };
+    struct Case {
+        const char* languages;
+        const char* read;
+        const char* fixed;
+    };
+    const Case cases[] = {
+        {"fra", "ll", "Il"},               {"fra", "II", "Il"},
+        {"fra", "lls", "Ils"},             {"fra", "I'affaire", "l'affaire"},
+        {"fra", "«\u00A0ll", "«\u00A0ll"}, {"fra", "«ll", "«Il"},
+        {"fra", "ça", "ça"},               {"fra", "cœur,", "cœur,"},
+        {"fra", "tempête\u00A0!", "tempête\u00A0!"}, {"fra", "2O15", "2015"},
+        {"deu", "lch", "Ich"},             {"deu", "Inext", "Inext"},
+        {"deu", "-l", "-l"},               {"deu", "\u201EStraße\u201C", "\u201EStraße\u201C"},
+        {"deu", "|ch", "Ich"},
+        {"eng", "Inext", "I next"},        {"eng", "-l", "-I"},
+        {"eng", "ll", "ll"},               {"eng", "I'affaire", "I'affaire"},
+        {"eng+fra", "ll", "Il"},           {"eng+fra", "Inext", "I next"},
+        {"nld", "Inext", "Inext"},         {"nld", "|ch", "Ich"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FixWord(c.read, RulesOfLanguages(c.languages), known), c.fixed) << c.languages << " " << c.read;
+    EXPECT_EQ(RulesOfLanguage("fra").code, "fra");
+    EXPECT_EQ(RulesOfLanguage("xyz").code, "");
+    EXPECT_EQ(RulesOfLanguages("eng+deu").size(), 2u);
 }
 
 }  // namespace
