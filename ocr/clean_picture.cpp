@@ -54,19 +54,21 @@ std::vector<std::pair<int, int>> ColumnGaps(const platform::GreyPicture& picture
 
 }  // namespace
 
-void TightenSpacing(platform::GreyPicture* picture, int textHeight) {
+std::vector<int> TightenSpacing(platform::GreyPicture* picture, int textHeight) {
     // The usual gap (the median) is one between letters; each gap loses what
     // the usual one has too much, down to the wanted width, so that spaces
     // keep their lead over the gaps between letters.
+    std::vector<int> kept(static_cast<std::size_t>(picture->width));
+    for (int x = 0; x < picture->width; ++x) kept[static_cast<std::size_t>(x)] = x;
     const std::vector<std::pair<int, int>> gaps = ColumnGaps(*picture);
-    if (gaps.size() < MinGapsToTighten) return;
+    if (gaps.size() < MinGapsToTighten) return kept;
     std::vector<int> widths;
     for (const auto& gap : gaps) widths.push_back(gap.second - gap.first);
     std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
     const int usual = widths[widths.size() / 2];
     const int wanted = std::max(1, static_cast<int>(std::lround(LetterGapShare * textHeight)));
     const int excess = usual - wanted;
-    if (excess <= 0) return;
+    if (excess <= 0) return kept;
     std::vector<bool> keep(static_cast<std::size_t>(picture->width), true);
     for (const auto& gap : gaps) {
         const int width = gap.second - gap.first;
@@ -85,6 +87,11 @@ void TightenSpacing(platform::GreyPicture* picture, int textHeight) {
     }
     picture->width = newWidth;
     picture->pixels = std::move(pixels);
+    kept.clear();
+    for (int x = 0; x < static_cast<int>(keep.size()); ++x) {
+        if (keep[static_cast<std::size_t>(x)]) kept.push_back(x);
+    }
+    return kept;
 }
 
 platform::GreyPicture MakeCleanPicture(const InkMask& mask, const PixelBox& box, double slantDegrees) {
@@ -116,9 +123,17 @@ StackedPicture StackCleanBands(const InkMask& mask, const std::vector<TextBand>&
     StackedPicture stacked;
     platform::GreyPicture& whole = stacked.picture;
     for (const TextBand& band : bands) {
-        parts.push_back(MakeCleanPicture(mask, band.box, band.slant * UprightShare));
-        TightenSpacing(&parts.back(), band.box.Height() * CleanScale);
-        stacked.tops.push_back(whole.height);
+        const double slant = band.slant * UprightShare;
+        parts.push_back(MakeCleanPicture(mask, band.box, slant));
+        const std::vector<int> kept = TightenSpacing(&parts.back(), band.box.Height() * CleanScale);
+        // Where each column kept lies in the picture, on the band's middle row.
+        const double shear = std::tan(slant * std::numbers::pi / 180.0);
+        const double reach = shear * (band.box.Height() - 1);
+        const double origin = reach > 0 ? -reach : 0;
+        std::vector<double> sourceX;
+        for (int column : kept)
+            sourceX.push_back(band.box.left + origin + (column - CleanMargin + 0.5) / CleanScale + reach / 2);
+        stacked.bands.push_back({whole.height, std::move(sourceX)});
         whole.width = std::max(whole.width, parts.back().width);
         whole.height += parts.back().height;
     }
@@ -127,10 +142,25 @@ StackedPicture StackCleanBands(const InkMask& mask, const std::vector<TextBand>&
         for (int y = 0; y < parts[i].height; ++y) {
             const auto row = parts[i].pixels.begin() + static_cast<std::ptrdiff_t>(y) * parts[i].width;
             std::copy(row, row + parts[i].width,
-                      whole.pixels.begin() + static_cast<std::ptrdiff_t>(stacked.tops[i] + y) * whole.width);
+                      whole.pixels.begin() + static_cast<std::ptrdiff_t>(stacked.bands[i].top + y) * whole.width);
         }
     }
     return stacked;
+}
+
+PixelBox StackedPicture::SourceBox(std::size_t band, int left, int right, const PixelBox& bandBox,
+                                   double slantDegrees) const {
+    const std::vector<double>& sourceX = bands[band].sourceX;
+    if (sourceX.empty()) return {};
+    const auto at = [&sourceX](int x) {
+        return sourceX[static_cast<std::size_t>(std::clamp(x, 0, static_cast<int>(sourceX.size()) - 1))];
+    };
+    // The rows above and below the middle were moved by up to half the
+    // band's height times the shear.
+    const double spread = std::abs(std::tan(slantDegrees * std::numbers::pi / 180.0)) * bandBox.Height() / 2;
+    const int from = static_cast<int>(std::floor(at(left) - spread));
+    const int to = static_cast<int>(std::ceil(at(right - 1) + spread)) + 1;
+    return {std::max(from, bandBox.left), bandBox.top, std::min(to, bandBox.right), bandBox.bottom};
 }
 
 }  // namespace ostrel::ocr

@@ -34,13 +34,22 @@ platform::GreyPicture MakeCleanPicture(const InkMask& mask, const PixelBox& box,
 
 // Narrows the gaps (runs of white columns between ink) of one line's clean
 // picture whose usual gap is wider than LetterGapShare of `textHeight`
-// (the line's height in the picture's pixels).
-void TightenSpacing(platform::GreyPicture* picture, int textHeight);
+// (the line's height in the picture's pixels). For each column left, the
+// column it was before.
+std::vector<int> TightenSpacing(platform::GreyPicture* picture, int textHeight);
 
 // The clean pictures of a picture's bands, one below the other.
+struct StackedBand {
+    int top = 0;                  // the row where the band's clean picture begins
+    std::vector<double> sourceX;  // for each column of it, the picture's x on the band's middle row
+};
 struct StackedPicture {
     platform::GreyPicture picture;
-    std::vector<int> tops;  // the row where each band's clean picture begins
+    std::vector<StackedBand> bands;
+
+    // The box of the picture's ink that columns [left, right) of band `band`
+    // (its box `bandBox`, set upright by `slantDegrees`) were made from.
+    PixelBox SourceBox(std::size_t band, int left, int right, const PixelBox& bandBox, double slantDegrees) const;
 };
 
 // Stacks the clean pictures of `bands`, each set upright by UprightShare of

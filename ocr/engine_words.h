@@ -17,12 +17,29 @@ constexpr float DoubtfulConfidence = 70.0f;
 // it has no readable text. Text, even when hard to read, averages above 80.
 constexpr float ReadableConfidence = 40.0f;
 
+// A word narrower than this share of its band's height is too short to
+// measure its slant (see MarkItalicWords).
+constexpr double MinSlantWidthShare = 0.4;
+// In an upright line, a word is italic when its italic evidence (see
+// MeasureWordSlant) lies above ItalicWordEvidence; in an italic line it
+// stays italic down to UprightWordEvidence. Between the two a word keeps the
+// line's style, so that a word of few stems does not break a line. Measured
+// on the words of mixed lines: upright words lie below -0.02, italic ones
+// above 0.
+constexpr double ItalicWordEvidence = 0.0;
+constexpr double UprightWordEvidence = -0.05;
+
 // Reads `clean` (the bands stacked, see StackCleanBands) in one pass of the
 // engine. It is asked for a block, so that a band that holds two touching
-// lines still comes back as two lines. Each line is marked italic when its
-// band's slant is.
+// lines still comes back as two lines. The slant of each word is measured
+// on its ink in `mask`, and its words marked (MarkItalicWords).
 std::vector<RecognisedLine> ReadWords(platform::OcrEngine* engine, const StackedPicture& clean,
-                                      const std::vector<TextBand>& bands);
+                                      const std::vector<TextBand>& bands, const InkMask& mask);
+
+// Marks the italic words of a line read from a band of slant `bandSlant`
+// (degrees), by each word's own slant where it was measured, and the line
+// italic when all its words are.
+void MarkItalicWords(RecognisedLine* line, double bandSlant);
 
 // The mean confidence of the lines' words; 0 when there are none.
 double MeanConfidence(const std::vector<RecognisedLine>& lines);

@@ -80,7 +80,7 @@ void ReadPicture(platform::OcrEngine* engine, const std::vector<const LanguageRu
     for (const PixelBox& line : FindTextLines(ink, picture->inkBox))        // lines
         picture->bands.push_back({line, MeasureSlant(ink, line)});          // slant
     const StackedPicture clean = StackCleanBands(ink, picture->bands);      // clean picture
-    picture->lines = ReadWords(engine, clean, picture->bands);              // engine
+    picture->lines = ReadWords(engine, clean, picture->bands, ink);          // engine
     const DictionaryCheck known = [engine](const std::string& word) {
         return platform::IsDictionaryWord(engine, word);
     };

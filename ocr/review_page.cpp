@@ -77,13 +77,16 @@ std::string MarkedHtml(const PictureRecord& picture) {
     std::string html;
     for (const RecognisedLine& line : picture.lines) {
         std::string words;
-        for (const RecognisedWord& word : line.words) {
-            if (!words.empty()) words += ' ';
+        for (std::size_t i = 0; i < line.words.size(); ++i) {
+            const RecognisedWord& word = line.words[i];
+            const bool italicBefore = i > 0 && line.words[i - 1].italic;
+            if (i > 0) words += ' ';
+            if (word.italic && !italicBefore) words += "<i>";
             const std::string escaped = EscapeHtmlText(word.text);
             words += word.doubtful ? "<mark>" + escaped + "</mark>" : escaped;
+            if (word.italic && (i + 1 == line.words.size() || !line.words[i + 1].italic)) words += "</i>";
         }
-        html += line.italic ? "<i>" + words + "</i>" : words;
-        html += "<br>\n";
+        html += words + "<br>\n";
     }
     return html;
 }
