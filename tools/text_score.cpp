@@ -217,7 +217,9 @@ std::vector<StyledWord> StyledWordsOf(const std::string& utf8) {
         inWord = true;
         StyledWord& word = words.back();
         word.text += CommonQuote(c);
-        const bool letter = c >= 0x80 || (c < 0x80 && std::isalnum(static_cast<int>(c)));
+        // Latin-1 signs and the general punctuation block are marks too.
+        const bool mark = (c >= 0xA0 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F);
+        const bool letter = c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0 : !mark;
         if (letter && !word.letters) word.italic = italic;
         word.letters = word.letters || letter;
     }
