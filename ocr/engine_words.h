@@ -24,9 +24,9 @@ constexpr double MinSlantWidthShare = 0.4;
 // MeasureWordSlant) lies above ItalicWordEvidence; in an italic line it
 // stays italic down to UprightWordEvidence. Between the two a word keeps the
 // line's style, so that a word of few stems does not break a line. Measured
-// on the words of mixed lines: upright words lie below -0.02, italic ones
-// above 0.
-constexpr double ItalicWordEvidence = 0.0;
+// on the words of mixed lines: upright words lie at or below 0 (round
+// letters and diagonals alone at 0), italic ones above.
+constexpr double ItalicWordEvidence = 0.001;
 constexpr double UprightWordEvidence = -0.05;
 
 // Reads `clean` (the bands stacked, see StackCleanBands) in one pass of the

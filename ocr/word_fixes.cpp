@@ -172,6 +172,7 @@ std::string FixWord(const std::string& word, const std::vector<const LanguageRul
     const std::size_t from = LookAlikesFrom(rules);
     if (from > 0 && LetterCount(parts.core) >= from) lookAlike = KnownLookAlikeSpelling(parts.core, known);
     std::string core = lookAlike.value_or(hasBar ? WithoutBars(parts.core) : parts.core);
+    core = WholeWordFix(core, rules).value_or(core);  // "||" may have become "ll"
     if (!known(core)) core = BeginningFix(core, rules).value_or(core);
     if (!known(core)) core = SplitRunOn(core, rules, known).value_or(core);
     return parts.lead + core + parts.trail;

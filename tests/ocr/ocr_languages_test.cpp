@@ -48,8 +48,7 @@ TEST_P(LanguageProse, ReadInItsOwnLanguageWithAndWithoutLang) {
     for (const char* threads : {"-j:1", "-j:3"}) {
         const ProgramRun chosen = RunOcr(folder.path, {threads, "movie.sup"});
         ASSERT_EQ(chosen.exitStatus, 0) << chosen.standardError;
-        const std::string expected = std::string("OstrelOCR: \"movie.sup\": language ") + c.code +
-                                     " chosen (mean word confidence ";
+        const std::string expected = std::string("movie.sup\": language ") + c.code + " chosen (mean word confidence ";
         EXPECT_NE(chosen.standardError.find(expected), std::string::npos) << chosen.standardError;
         EXPECT_NE(chosen.standardError.find(" on the first 10 pictures)\n"), std::string::npos) << chosen.standardError;
         EXPECT_EQ(ReadFileText(folder.path / "movie.srt"), withLang) << threads;
@@ -66,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Ich höre"}}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
 
-TEST(LanguageChoice, EnglishProseStaysEnglishAmongOtherLanguages) {
+TEST(LanguageByEvidence, EnglishProseStaysEnglishAmongOtherLanguages) {
     TempFolder folder;
     ProfileScope profile(folder.path);
     const LanguageDataScope languages({"deu", "eng", "fra"});

@@ -253,7 +253,7 @@ TEST(WordFixes, EachLanguageByItsOwnTable) {
         const char* fixed;
     };
     const Case cases[] = {
-        {"fra", "ll", "Il"},               {"fra", "II", "Il"},
+        {"fra", "ll", "Il"},               {"fra", "II", "Il"},               {"fra", "||", "Il"},
         {"fra", "lls", "Ils"},             {"fra", "I'affaire", "l'affaire"},
         {"fra", "«\u00A0ll", "«\u00A0ll"}, {"fra", "«ll", "«Il"},
         {"fra", "ça", "ça"},               {"fra", "cœur,", "cœur,"},
