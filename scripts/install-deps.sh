@@ -10,9 +10,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   ffmpeg mkvtoolnix
-  # text recognition: the engine's library, its English data, and its
-  # command-line program (the measurements compare against it)
-  libtesseract-dev tesseract-ocr-eng tesseract-ocr
+  # text recognition: the engine's library, its English, French and German
+  # data (the tests read prose in each), and its command-line program (the
+  # measurements compare against it)
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr
+  # sub-pictures of another authoring tool (spumux) for the OCR tests
+  dvdauthor
   # fuzz targets: clang and its fuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # memory measurements of whole program runs in the tests
