@@ -13,6 +13,9 @@ constexpr int Paper = 255;
 // A line with fewer gaps between its letters is left as it is: its usual
 // gap could be a space.
 constexpr std::size_t MinGapsToTighten = 4;
+constexpr double LetterGapQuantile = 0.2;
+constexpr double SpaceGapQuantile = 0.9;
+constexpr int SpaceLead = 2;  // spaces are at least twice as wide as the gaps between letters
 
 // How much of the point (x, y) is ink, from 0 to 1: the mask's pixels are
 // points at their centres, and between them the ink is interpolated along
@@ -55,17 +58,23 @@ std::vector<std::pair<int, int>> ColumnGaps(const platform::GreyPicture& picture
 }  // namespace
 
 std::vector<int> TightenSpacing(platform::GreyPicture* picture, int textHeight) {
-    // The usual gap (the median) is one between letters; each gap loses what
-    // the usual one has too much, down to the wanted width, so that spaces
-    // keep their lead over the gaps between letters.
+    // The gap between letters is a narrow one (LetterGapQuantile of the
+    // gaps), where spaces are much wider (SpaceGapQuantile): each gap loses
+    // what the one between letters has too much, down to the wanted width,
+    // so that spaces keep their lead. Where the gaps are all alike (letters
+    // that touch, so that the gaps are spaces) nothing is narrowed.
     std::vector<int> kept(static_cast<std::size_t>(picture->width));
     for (int x = 0; x < picture->width; ++x) kept[static_cast<std::size_t>(x)] = x;
     const std::vector<std::pair<int, int>> gaps = ColumnGaps(*picture);
     if (gaps.size() < MinGapsToTighten) return kept;
     std::vector<int> widths;
     for (const auto& gap : gaps) widths.push_back(gap.second - gap.first);
-    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
-    const int usual = widths[widths.size() / 2];
+    std::sort(widths.begin(), widths.end());
+    const auto quantile = [&widths](double share) {
+        return widths[static_cast<std::size_t>(share * static_cast<double>(widths.size() - 1))];
+    };
+    const int usual = quantile(LetterGapQuantile);
+    if (usual * SpaceLead > quantile(SpaceGapQuantile)) return kept;
     const int wanted = std::max(1, static_cast<int>(std::lround(LetterGapShare * textHeight)));
     const int excess = usual - wanted;
     if (excess <= 0) return kept;

@@ -26,7 +26,7 @@ constexpr int CleanMargin = 12;  // white pixels around the scaled text
 constexpr double UprightShare = 0.5;
 // The gap between letters, as a share of the line's height, that type
 // usually has; measured on outlined text of several faces and sizes.
-constexpr double LetterGapShare = 0.1;
+constexpr double LetterGapShare = 0.08;
 
 // The ink of `box` scaled by CleanScale, within a margin of CleanMargin, its
 // rows shifted so that strokes leaning by `slantDegrees` stand upright.

@@ -17,14 +17,16 @@ std::size_t BandOf(const platform::OcrWord& word, const std::vector<StackedBand>
     return band;
 }
 
-// How far the word's strokes lean as italics do (see MeasureWordSlant); none
-// when the word is too narrow to tell (a stop, a comma, one round letter).
-std::optional<double> ItalicEvidence(const InkMask& mask, const StackedPicture& clean, std::size_t band,
-                                     const TextBand& textBand, const platform::OcrWord& word) {
+// Measures how far the word's strokes lean as italics do (see
+// MeasureWordSlant), unless the word is too narrow to tell (a stop, a comma,
+// one round letter).
+void MeasureItalics(const InkMask& mask, const StackedPicture& clean, std::size_t band, const TextBand& textBand,
+                    const platform::OcrWord& word, RecognisedWord* recognised) {
     const PixelBox box = clean.SourceBox(band, word.left, word.right, textBand.box, textBand.slant * UprightShare);
     const PixelBox ink = InkBounds(mask, box);
-    if (ink.Empty() || ink.Width() < MinSlantWidthShare * textBand.box.Height()) return std::nullopt;
-    return MeasureWordSlant(mask, ink).evidence;
+    if (ink.Empty() || ink.Width() < MinSlantWidthShare * textBand.box.Height()) return;
+    recognised->inkWidth = ink.Width();
+    recognised->italicEvidence = MeasureWordSlant(mask, ink).evidence;
 }
 
 }  // namespace
@@ -43,7 +45,7 @@ std::vector<RecognisedLine> ReadWords(platform::OcrEngine* engine, const Stacked
             lines.back().band = key.first;
         }
         RecognisedWord recognised{word.text, word.confidence, word.confidence < DoubtfulConfidence};
-        recognised.italicEvidence = ItalicEvidence(mask, clean, key.first, bands[key.first], word);
+        MeasureItalics(mask, clean, key.first, bands[key.first], word, &recognised);
         lines.back().words.push_back(std::move(recognised));
     }
     for (RecognisedLine& line : lines) MarkItalicWords(&line, bands[line.band].slant);
@@ -51,27 +53,27 @@ std::vector<RecognisedLine> ReadWords(platform::OcrEngine* engine, const Stacked
 }
 
 void MarkItalicWords(RecognisedLine* line, double bandSlant) {
-    const bool bandItalic = IsItalicSlant(bandSlant);
-    for (RecognisedWord& word : line->words) {
-        if (!word.italicEvidence) {
-            word.italic = bandItalic;
-        } else {
-            word.italic = *word.italicEvidence > (bandItalic ? UprightWordEvidence : ItalicWordEvidence);
-        }
+    // A line whose measured words are nearly all italic is an italic line:
+    // its words are all italic, the short ones whose measure the slanted
+    // ends of their neighbours spoil among them.
+    double italicWidth = 0;
+    double measuredWidth = 0;
+    for (const RecognisedWord& word : line->words) {
+        if (!word.italicEvidence) continue;
+        measuredWidth += word.inkWidth;
+        if (*word.italicEvidence > ItalicWordEvidence) italicWidth += word.inkWidth;
     }
-    // A word too narrow to measure takes the slant of its neighbours when
-    // they agree.
-    for (std::size_t i = 0; i < line->words.size(); ++i) {
-        if (line->words[i].italicEvidence) continue;
-        const RecognisedWord* before = i > 0 ? &line->words[i - 1] : nullptr;
-        const RecognisedWord* after = i + 1 < line->words.size() ? &line->words[i + 1] : nullptr;
-        if (before != nullptr && after != nullptr && before->italic == after->italic) {
-            line->words[i].italic = before->italic;
-        } else if (before == nullptr && after != nullptr) {
-            line->words[i].italic = after->italic;
-        } else if (after == nullptr && before != nullptr) {
-            line->words[i].italic = before->italic;
-        }
+    const bool italicLine = measuredWidth > 0 ? italicWidth >= ItalicLineShare * measuredWidth : IsItalicSlant(bandSlant);
+    for (RecognisedWord& word : line->words)
+        word.italic = italicLine || (word.italicEvidence && *word.italicEvidence > ItalicWordEvidence);
+    if (italicLine) {
+        line->italic = !line->words.empty();
+        return;
+    }
+    // A word too narrow to measure between two italic words is italic.
+    for (std::size_t i = 1; i + 1 < line->words.size(); ++i) {
+        if (!line->words[i].italicEvidence && line->words[i - 1].italic && line->words[i + 1].italic)
+            line->words[i].italic = true;
     }
     line->italic = !line->words.empty() && std::all_of(line->words.begin(), line->words.end(),
                                                        [](const RecognisedWord& word) { return word.italic; });

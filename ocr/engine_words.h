@@ -20,14 +20,13 @@ constexpr float ReadableConfidence = 40.0f;
 // A word narrower than this share of its band's height is too short to
 // measure its slant (see MarkItalicWords).
 constexpr double MinSlantWidthShare = 0.4;
-// In an upright line, a word is italic when its italic evidence (see
-// MeasureWordSlant) lies above ItalicWordEvidence; in an italic line it
-// stays italic down to UprightWordEvidence. Between the two a word keeps the
-// line's style, so that a word of few stems does not break a line. Measured
-// on the words of mixed lines: upright words lie at or below 0 (round
-// letters and diagonals alone at 0), italic ones above.
+// A word is italic when its italic evidence (see MeasureWordSlant) lies
+// above this. Measured on the words of mixed lines: upright words lie at or
+// below 0 (round letters and diagonals alone at 0), italic ones above.
 constexpr double ItalicWordEvidence = 0.001;
-constexpr double UprightWordEvidence = -0.05;
+// A line is italic as a whole when its italic words make up this share of
+// the width of its measured words.
+constexpr double ItalicLineShare = 0.8;
 
 // Reads `clean` (the bands stacked, see StackCleanBands) in one pass of the
 // engine. It is asked for a block, so that a band that holds two touching
@@ -37,8 +36,11 @@ std::vector<RecognisedLine> ReadWords(platform::OcrEngine* engine, const Stacked
                                       const std::vector<TextBand>& bands, const InkMask& mask);
 
 // Marks the italic words of a line read from a band of slant `bandSlant`
-// (degrees), by each word's own slant where it was measured, and the line
-// italic when all its words are.
+// (degrees): all of them when the line is italic as a whole, else each by
+// its own measure, a word too narrow to measure italic between italic
+// words; and the
+// line italic when all its words are. Without any word measured, the band's
+// slant decides.
 void MarkItalicWords(RecognisedLine* line, double bandSlant);
 
 // The mean confidence of the lines' words; 0 when there are none.

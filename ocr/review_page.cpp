@@ -77,14 +77,15 @@ std::string MarkedHtml(const PictureRecord& picture) {
     std::string html;
     for (const RecognisedLine& line : picture.lines) {
         std::string words;
+        // Each run of italic words in one <i>; the whole line in one when it is italic.
+        const auto italic = [&line](std::size_t i) { return i < line.words.size() && (line.italic || line.words[i].italic); };
         for (std::size_t i = 0; i < line.words.size(); ++i) {
             const RecognisedWord& word = line.words[i];
-            const bool italicBefore = i > 0 && line.words[i - 1].italic;
             if (i > 0) words += ' ';
-            if (word.italic && !italicBefore) words += "<i>";
+            if (italic(i) && (i == 0 || !italic(i - 1))) words += "<i>";
             const std::string escaped = EscapeHtmlText(word.text);
             words += word.doubtful ? "<mark>" + escaped + "</mark>" : escaped;
-            if (word.italic && (i + 1 == line.words.size() || !line.words[i + 1].italic)) words += "</i>";
+            if (italic(i) && !italic(i + 1)) words += "</i>";
         }
         html += words + "<br>\n";
     }

@@ -233,7 +233,11 @@ ItalicWordTally ScoreItalicWords(const std::vector<ScoredEntry>& reference,
         std::vector<StyledWord> expected;
         std::vector<StyledWord> found;
         for (const ScoredLine& line : reference[i]) {
-            const std::vector<StyledWord> words = StyledWordsOf(line.text);
+            std::vector<StyledWord> words = StyledWordsOf(line.text);
+            // A line in italics by a style command holds no tags.
+            if (line.italic) {
+                for (StyledWord& word : words) word.italic = true;
+            }
             expected.insert(expected.end(), words.begin(), words.end());
         }
         if (i < recognised.size()) {

@@ -8,11 +8,13 @@
 #include <set>
 
 #include "ocr/clean_picture.h"
+#include "ocr/engine_words.h"
 #include "ocr/show_times.h"
 #include "ocr/slant.h"
 #include "ocr/subtitle_entries.h"
 #include "ocr/line_finder.h"
 #include "ocr/word_fixes.h"
+#include "subrip/subrip_writer.h"
 
 namespace ostrel::ocr {
 namespace {
@@ -116,9 +118,9 @@ std::vector<int> GapWidths(const platform::GreyPicture& picture) {
 
 TEST(CleanPicture, WideLetterSpacingIsNarrowedAndSpacesKeepTheirLead) {
     // Stems 20 rows high: "letters" 8 columns apart, a "space" of 20 after
-    // the third, as outlined text leaves them once its outline is gone.
-    InkMask mask = BlankMask(120, 30);
-    for (int left : {4, 14, 24, 52, 62, 72}) Fill(&mask, left, 5, left + 2, 25);
+    // every third, as outlined text leaves them once its outline is gone.
+    InkMask mask = BlankMask(140, 30);
+    for (int left : {4, 14, 24, 52, 62, 72, 100, 110, 120}) Fill(&mask, left, 5, left + 2, 25);
     platform::GreyPicture clean = MakeCleanPicture(mask, InkBounds(mask));
     const std::vector<int> before = GapWidths(clean);
     TightenSpacing(&clean, 20 * CleanScale);
@@ -134,6 +136,63 @@ TEST(CleanPicture, WideLetterSpacingIsNarrowedAndSpacesKeepTheirLead) {
     platform::GreyPicture close = clean;
     TightenSpacing(&close, 20 * CleanScale);
     EXPECT_EQ(close.width, clean.width);
+}
+
+TEST(Slant, OfAWordByHowItsPiecesNarrowWhenSetUpright) {
+    for (double degrees : {0.0, 10.0, 14.0}) {
+        const InkMask mask = Stems(degrees);
+        const PixelBox word = {0, 0, 60, 40};  // the first three stems
+        const WordSlant slant = MeasureWordSlant(mask, InkBounds(mask, word));
+        EXPECT_EQ(slant.evidence > ItalicWordEvidence, degrees > 0) << degrees << ": " << slant.evidence;
+        if (degrees > 0) EXPECT_NEAR(slant.degrees, degrees, 1.5);
+    }
+    // Nothing that narrows or widens: no evidence either way.
+    InkMask square = BlankMask(40, 40);
+    Fill(&square, 5, 5, 10, 6);
+    Fill(&square, 20, 5, 25, 6);
+    EXPECT_LE(MeasureWordSlant(square, InkBounds(square)).evidence, ItalicWordEvidence);
+}
+
+// The line as SubRip writes it, with its tags.
+std::string FormatStyledLine(const StyledLine& line) {
+    SubRipEntry entry;
+    entry.lines = {line};
+    const std::string text = FormatSubRipEntry(1, entry);
+    const std::size_t start = text.find('\n', text.find("-->")) + 1;
+    return text.substr(start, text.find('\r', start) - start);
+}
+
+RecognisedWord Measured(const char* text, std::optional<double> evidence, int width = 40) {
+    RecognisedWord word{text, 95, false};
+    word.italicEvidence = evidence;
+    word.inkWidth = evidence ? width : 0;
+    return word;
+}
+
+TEST(ItalicWords, RunsOfItalicWordsAloneAndWholeItalicLinesAsOneSpan) {
+    // Upright words measured upright, one italic, a stop too narrow to measure.
+    RecognisedLine line;
+    line.words = {Measured("He", -0.1), Measured("said", -0.1), Measured("never.", 0.08), Measured("-", std::nullopt)};
+    MarkItalicWords(&line, 0);
+    EXPECT_FALSE(line.italic);
+    EXPECT_EQ(FormatStyledLine(StyledWords(line)), "He said <i>never</i>. -");
+    // A run of italic words; a narrow word between two italic ones is italic.
+    line.words = {Measured("Its", -0.1), Measured("captain", 0.05), Measured("a", std::nullopt), Measured("ship,", 0.04),
+                  Measured("sir.", -0.05)};
+    MarkItalicWords(&line, 0);
+    EXPECT_EQ(FormatStyledLine(StyledWords(line)), "Its <i>captain a ship</i>, sir.");
+    // Nearly all of the line's measured width italic: the whole line, a short
+    // word measured upright among them.
+    line.words = {Measured("We", 0.05, 60), Measured("a", -0.08, 10), Measured("lighthouse", 0.06, 200)};
+    MarkItalicWords(&line, 12);
+    EXPECT_TRUE(line.italic);
+    EXPECT_EQ(FormatStyledLine(StyledWords(line)), "<i>We a lighthouse</i>");
+    // Nothing measured: the band's slant decides.
+    line.words = {Measured("a", std::nullopt), Measured("-", std::nullopt)};
+    MarkItalicWords(&line, 12);
+    EXPECT_TRUE(line.italic);
+    MarkItalicWords(&line, 0);
+    EXPECT_FALSE(line.italic);
 }
 
 ControlHeader Sequence(std::uint8_t command, std::int32_t delay, bool forced = false) {
