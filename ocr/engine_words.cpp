@@ -25,7 +25,7 @@ void MeasureItalics(const InkMask& mask, const StackedPicture& clean, std::size_
     const PixelBox box = clean.SourceBox(band, word.left, word.right, textBand.box, textBand.slant * UprightShare);
     const PixelBox ink = InkBounds(mask, box);
     if (ink.Empty() || ink.Width() < MinSlantWidthShare * textBand.box.Height()) return;
-    recognised->inkWidth = ink.Width();
+    recognised->widthShare = static_cast<double>(ink.Width()) / textBand.box.Height();
     recognised->italicEvidence = MeasureWordSlant(mask, ink).evidence;
 }
 
@@ -56,14 +56,19 @@ void MarkItalicWords(RecognisedLine* line, double bandSlant) {
     // A line whose measured words are nearly all italic is an italic line:
     // its words are all italic, the short ones whose measure the slanted
     // ends of their neighbours spoil among them.
+    // A word long enough and clearly upright makes it a mixed line.
     double italicWidth = 0;
     double measuredWidth = 0;
+    bool clearlyUpright = false;
     for (const RecognisedWord& word : line->words) {
         if (!word.italicEvidence) continue;
-        measuredWidth += word.inkWidth;
-        if (*word.italicEvidence > ItalicWordEvidence) italicWidth += word.inkWidth;
+        measuredWidth += word.widthShare;
+        if (*word.italicEvidence > ItalicWordEvidence) italicWidth += word.widthShare;
+        if (*word.italicEvidence <= ClearlyUprightEvidence && word.widthShare >= ClearlyUprightWidthShare)
+            clearlyUpright = true;
     }
-    const bool italicLine = measuredWidth > 0 ? italicWidth >= ItalicLineShare * measuredWidth : IsItalicSlant(bandSlant);
+    const bool italicLine = measuredWidth > 0 ? italicWidth >= ItalicLineShare * measuredWidth && !clearlyUpright
+                                              : IsItalicSlant(bandSlant);
     for (RecognisedWord& word : line->words)
         word.italic = italicLine || (word.italicEvidence && *word.italicEvidence > ItalicWordEvidence);
     if (italicLine) {

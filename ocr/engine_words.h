@@ -25,8 +25,13 @@ constexpr double MinSlantWidthShare = 0.4;
 // below 0 (round letters and diagonals alone at 0), italic ones above.
 constexpr double ItalicWordEvidence = 0.001;
 // A line is italic as a whole when its italic words make up this share of
-// the width of its measured words.
-constexpr double ItalicLineShare = 0.8;
+// the width of its measured words, and no word at least
+// ClearlyUprightWidthShare of the line's height wide has an evidence at or
+// below ClearlyUprightEvidence (the words of italic lines measured upright
+// lie above -0.03; the upright words of mixed lines mostly far below).
+constexpr double ItalicLineShare = 0.7;
+constexpr double ClearlyUprightEvidence = -0.05;
+constexpr double ClearlyUprightWidthShare = 1.0;
 
 // Reads `clean` (the bands stacked, see StackCleanBands) in one pass of the
 // engine. It is asked for a block, so that a band that holds two touching

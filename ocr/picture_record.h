@@ -36,7 +36,7 @@ struct RecognisedWord {
     float confidence = 0;  // the engine's, 0 to 100
     bool doubtful = false;  // confidence below DoubtfulConfidence
     std::optional<double> italicEvidence;  // how far its strokes lean as italics do, when wide enough to measure
-    int inkWidth = 0;                      // of its ink in the picture, when measured
+    double widthShare = 0;                 // its ink's width over its line's height, when measured
     bool italic = false;
 };
 

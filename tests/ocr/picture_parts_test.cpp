@@ -162,10 +162,10 @@ std::string FormatStyledLine(const StyledLine& line) {
     return text.substr(start, text.find('\r', start) - start);
 }
 
-RecognisedWord Measured(const char* text, std::optional<double> evidence, int width = 40) {
+RecognisedWord Measured(const char* text, std::optional<double> evidence, double width = 2) {
     RecognisedWord word{text, 95, false};
     word.italicEvidence = evidence;
-    word.inkWidth = evidence ? width : 0;
+    word.widthShare = evidence ? width : 0;
     return word;
 }
 
@@ -183,10 +183,15 @@ TEST(ItalicWords, RunsOfItalicWordsAloneAndWholeItalicLinesAsOneSpan) {
     EXPECT_EQ(FormatStyledLine(StyledWords(line)), "Its <i>captain a ship</i>, sir.");
     // Nearly all of the line's measured width italic: the whole line, a short
     // word measured upright among them.
-    line.words = {Measured("We", 0.05, 60), Measured("a", -0.08, 10), Measured("lighthouse", 0.06, 200)};
+    line.words = {Measured("We", 0.05, 1.5), Measured("a", -0.08, 0.5), Measured("lighthouse", 0.06, 5)};
     MarkItalicWords(&line, 12);
     EXPECT_TRUE(line.italic);
     EXPECT_EQ(FormatStyledLine(StyledWords(line)), "<i>We a lighthouse</i>");
+    // ... but not when a long word of it is clearly upright.
+    line.words = {Measured("but", -0.2, 1.2), Measured("stay", 0.05, 2), Measured("close", 0.05, 2.5),
+                  Measured("behind", 0.06, 3)};
+    MarkItalicWords(&line, 12);
+    EXPECT_EQ(FormatStyledLine(StyledWords(line)), "but <i>stay close behind</i>");
     // Nothing measured: the band's slant decides.
     line.words = {Measured("a", std::nullopt), Measured("-", std::nullopt)};
     MarkItalicWords(&line, 12);
