@@ -2,6 +2,7 @@
 #include "ocr/engine_words.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "ocr/slant.h"
@@ -22,6 +23,10 @@ std::size_t BandOf(const platform::OcrWord& word, const std::vector<StackedBand>
 // one round letter).
 void MeasureItalics(const InkMask& mask, const StackedPicture& clean, std::size_t band, const TextBand& textBand,
                     const platform::OcrWord& word, RecognisedWord* recognised) {
+    // One letter alone tells too little: an A or a W narrows a little by chance.
+    const std::size_t letters = static_cast<std::size_t>(std::count_if(
+        word.text.begin(), word.text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80) != 0; }));
+    if (letters < MinMeasuredLetters) return;
     const PixelBox box = clean.SourceBox(band, word.left, word.right, textBand.box, textBand.slant * UprightShare);
     const PixelBox ink = InkBounds(mask, box);
     if (ink.Empty() || ink.Width() < MinSlantWidthShare * textBand.box.Height()) return;
@@ -69,8 +74,10 @@ void MarkItalicWords(RecognisedLine* line, double bandSlant) {
     }
     const bool italicLine = measuredWidth > 0 ? italicWidth >= ItalicLineShare * measuredWidth && !clearlyUpright
                                               : IsItalicSlant(bandSlant);
-    for (RecognisedWord& word : line->words)
-        word.italic = italicLine || (word.italicEvidence && *word.italicEvidence > ItalicWordEvidence);
+    for (RecognisedWord& word : line->words) {
+        const double least = word.widthShare < ShortWordShare ? ShortItalicWordEvidence : ItalicWordEvidence;
+        word.italic = italicLine || (word.italicEvidence && *word.italicEvidence > least);
+    }
     if (italicLine) {
         line->italic = !line->words.empty();
         return;

@@ -20,10 +20,15 @@ constexpr float ReadableConfidence = 40.0f;
 // A word narrower than this share of its band's height is too short to
 // measure its slant (see MarkItalicWords).
 constexpr double MinSlantWidthShare = 0.4;
+constexpr std::size_t MinMeasuredLetters = 2;  // bytes of letters; a letter beyond ASCII counts twice
 // A word is italic when its italic evidence (see MeasureWordSlant) lies
 // above this. Measured on the words of mixed lines: upright words lie at or
 // below 0 (round letters and diagonals alone at 0), italic ones above.
 constexpr double ItalicWordEvidence = 0.001;
+// A word narrower than its line's height (one or two letters: "A", "it")
+// needs more: a capital A or a W alone narrows a little by chance.
+constexpr double ShortWordShare = 1.0;
+constexpr double ShortItalicWordEvidence = 0.01;
 // A line is italic as a whole when its italic words make up this share of
 // the width of its measured words, and no word at least
 // ClearlyUprightWidthShare of the line's height wide has an evidence at or
