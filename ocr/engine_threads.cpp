@@ -96,4 +96,24 @@ ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings
     return allDone ? ThreadedRunResult::Done : ThreadedRunResult::EngineCannotStart;
 }
 
+ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> allStarted{true};
+    const auto work = [&] {
+        for (std::size_t index; (index = next.fetch_add(1)) < languages.size();) {
+            const platform::OcrEnginePtr engine = platform::CreateOcrEngine(languages[index]);
+            if (engine == nullptr) {
+                allStarted = false;
+                return;
+            }
+            step(engine.get(), index);
+        }
+    };
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), languages.size());
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < count; ++i) workers.emplace_back(work);
+    for (std::thread& worker : workers) worker.join();
+    return allStarted ? ThreadedRunResult::Done : ThreadedRunResult::EngineCannotStart;
+}
+
 }  // namespace ostrel::ocr

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ocr_engine.h"
 
@@ -29,5 +30,13 @@ using PictureStep = std::function<void(platform::OcrEngine* engine, std::size_t 
 
 // Runs `step` once for every index below `count`.
 ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings, const PictureStep& step);
+
+// The work done with an engine of `languages[index]` (see RunPerLanguage).
+using LanguageStep = std::function<void(platform::OcrEngine* engine, std::size_t index)>;
+
+// Runs `step` once for each of `languages` ("eng", "fra" ...), each time with
+// an engine of that language loaded for it alone, on up to `threads`
+// threads at once.
+ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step);
 
 }  // namespace ostrel::ocr

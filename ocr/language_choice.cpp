@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/ocr_engine.h"
 
@@ -69,10 +70,42 @@ LanguageChoice ChooseLanguage(const std::string& requested, const std::string& s
         return choice;
     }
     const std::string fromStream = EngineLanguageCode(streamId);
-    const bool streamDataInstalled = !fromStream.empty() && platform::MissingLanguageData(fromStream).empty();
-    choice.languages = streamDataInstalled ? fromStream : DefaultLanguage;
+    if (!fromStream.empty() && platform::MissingLanguageData(fromStream).empty()) {
+        choice.languages = fromStream;
+        return choice;
+    }
+    std::vector<std::string> installed = platform::InstalledLanguages();
+    if (installed.size() > 1) {
+        // English first, so that it wins a tie.
+        const auto english = std::find(installed.begin(), installed.end(), DefaultLanguage);
+        if (english != installed.end()) std::rotate(installed.begin(), english, english + 1);
+        choice.candidates = std::move(installed);
+        return choice;
+    }
+    choice.languages = installed.empty() ? DefaultLanguage : installed.front();
     choice.missing = platform::MissingLanguageData(choice.languages);
     return choice;
+}
+
+std::size_t SurestLanguage(const std::vector<LanguageScore>& scores) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < scores.size(); ++i) {
+        if (scores[i].confidence > scores[best].confidence) best = i;
+    }
+    return best;
+}
+
+std::string EvidenceNote(const std::vector<LanguageScore>& scores, std::size_t chosen, std::size_t pictures) {
+    const auto rounded = [](double confidence) { return std::to_string(static_cast<int>(std::lround(confidence))); };
+    std::string note = "language " + scores[chosen].code + " chosen (mean word confidence " +
+                       rounded(scores[chosen].confidence) + " against ";
+    bool first = true;
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        if (i == chosen) continue;
+        note += (first ? "" : ", ") + scores[i].code + " " + rounded(scores[i].confidence);
+        first = false;
+    }
+    return note + " on the first " + std::to_string(pictures) + (pictures == 1 ? " picture)" : " pictures)");
 }
 
 }  // namespace ostrel::ocr

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,15 @@ struct RecognisedWord {
     std::string text;  // UTF-8, with the word fixes applied
     float confidence = 0;  // the engine's, 0 to 100
     bool doubtful = false;  // confidence below DoubtfulConfidence
+    std::optional<double> italicEvidence;  // how far its strokes lean as italics do, when wide enough to measure
+    double widthShare = 0;                 // its ink's width over its line's height, when measured
+    bool italic = false;
 };
 
 struct RecognisedLine {
     std::vector<RecognisedWord> words;
     std::size_t band = 0;  // the band (PictureRecord::bands) the line was read from
-    bool italic = false;   // the band's slant is an italic one
+    bool italic = false;   // every word is italic
 
     // The words separated by single spaces.
     std::string Text() const;

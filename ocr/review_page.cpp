@@ -85,13 +85,17 @@ std::string MarkedHtml(const PictureRecord& picture) {
     std::string html;
     for (const RecognisedLine& line : picture.lines) {
         std::string words;
-        for (const RecognisedWord& word : line.words) {
-            if (!words.empty()) words += ' ';
+        // Each run of italic words in one <i>; the whole line in one when it is italic.
+        const auto italic = [&line](std::size_t i) { return i < line.words.size() && (line.italic || line.words[i].italic); };
+        for (std::size_t i = 0; i < line.words.size(); ++i) {
+            const RecognisedWord& word = line.words[i];
+            if (i > 0) words += ' ';
+            if (italic(i) && (i == 0 || !italic(i - 1))) words += "<i>";
             const std::string escaped = EscapeHtmlText(word.text);
             words += word.doubtful ? "<mark>" + escaped + "</mark>" : escaped;
+            if (italic(i) && !italic(i + 1)) words += "</i>";
         }
-        html += line.italic ? "<i>" + words + "</i>" : words;
-        html += "<br>\n";
+        html += words + "<br>\n";
     }
     return html;
 }

@@ -2,14 +2,39 @@
 #include "ocr/subtitle_entries.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace ostrel::ocr {
 namespace {
 
 constexpr int NtscFrameHeight = 480;
 constexpr int PalFrameHeight = 576;
+// Stops after the last word of an italic run that stay upright.
+constexpr std::string_view RunEndMarks = ".,!?;:";
 
 }  // namespace
+
+StyledLine StyledWords(const RecognisedLine& line) {
+    StyledLine styled;
+    TextStyle italic;
+    italic.italic = true;
+    if (line.italic) {
+        AppendRun(&styled, line.Text(), italic);
+        return styled;
+    }
+    for (std::size_t i = 0; i < line.words.size(); ++i) {
+        const RecognisedWord& word = line.words[i];
+        if (i > 0) AppendRun(&styled, " ", word.italic && line.words[i - 1].italic ? italic : TextStyle{});
+        const bool runEnds = word.italic && (i + 1 == line.words.size() || !line.words[i + 1].italic);
+        std::size_t end = word.text.size();
+        if (runEnds) {
+            while (end > 0 && RunEndMarks.find(word.text[end - 1]) != std::string_view::npos) --end;
+        }
+        AppendRun(&styled, word.text.substr(0, end), word.italic ? italic : TextStyle{});
+        AppendRun(&styled, word.text.substr(end), TextStyle{});
+    }
+    return styled;
+}
 
 int GuessFrameHeight(const std::vector<SubtitleBlock>& blocks) {
     int lowest = 0;
@@ -31,13 +56,7 @@ SubRipEntry MakeEntry(const PictureRecord& picture, int frameHeight) {
     entry.timing.startMs = MillisecondsFromTicks(picture.times.startTicks);
     entry.timing.endMs = MillisecondsFromTicks(picture.times.endTicks);
     entry.onTop = PlacedAtTop(picture.rect, picture.inkBox, frameHeight);
-    for (const RecognisedLine& line : picture.lines) {
-        StyledLine styled;
-        TextStyle style;
-        style.italic = line.italic;
-        AppendRun(&styled, line.Text(), style);
-        entry.lines.push_back(std::move(styled));
-    }
+    for (const RecognisedLine& line : picture.lines) entry.lines.push_back(StyledWords(line));
     return entry;
 }
 

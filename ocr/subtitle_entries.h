@@ -1,5 +1,5 @@
 // From read pictures to SubRip entries: which pictures get one and its
-// number, times in milliseconds, placement, and italic lines.
+// number, times in milliseconds, placement, and italic lines and words.
 #pragma once
 
 #include <vector>
@@ -17,6 +17,11 @@ int GuessFrameHeight(const std::vector<SubtitleBlock>& blocks);
 
 // True when the text's middle lies in the upper half of the frame.
 bool PlacedAtTop(const DisplayRect& rect, const PixelBox& ink, int frameHeight);
+
+// A recognised line as styled text: one italic run when the whole line is
+// italic, else each run of italic words italic on its own, the stops after
+// its last word upright ("He said <i>never</i>.").
+StyledLine StyledWords(const RecognisedLine& line);
 
 // The SubRip entry of a picture with text.
 SubRipEntry MakeEntry(const PictureRecord& picture, int frameHeight);

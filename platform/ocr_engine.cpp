@@ -6,7 +6,9 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <mutex>
 
@@ -22,6 +24,8 @@ constexpr char DebianDataFolder[] = "/usr/share/tesseract-ocr/5/tessdata";
 constexpr char DataFolderVariable[] = "TESSDATA_PREFIX";
 constexpr char DataFileExtension[] = ".traineddata";
 constexpr char LanguageSeparator = '+';
+// Data files beside the languages that read no language of their own.
+constexpr const char* NotLanguages[] = {"osd", "equ"};
 // The pictures we hand over are scaled-up subtitle text; telling the engine a
 // resolution keeps it from guessing one (and from saying so on stderr).
 constexpr int PictureResolution = 300;
@@ -84,6 +88,21 @@ std::vector<std::string> MissingLanguageData(const std::string& languages) {
         }
     }
     return missing;
+}
+
+std::vector<std::string> InstalledLanguages() {
+    std::vector<std::string> codes;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(OcrDataFolder(), error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        std::error_code ignored;
+        if (path.extension() != DataFileExtension || !std::filesystem::is_regular_file(path, ignored)) continue;
+        const std::string code = path.stem().string();
+        if (std::find(std::begin(NotLanguages), std::end(NotLanguages), code) == std::end(NotLanguages))
+            codes.push_back(code);
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 OcrEnginePtr CreateOcrEngine(const std::string& languages) {

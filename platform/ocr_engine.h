@@ -51,6 +51,11 @@ std::string OcrDataFolder();
 // OcrDataFolder(), in the order given. An empty code counts as missing.
 std::vector<std::string> MissingLanguageData(const std::string& languages);
 
+// The languages whose data lies in OcrDataFolder(), sorted by code; the
+// engine's files that are no language (orientation and script, equations)
+// are left out.
+std::vector<std::string> InstalledLanguages();
+
 // Loads an engine for `languages`. Null when the engine cannot start (missing
 // or damaged data); nothing is printed.
 OcrEnginePtr CreateOcrEngine(const std::string& languages);

@@ -12,11 +12,13 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   ffmpeg mkvtoolnix
   # DVD-Video discs: the library that reads them, and the tools the tests
-  # make small discs with and compare against
+  # make small discs with and compare against (dvdauthor's spumux also draws
+  # the sub-pictures of another authoring tool for the OCR tests)
   libdvdread-dev dvdauthor genisoimage lsdvd
-  # text recognition: the engine's library, its English data, and its
-  # command-line program (the measurements compare against it)
-  libtesseract-dev tesseract-ocr-eng tesseract-ocr
+  # text recognition: the engine's library, its English, French and German
+  # data (the tests read prose in each), and its command-line program (the
+  # measurements compare against it)
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr
   # fuzz targets: clang and its fuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # memory measurements of whole program runs in the tests

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Measures OstrelOCR on known prose and prints the tables of the README:
 #   - character error rate per kind of stream, beside the plain engine (the
-#     `tesseract` command) on the pictures OstrelDecode exports;
-#   - italic lines marked, and upright lines marked by mistake;
+#     `tesseract` command) on the pictures OstrelDecode exports: OstrelEncode
+#     in its forms, a second renderer, spumux (dvdauthor) in four faces and
+#     two sizes, French and German prose with and without -lang:;
+#   - italic lines, and italic words inside upright lines, marked, and
+#     upright ones marked by mistake;
 #   - subtitles per second, and OstrelOCR's time over the time of running
 #     `tesseract` once per exported picture of the same stream.
 # Errors are counted with typographic and straight quotes alike, tags left
@@ -14,83 +17,199 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bin=build/release
-prose=tests/ocr/prose.txt
+prose_dir=tests/ocr
 repeat=${REPEAT:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export USERPROFILE="$work"  # no profile of the user's takes part
+fonts=/usr/share/fonts/truetype
 
-for tool in OstrelEncode OstrelDecode OstrelOCR ocr_score make_other_sup; do
+for tool in OstrelEncode OstrelDecode OstrelVobSub OstrelOCR ocr_score make_other_sup; do
   [[ -x "$bin/$tool" ]] || { echo "build first: $bin/$tool is missing" >&2; exit 1; }
 done
-command -v tesseract >/dev/null || { echo "the tesseract command is missing (scripts/install-deps.sh)" >&2; exit 1; }
+for tool in tesseract spumux ffmpeg mkvextract; do
+  command -v "$tool" >/dev/null || { echo "the $tool command is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
 
-# source_text HEAD ITALIC_EVERY: the prose as an encoder source text, one
-# subtitle every 4 s, shown 3 s.
+# prose FILE: the prose REPEAT times over, one subtitle per line.
+prose() { for ((r = 0; r < repeat; r++)); do cat "$prose_dir/$1"; done; }
+
+# source_text HEAD ITALIC_EVERY FILE: the prose as an encoder source text,
+# one subtitle every 4 s, shown 3 s.
 source_text() {
-  local head=$1 every=$2
+  local head=$1 every=$2 file=$3
   printf '%b' "$head"
-  for ((r = 0; r < repeat; r++)); do cat "$prose"; done |
-    awk -v every="$every" '{
+  prose "$file" | awk -v every="$every" '{
       if (every > 0) print ((NR % every == 0) ? "FontStyle=ITALIC" : "FontStyle=REGULAR");
       printf "{%d}{%d}%s\n", 25 + (NR - 1) * 100, 100 + (NR - 1) * 100, $0 }'
 }
 
-now() { date +%s.%N; }
-
-# make_stream NAME HEAD ITALIC_EVERY RENDERER: makes $work/NAME/movie.sup and $work/NAME/movie.txt (the reference).
-make_stream() {
-  local name=$1 head=$2 every=$3 renderer=$4
-  mkdir -p "$work/$name"
-  source_text "$head" "$every" > "$work/$name/movie.txt"
-  if [[ $renderer == other ]]; then
-    "$bin/make_other_sup" "$work/$name/movie.txt" "$work/$name/movie.sup"
-  else
-    "$bin/OstrelEncode" -nolog "$work/$name/movie.txt" > /dev/null
-  fi
+# subrip_text MIXED: the English prose as SubRip, one subtitle every 4 s,
+# shown 3 s; with MIXED=1 italics by turns: none, the third word of the
+# first line, the second to fourth words of the last line, the whole first
+# line (as tests/ocr/ocr_runs.h writes it).
+subrip_text() {
+  prose prose.txt | awk -v mixed="$1" '
+    function stamp(s) { return sprintf("%02d:%02d:%02d,000", s / 3600, (s % 3600) / 60, s % 60) }
+    function italic(w) {
+      if (match(w, /[.,!?;:]+$/)) return "<i>" substr(w, 1, RSTART - 1) "</i>" substr(w, RSTART)
+      return "<i>" w "</i>"
+    }
+    {
+      s = 1 + (NR - 1) * 4
+      printf "%d\n%s --> %s\n", NR, stamp(s), stamp(s + 3)
+      nl = split($0, lines, "|")
+      kind = mixed ? NR % 4 : 0
+      for (l = 1; l <= nl; l++) {
+        n = split(lines[l], w, " ")
+        if (kind == 3 && l == 1) { print "<i>" lines[l] "</i>"; continue }
+        if (kind == 1 && l == 1) w[n > 2 ? 3 : n] = italic(w[n > 2 ? 3 : n])
+        if (kind == 2 && l == nl && n >= 4) { w[2] = "<i>" w[2]; w[4] = italic(w[4]); sub(/^<i>/, "", w[4]) }
+        out = w[1]
+        for (k = 2; k <= n; k++) out = out " " w[k]
+        print out
+      }
+      print ""
+    }'
 }
 
-cer_of() { sed -E 's/.* cer ([0-9.]+%).*/\1/' <<< "$1"; }
+now() { date +%s.%N; }
+field() { sed -E "s/.* $1 ([^ ]+).*/\\1/" <<< "$2"; }
 
-echo "| stream | subtitles | OstrelOCR | tesseract on exported bitmaps |"
-echo "|---|---|---|---|"
+# make_encoded DIR HEAD ITALIC_EVERY FILE: DIR/movie.sup by OstrelEncode; DIR/ref.txt the reference.
+make_encoded() {
+  mkdir -p "$1"
+  source_text "$2" "$3" "$4" > "$1/movie.txt"
+  cp "$1/movie.txt" "$1/ref.txt"
+  "$bin/OstrelEncode" -nolog "$1/movie.txt" > /dev/null
+}
+
+# make_other DIR: DIR/movie.sup by the second renderer.
+make_other() {
+  mkdir -p "$1"
+  source_text "" 0 prose.txt > "$1/ref.txt"
+  "$bin/make_other_sup" "$1/ref.txt" "$1/movie.sup"
+}
+
+# make_mixed DIR: DIR/movie.sup encoded from SubRip with italic words.
+make_mixed() {
+  mkdir -p "$1"
+  subrip_text 1 > "$1/movie.srt"
+  cp "$1/movie.srt" "$1/ref.srt"
+  "$bin/OstrelEncode" -nolog "$1/movie.srt" > /dev/null
+  rm "$1/movie.srt"
+}
+
+# make_spumux DIR FONT SIZE: DIR/movie.idx and .sub, drawn by spumux into a
+# small PAL DVD stream that ffmpeg makes, taken out with ffmpeg and mkvextract.
+make_spumux() {
+  local dir=$1 font=$2 size=$3
+  mkdir -p "$dir"
+  source_text "" 0 prose.txt > "$dir/ref.txt"
+  subrip_text 0 > "$dir/movie.srt.in"
+  cat > "$dir/movie.xml" <<EOF
+<subpictures format="PAL"><stream>
+<textsub filename="movie.srt.in" characterset="UTF-8" fontsize="$size.0" font="$font" horizontal-alignment="center" vertical-alignment="bottom" left-margin="40" right-margin="40" top-margin="20" bottom-margin="30" subtitle-fps="25" movie-fps="25" movie-width="720" movie-height="576"/>
+</stream></subpictures>
+EOF
+  [[ -f "$work/video.mpg" ]] ||
+    ffmpeg -v error -f lavfi -i color=c=black:s=720x576:r=25:d=2 -target pal-dvd -an -y "$work/video.mpg"
+  (cd "$dir" && spumux movie.xml < "$work/video.mpg" > muxed.mpg 2> /dev/null &&
+    ffmpeg -v error -i muxed.mpg -map 0:s:0 -c copy -y subs.mkv && mkvextract subs.mkv tracks 0:movie.idx > /dev/null &&
+    rm muxed.mpg subs.mkv)
+}
+
 declare -A ocr_seconds cli_seconds counts labels
 names=()
-for kind in "default contour::0:own" "box (Contour=-1):Contour=-1\n:0:own" "top placement:OnTop=1\n:0:own" \
-            "italics, every other line::2:own" "another renderer (DejaVu Serif, antialiased, text on index 1)::0:other"; do
-  IFS=: read -r label head every renderer <<< "$kind"
-  name=$(tr -c 'a-z0-9' '_' <<< "$label")
-  names+=("$name")
-  labels[$name]=$label
-  make_stream "$name" "$head" "$every" "$renderer"
-  dir=$work/$name
+cer_table=()
+italic_rows=()
 
+# measure NAME LABEL INPUT OCR_OPTIONS TESSERACT_LANG: reads $work/NAME/INPUT
+# with OstrelOCR and its exported pictures with tesseract; a row of the tables.
+measure() {
+  local name=$1 label=$2 input=$3 options=$4 lang=$5
+  local dir=$work/$name ref=$work/$name/ref.txt
+  [[ -f $ref ]] || ref=$work/$name/ref.srt
+  local start
   start=$(now)
-  "$bin/OstrelOCR" "$dir/movie.sup" > /dev/null 2>&1 || true
+  # shellcheck disable=SC2086
+  "$bin/OstrelOCR" $options "$dir/$input" > /dev/null 2> "$dir/ocr.err" || true
   ocr_seconds[$name]=$(echo "$(now) - $start" | bc)
-  ours=$("$bin/ocr_score" "$dir/movie.txt" "$dir/movie.srt")
+  local srt=${input%.*}.srt
+  local ours
+  ours=$("$bin/ocr_score" "$ref" "$dir/$srt")
+  cp "$dir/$srt" "$dir/ours.srt"
 
   mkdir -p "$dir/bitmaps"
-  cp "$dir/movie.sup" "$dir/bitmaps/"
+  if [[ $input == *.idx ]]; then
+    cp "$dir/movie.idx" "$dir/movie.sub" "$dir/bitmaps/"
+    "$bin/OstrelVobSub" "$dir/bitmaps/movie.idx" > /dev/null
+  else
+    cp "$dir/movie.sup" "$dir/bitmaps/"
+  fi
   "$bin/OstrelDecode" -bitmap "$dir/bitmaps/movie.sup" > /dev/null
   start=$(now)
   for bitmap in "$dir"/bitmaps/movie_*.bmp; do
-    tesseract "$bitmap" stdout 2> /dev/null | tr '\n' ' '
+    tesseract "$bitmap" stdout -l "$lang" 2> /dev/null | tr '\n' ' '
     echo
   done > "$dir/plain.txt"
   cli_seconds[$name]=$(echo "$(now) - $start" | bc)
-  plain=$("$bin/ocr_score" "$dir/movie.txt" "$dir/plain.txt")
+  local plain
+  plain=$("$bin/ocr_score" "$ref" "$dir/plain.txt")
   counts[$name]=$(ls "$dir"/bitmaps/movie_*.bmp | wc -l)
-  echo "| $label | ${counts[$name]} | $(cer_of "$ours") | $(cer_of "$plain") |"
-  if [[ $every -gt 0 ]]; then italic_line=$ours; fi
+  names+=("$name")
+  labels[$name]=$label
+  local chosen
+  chosen=$(grep -o 'language [a-z_]* chosen' "$dir/ocr.err" | sed 's/language \(.*\) chosen/\1/' || true)
+  cer_table+=("| $label | ${counts[$name]} | $(field cer "$ours") (${chosen:-${options#-lang:}}) | $(field cer "$plain") |")
+  if [[ $name == italic_lines || $name == italic_words ]]; then
+    italic_rows+=("| $label | $(field italic "$ours") | $(field upright-marked "$ours") | $(field italic-words "$ours") | $(field upright-words-marked "$ours") |")
+  fi
+}
+
+echo "Making the streams ..." >&2
+make_encoded "$work/contour" "" 0 prose.txt
+make_encoded "$work/box" "Contour=-1\n" 0 prose.txt
+make_encoded "$work/top" "OnTop=1\n" 0 prose.txt
+make_encoded "$work/italic_lines" "" 2 prose.txt
+make_mixed "$work/italic_words"
+make_other "$work/other"
+for face in "DejaVu Sans:dejavu/DejaVuSans.ttf" "Liberation Sans:liberation2/LiberationSans-Regular.ttf" \
+            "DejaVu Serif:dejavu/DejaVuSerif.ttf" "Liberation Serif:liberation2/LiberationSerif-Regular.ttf"; do
+  for size in 22 28; do
+    make_spumux "$work/spumux_$(tr ' ' _ <<< "${face%%:*}")_$size" "$fonts/${face#*:}" "$size"
+  done
+done
+for lang in fra deu; do
+  make_encoded "$work/$lang" "" 0 "prose_$lang.txt"
+  cp -r "$work/$lang" "$work/${lang}_none"
 done
 
+echo "Reading them ..." >&2
+measure contour "OstrelEncode, default contour" movie.sup "" eng
+measure box "OstrelEncode, box (\`Contour=-1\`)" movie.sup "" eng
+measure top "OstrelEncode, \`OnTop=1\`" movie.sup "" eng
+measure italic_lines "OstrelEncode, every other subtitle italic" movie.sup "" eng
+measure italic_words "OstrelEncode from SubRip, italic words inside lines" movie.sup "" eng
+measure other "second renderer, text on index 1" movie.sup "" eng
+for face in "DejaVu Sans" "Liberation Sans" "DejaVu Serif" "Liberation Serif"; do
+  for size in 22 28; do
+    measure "spumux_$(tr ' ' _ <<< "$face")_$size" "spumux, $face $size px" movie.idx "" eng
+  done
+done
+measure fra "French, \`-lang:fra\` (tesseract \`-l fra\`)" movie.sup "-lang:fra" fra
+measure fra_none "French, no option (tesseract: its default, eng)" movie.sup "" eng
+measure deu "German, \`-lang:deu\` (tesseract \`-l deu\`)" movie.sup "-lang:deu" deu
+measure deu_none "German, no option (tesseract: its default, eng)" movie.sup "" eng
+
+echo "| stream | subtitles | OstrelOCR (language) | tesseract on the exported bitmaps |"
+echo "|---|---|---|---|"
+printf '%s\n' "${cer_table[@]}"
+
 echo
-marked=$(sed -E 's/.* italic ([0-9]+)\/([0-9]+) .*/\1 \2/' <<< "$italic_line")
-wrong=$(sed -E 's/.* upright-marked ([0-9]+)\/([0-9]+).*/\1 \2/' <<< "$italic_line")
-echo "| italic lines marked | upright lines marked |"
-echo "|---|---|"
-echo "| ${marked% *} of ${marked#* } | ${wrong% *} of ${wrong#* } |"
+echo "| stream | italic lines marked | upright lines marked | italic words marked | upright words marked |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${italic_rows[@]}"
 
 echo
 echo "| stream | OstrelOCR | subtitles/s | tesseract per bitmap | ratio |"
@@ -102,4 +221,5 @@ for name in "${names[@]}"; do
     "$cli" "$(echo "$ours / $cli" | bc -l)"
 done
 echo
+echo "Languages installed: $(ls /usr/share/tesseract-ocr/5/tessdata/ | sed -n 's/\.traineddata$//p' | tr '\n' ' ')"
 echo "Machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $(tesseract --version 2>&1 | head -1)"

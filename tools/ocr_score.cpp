@@ -1,6 +1,8 @@
-// Scores recognised subtitles against the encoder source text they were
-// made from: character error rate and italic marking, on one line.
+// Scores recognised subtitles against the encoder source text or SubRip
+// file they were made from: character error rate and italic marking of
+// lines and of words, on one line.
 //   ocr_score reference.txt recognised.srt
+//   ocr_score reference.srt recognised.srt
 //   ocr_score reference.txt recognised.txt   (one subtitle per line)
 #include <cstdio>
 #include <fstream>
@@ -47,13 +49,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ocr_score: cannot read \"%s\"\n", referenceRead ? argv[2] : argv[1]);
         return 1;
     }
-    const auto reference = ostrel::score::SourceEntriesForScore(referenceText);
+    const auto reference = EndsWith(argv[1], ".srt") ? ostrel::score::SubRipEntriesForScore(referenceText)
+                                                     : ostrel::score::SourceEntriesForScore(referenceText);
     const auto recognised = EndsWith(argv[2], ".srt") ? ostrel::score::SubRipEntriesForScore(recognisedText)
                                                       : PlainEntries(recognisedText);
     const ostrel::score::ErrorTally errors = ostrel::score::ScoreEntries(reference, recognised);
     const ostrel::score::ItalicTally italics = ostrel::score::ScoreItalics(reference, recognised);
-    std::printf("entries %zu/%zu characters %zu errors %zu cer %.3f%% italic %zu/%zu upright-marked %zu/%zu\n",
+    const ostrel::score::ItalicWordTally words = ostrel::score::ScoreItalicWords(reference, recognised);
+    std::printf("entries %zu/%zu characters %zu errors %zu cer %.3f%% italic %zu/%zu upright-marked %zu/%zu "
+                "italic-words %zu/%zu upright-words-marked %zu/%zu unpaired %zu\n",
                 recognised.size(), reference.size(), errors.characters, errors.errors, 100.0 * errors.Rate(),
-                italics.italicMarked, italics.italicLines, italics.uprightMarked, italics.uprightLines);
+                italics.italicMarked, italics.italicLines, italics.uprightMarked, italics.uprightLines,
+                words.italicMarked, words.italicWords, words.uprightMarked, words.uprightWords,
+                words.unmatchedEntries);
     return 0;
 }

@@ -62,13 +62,13 @@ std::string Upper(std::string text) {
     return text;
 }
 
+// A line is italic when every word of it with letters is.
 ScoredLine TaggedLine(const std::string& text) {
-    const std::u32string plain = NormaliseForScore(text);
-    std::string bare = text;
-    const std::size_t brace = bare.rfind('}');
-    if (StartsWith(bare, "{") && brace != std::string::npos) bare = bare.substr(brace + 1);
-    const bool italic = StartsWith(bare, "<i>") && bare.find("</i>") != std::string::npos && !plain.empty();
-    return {text, italic};
+    const std::vector<StyledWord> words = StyledWordsOf(text);
+    const bool anyLetters = std::any_of(words.begin(), words.end(), [](const StyledWord& w) { return w.letters; });
+    const bool allItalic = std::all_of(words.begin(), words.end(),
+                                       [](const StyledWord& w) { return !w.letters || w.italic; });
+    return {text, anyLetters && allItalic};
 }
 
 }  // namespace
@@ -190,6 +190,78 @@ std::vector<ScoredEntry> SourceEntriesForScore(const std::string& text) {
         entries.push_back(entry);
     }
     return entries;
+}
+
+std::vector<StyledWord> StyledWordsOf(const std::string& utf8) {
+    const std::u32string text = DecodeUtf8(utf8);
+    std::vector<StyledWord> words;
+    bool italic = false;
+    bool inWord = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == U'<' || c == U'{') {
+            const std::size_t close = text.find(c == U'<' ? U'>' : U'}', i);
+            if (close == std::u32string::npos) break;
+            std::u32string tag = text.substr(i + 1, close - i - 1);
+            for (char32_t& t : tag) t = t < 128 ? static_cast<char32_t>(std::tolower(static_cast<int>(t))) : t;
+            if (tag == U"i" || tag == U"\\i1") italic = true;
+            if (tag == U"/i" || tag == U"\\i0") italic = false;
+            i = close;
+            continue;
+        }
+        if (c == U' ' || c == U'\t' || c == U'\u00A0' || c == U'\r' || c == U'\n') {
+            inWord = false;
+            continue;
+        }
+        if (!inWord) words.emplace_back();
+        inWord = true;
+        StyledWord& word = words.back();
+        word.text += CommonQuote(c);
+        // Latin-1 signs and the general punctuation block are marks too.
+        const bool mark = (c >= 0xA0 && c <= 0xBF) || (c >= 0x2000 && c <= 0x206F);
+        const bool letter = c < 0x80 ? std::isalnum(static_cast<int>(c)) != 0 : !mark;
+        if (letter && !word.letters) word.italic = italic;
+        word.letters = word.letters || letter;
+    }
+    return words;
+}
+
+ItalicWordTally ScoreItalicWords(const std::vector<ScoredEntry>& reference,
+                                 const std::vector<ScoredEntry>& recognised) {
+    ItalicWordTally tally;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        std::vector<StyledWord> expected;
+        std::vector<StyledWord> found;
+        for (const ScoredLine& line : reference[i]) {
+            std::vector<StyledWord> words = StyledWordsOf(line.text);
+            // A line in italics by a style command holds no tags.
+            if (line.italic) {
+                for (StyledWord& word : words) word.italic = true;
+            }
+            expected.insert(expected.end(), words.begin(), words.end());
+        }
+        if (i < recognised.size()) {
+            for (const ScoredLine& line : recognised[i]) {
+                const std::vector<StyledWord> words = StyledWordsOf(line.text);
+                found.insert(found.end(), words.begin(), words.end());
+            }
+        }
+        if (found.size() != expected.size()) {
+            ++tally.unmatchedEntries;
+            continue;
+        }
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            if (!expected[k].letters) continue;
+            if (expected[k].italic) {
+                ++tally.italicWords;
+                tally.italicMarked += found[k].italic ? 1 : 0;
+            } else {
+                ++tally.uprightWords;
+                tally.uprightMarked += found[k].italic ? 1 : 0;
+            }
+        }
+    }
+    return tally;
 }
 
 }  // namespace ostrel::score

@@ -33,6 +33,28 @@ struct ItalicTally {
     std::size_t unmatchedEntries = 0; // entries whose lines could not be paired
 };
 
+// Words in italics and upright, paired word by word in entries that have as
+// many words on both sides.
+struct ItalicWordTally {
+    std::size_t italicWords = 0;      // italic in the reference
+    std::size_t italicMarked = 0;     // ... and marked
+    std::size_t uprightWords = 0;     // upright in the reference
+    std::size_t uprightMarked = 0;    // ... but marked
+    std::size_t unmatchedEntries = 0; // entries whose words could not be paired
+};
+
+// One word of a line and whether its letters are in italics (<i>...</i> or
+// {\i1}...{\i0}); a word of marks alone takes no side.
+struct StyledWord {
+    std::u32string text;
+    bool italic = false;
+    bool letters = false;  // it holds a letter or digit
+};
+std::vector<StyledWord> StyledWordsOf(const std::string& utf8);
+
+ItalicWordTally ScoreItalicWords(const std::vector<ScoredEntry>& reference,
+                                 const std::vector<ScoredEntry>& recognised);
+
 // The text in the common form, as code points.
 std::u32string NormaliseForScore(const std::string& utf8);
 

@@ -1,8 +1,9 @@
 // OstrelOCR on known prose: streams written by the real OstrelEncode in its
 // forms (contour, box, top placement, italics among upright lines) and by a
-// second renderer (another face, antialiased, text on another index), read by
-// the real program with the real engine. The character error rate, the
-// placement, the italic marks and the times must hold.
+// second renderer (another face, antialiased, text on another index), and
+// italics inside lines from SubRip, read by the real program with the real
+// engine. The character error rate, the placement, the italic marks of lines
+// and words and the times must hold.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,6 +104,37 @@ INSTANTIATE_TEST_SUITE_P(
                       AccuracyCase{"OtherRendererOtherIndex", "", 0, true, 0.003, false},
                       AccuracyCase{"OtherRendererAtTop", "", 0, true, 0.003, true}),
     [](const ::testing::TestParamInfo<AccuracyCase>& info) { return std::string(info.param.name); });
+
+// Italics inside lines, from SubRip: single words and runs of words in
+// italics among upright ones, and whole italic lines.
+TEST(MixedItalics, ItalicWordsAreMarkedAloneAndWholeLinesAsOneSpan) {
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    const std::string source = ProseSubRip(true);
+    WriteText(folder.path / "movie.srt", source);
+    const ProgramRun encode = RunProgram(OSTREL_ENCODE_PROGRAM, {"movie.srt"}, folder.path);
+    ASSERT_EQ(encode.exitStatus, 0) << encode.standardOutput << encode.standardError;
+    fs::rename(folder.path / "movie.srt", folder.path / "source.srt");
+
+    const ProgramRun run = RunOcr(folder.path, {"movie.sup"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string written = ReadFileText(folder.path / "movie.srt");
+    const auto reference = score::SubRipEntriesForScore(source);
+    const auto recognised = score::SubRipEntriesForScore(written);
+    ASSERT_EQ(recognised.size(), reference.size()) << written;
+    const score::ItalicWordTally words = score::ScoreItalicWords(reference, recognised);
+    EXPECT_LE(words.unmatchedEntries, 2u) << written;
+    EXPECT_GE(words.italicWords, 100u);
+    EXPECT_GE(words.italicMarked * 100, words.italicWords * 95) << written;
+    EXPECT_LE(words.uprightMarked * 100, words.uprightWords) << written;
+    const score::ItalicTally lines = score::ScoreItalics(reference, recognised);
+    EXPECT_EQ(lines.italicMarked, lines.italicLines) << written;
+    EXPECT_LE(score::ScoreEntries(reference, recognised).Rate(), 0.003) << written;
+    // A whole italic line is one span; a word alone keeps the stop after it upright.
+    EXPECT_NE(written.find("<i>We should ask the lighthouse keeper.</i>\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("Its <i>captain never missed</i> a crossing."), std::string::npos) << written;
+    EXPECT_NE(written.find("<i>He</i> never leaves"), std::string::npos) << written;
+}
 
 }  // namespace
 }  // namespace ostrel::ocrtest

@@ -4,7 +4,6 @@
 // data, and damaged or unreadable input.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
 #include "ocr_runs.h"
@@ -265,24 +264,27 @@ TEST(OcrProgram, MissingLanguageDataNamesTheDebianPackage) {
         {{"-lang:eng+chi_sim", "movie.sup"}, "install the Debian package tesseract-ocr-chi-sim"},
         {{"-lang:", "movie.sup"}, "-lang: takes the engine's language codes"},
     };
-    // A data folder of the English data alone, whatever else the machine has.
-    const fs::path englishOnly = f.folder.path / "english";
-    fs::create_directories(englishOnly);
-    fs::create_symlink(fs::path(platform::OcrDataFolder()) / "eng.traineddata", englishOnly / "eng.traineddata");
-    const char* saved = std::getenv("TESSDATA_PREFIX");
-    const std::string kept = saved != nullptr ? saved : "";
-    setenv("TESSDATA_PREFIX", englishOnly.c_str(), 1);
-    for (const Missing& missing : cases) {
-        const ProgramRun run = RunOcr(f.folder.path, missing.arguments);
-        EXPECT_EQ(run.exitStatus, 1) << missing.arguments[0];
-        EXPECT_NE(run.standardError.find(missing.package), std::string::npos) << run.standardError;
-        EXPECT_FALSE(fs::exists(f.folder.path / "movie.srt")) << missing.arguments[0];
+    {
+        const LanguageDataScope english({"eng"});
+        for (const Missing& missing : cases) {
+            const ProgramRun run = RunOcr(f.folder.path, missing.arguments);
+            EXPECT_EQ(run.exitStatus, 1) << missing.arguments[0];
+            EXPECT_NE(run.standardError.find(missing.package), std::string::npos) << run.standardError;
+            EXPECT_FALSE(fs::exists(f.folder.path / "movie.srt")) << missing.arguments[0];
+        }
+    }
+    // The same German data present: the stream is read.
+    {
+        const LanguageDataScope german({"eng", "deu"});
+        const ProgramRun run = RunOcr(f.folder.path, {"-lang:deu", "movie.sup"});
+        EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+        EXPECT_EQ(WrittenEntries(ReadFileText(f.folder.path / "movie.srt")).size(), 3u);
+        fs::remove(f.folder.path / "movie.srt");
+        fs::remove(f.folder.path / "movie.forced.srt");
     }
     // The English data itself missing (an empty data folder).
-    fs::create_directories(f.folder.path / "tessdata");
-    setenv("TESSDATA_PREFIX", (f.folder.path / "tessdata").c_str(), 1);
+    const LanguageDataScope none({});
     const ProgramRun run = RunOcr(f.folder.path, {"movie.sup"});
-    if (saved != nullptr) setenv("TESSDATA_PREFIX", kept.c_str(), 1); else unsetenv("TESSDATA_PREFIX");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.standardError.find("install the Debian package tesseract-ocr-eng"), std::string::npos)
         << run.standardError;

@@ -1,10 +1,15 @@
-// Helpers of the OstrelOCR tests: streams encoded from the prose sample with
-// the real OstrelEncode or drawn by the second renderer, runs of the real
-// OstrelOCR, and the SubRip entries it wrote.
+// Helpers of the OstrelOCR tests: streams encoded from the prose samples
+// with the real OstrelEncode or drawn by the second renderer, runs of the
+// real OstrelOCR, the SubRip entries it wrote, and the engine's language
+// data folder, which the tests name: English alone unless a test says more.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,9 +26,55 @@ namespace fs = std::filesystem;
 constexpr int FramesApart = 100;  // each subtitle starts 4 s after the last (25 fps)
 constexpr int FramesShown = 75;
 
-// The prose sample: one subtitle per line, lines of a subtitle split by "|".
-inline std::vector<std::string> ProseSubtitles() {
-    std::ifstream in(OSTREL_OCR_PROSE);
+// The folder of the engine's language data that the Debian packages install.
+constexpr char PackagedLanguageData[] = "/usr/share/tesseract-ocr/5/tessdata";
+
+// A language data folder of the test's own, holding links to the packaged
+// data of `codes` ("eng", "fra" ...). While it lives, TESSDATA_PREFIX names
+// it, for the engine in the test's process and the programs it runs.
+class LanguageDataScope {
+public:
+    explicit LanguageDataScope(const std::vector<std::string>& codes) {
+        for (const std::string& code : codes) {
+            const std::string file = code + ".traineddata";
+            std::error_code ignored;  // a missing package shows as a test that cannot read its language
+            fs::create_symlink(fs::path(PackagedLanguageData) / file, folder_.path / file, ignored);
+        }
+        if (const char* value = std::getenv("TESSDATA_PREFIX")) saved_ = value, hadValue_ = true;
+        setenv("TESSDATA_PREFIX", folder_.path.c_str(), 1);
+    }
+    LanguageDataScope(const LanguageDataScope&) = delete;
+    LanguageDataScope& operator=(const LanguageDataScope&) = delete;
+    ~LanguageDataScope() {
+        if (hadValue_) setenv("TESSDATA_PREFIX", saved_.c_str(), 1);
+        else unsetenv("TESSDATA_PREFIX");
+    }
+    const fs::path& Folder() const { return folder_.path; }
+
+private:
+    fixture::TempFolder folder_;
+    std::string saved_;
+    bool hadValue_ = false;
+};
+
+// Every test of the OCR test program starts with English data alone, so
+// that what the machine has installed does not take part.
+class EnglishDataOnly : public ::testing::Environment {
+public:
+    void SetUp() override { scope_ = std::make_unique<LanguageDataScope>(std::vector<std::string>{"eng"}); }
+    void TearDown() override { scope_.reset(); }
+
+private:
+    std::unique_ptr<LanguageDataScope> scope_;
+};
+inline ::testing::Environment* const EnglishDataEnvironment =
+    ::testing::AddGlobalTestEnvironment(new EnglishDataOnly);
+
+// The prose samples: one subtitle per line, lines of a subtitle split by
+// "|"; prose.txt in English, prose_fra.txt and prose_deu.txt in French and
+// German.
+inline std::vector<std::string> ProseSubtitles(const std::string& file = "prose.txt") {
+    std::ifstream in(fs::path(OSTREL_OCR_PROSE).parent_path() / file);
     std::vector<std::string> subtitles;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty()) subtitles.push_back(line);
@@ -31,15 +82,76 @@ inline std::vector<std::string> ProseSubtitles() {
     return subtitles;
 }
 
-// An encoder source text of the prose: `head` first (settings), every
-// `italicEvery`-th subtitle in italics when it is above 0.
-inline std::string ProseSource(const std::string& head, int italicEvery = 0) {
+// An encoder source text of the prose of `file`: `head` first (settings),
+// every `italicEvery`-th subtitle in italics when it is above 0.
+inline std::string ProseSource(const std::string& head, int italicEvery = 0, const std::string& file = "prose.txt") {
     std::string text = head;
-    const std::vector<std::string> subtitles = ProseSubtitles();
+    const std::vector<std::string> subtitles = ProseSubtitles(file);
     for (std::size_t i = 0; i < subtitles.size(); ++i) {
         if (italicEvery > 0) text += (i % italicEvery == 1) ? "FontStyle=ITALIC\n" : "FontStyle=REGULAR\n";
         const int from = 25 + FramesApart * static_cast<int>(i);
         text += "{" + std::to_string(from) + "}{" + std::to_string(from + FramesShown) + "}" + subtitles[i] + "\n";
+    }
+    return text;
+}
+
+// "00:00:05,000" for 5000 ms.
+inline std::string SubRipTime(long long ms) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld,%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
+                  ms % 1000);
+    return text;
+}
+
+// The word in <i>...</i>, the stops after it left outside ("<i>never</i>.").
+inline std::string ItalicWord(const std::string& word) {
+    const std::size_t end = word.find_last_not_of(".,!?;:");
+    if (end == std::string::npos) return word;
+    return "<i>" + word.substr(0, end + 1) + "</i>" + word.substr(end + 1);
+}
+
+// The words of a line of prose.
+inline std::vector<std::string> WordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The prose as SubRip, one subtitle every 4 s, shown 3 s. With
+// `mixedItalics`, italics by turns: none, the third word of the first line,
+// the second to fourth words of the last line, the whole first line.
+inline std::string ProseSubRip(bool mixedItalics, const std::string& file = "prose.txt") {
+    std::string text;
+    const std::vector<std::string> subtitles = ProseSubtitles(file);
+    for (std::size_t i = 0; i < subtitles.size(); ++i) {
+        const long long start = 1000 + 4000 * static_cast<long long>(i);
+        text += std::to_string(i + 1) + "\n" + SubRipTime(start) + " --> " + SubRipTime(start + 3000) + "\n";
+        std::vector<std::string> lines;
+        std::string rest = subtitles[i];
+        for (std::size_t bar; (bar = rest.find('|')) != std::string::npos; rest = rest.substr(bar + 1))
+            lines.push_back(rest.substr(0, bar));
+        lines.push_back(rest);
+        const std::size_t kind = mixedItalics ? (i + 1) % 4 : 0;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            std::vector<std::string> words = WordsOf(lines[l]);
+            if (kind == 3 && l == 0) {
+                text += "<i>" + lines[l] + "</i>\n";
+                continue;
+            }
+            if (kind == 1 && l == 0) {
+                std::string& word = words[std::min<std::size_t>(2, words.size() - 1)];
+                word = ItalicWord(word);
+            }
+            if (kind == 2 && l + 1 == lines.size() && words.size() >= 4) {
+                words[1] = "<i>" + words[1];
+                words[3] = ItalicWord(words[3]);
+                words[3].erase(0, 3);
+            }
+            for (std::size_t k = 0; k < words.size(); ++k) text += (k > 0 ? " " : "") + words[k];
+            text += "\n";
+        }
+        text += "\n";
     }
     return text;
 }
@@ -57,7 +169,7 @@ inline fixture::ProgramRun EncodeSource(const fs::path& folder, const std::strin
 // The prose drawn by the second renderer, one subtitle every 4 s.
 inline std::vector<tools::OtherSubtitle> OtherProse() {
     std::vector<tools::OtherSubtitle> subtitles;
-    const std::vector<std::string> prose = ProseSubtitles();
+    const std::vector<std::string> prose = ProseSubtitles("prose.txt");
     for (std::size_t i = 0; i < prose.size(); ++i) {
         tools::OtherSubtitle subtitle;
         std::string rest = prose[i];

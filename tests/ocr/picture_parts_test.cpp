@@ -8,10 +8,12 @@
 #include <set>
 
 #include "ocr/clean_picture.h"
+#include "ocr/engine_words.h"
 #include "ocr/slant.h"
 #include "ocr/subtitle_entries.h"
 #include "ocr/line_finder.h"
 #include "ocr/word_fixes.h"
+#include "subrip/subrip_writer.h"
 
 namespace ostrel::ocr {
 namespace {
@@ -69,19 +71,24 @@ TEST(Slant, MeasuredFromTheStrokes) {
     }
 }
 
-TEST(CleanPicture, TextBlackOnWhiteScaledTwiceAndSetUpright) {
+TEST(CleanPicture, TextBlackOnWhiteScaledTwiceSmoothlyAndSetUpright) {
     InkMask mask = BlankMask(20, 10);
     Fill(&mask, 5, 2, 7, 8);
     const platform::GreyPicture clean = MakeCleanPicture(mask, InkBounds(mask));
     EXPECT_EQ(clean.width, 2 * CleanScale + 2 * CleanMargin);
     EXPECT_EQ(clean.height, 6 * CleanScale + 2 * CleanMargin);
-    std::size_t black = 0;
+    std::size_t dark = 0;
+    std::size_t grey = 0;
     for (std::uint8_t v : clean.pixels) {
-        EXPECT_TRUE(v == 0 || v == 255);
-        black += v == 0 ? 1 : 0;
+        dark += v < 128 ? 1 : 0;
+        grey += v > 0 && v < 255 ? 1 : 0;
     }
-    EXPECT_EQ(black, 2u * 6 * CleanScale * CleanScale);
-    EXPECT_EQ(clean.pixels[static_cast<std::size_t>(CleanMargin) * clean.width + CleanMargin], 0);
+    // The ink covers its own pixels scaled, with grey edges, not steps.
+    EXPECT_EQ(dark, 2u * 6 * CleanScale * CleanScale);
+    EXPECT_GT(grey, 0u);
+    const auto at = [&clean](int x, int y) { return clean.pixels[static_cast<std::size_t>(y) * clean.width + x]; };
+    EXPECT_EQ(at(CleanMargin + CleanScale, CleanMargin + 3 * CleanScale), 0);  // inside the stroke
+    EXPECT_EQ(at(0, 0), 255);
 
     // Leaning stems come out upright: their columns of ink are as narrow as
     // the stems themselves.
@@ -90,8 +97,143 @@ TEST(CleanPicture, TextBlackOnWhiteScaledTwiceAndSetUpright) {
     std::set<int> inkedColumns;
     for (int y = 0; y < upright.height; ++y)
         for (int x = 0; x < upright.width; ++x)
-            if (upright.pixels[static_cast<std::size_t>(y) * upright.width + x] == 0) inkedColumns.insert(x);
+            if (upright.pixels[static_cast<std::size_t>(y) * upright.width + x] < 128) inkedColumns.insert(x);
     EXPECT_LE(inkedColumns.size(), 9u * 4 * CleanScale);
+}
+
+// The white columns between the stems of a clean picture, left to right.
+std::vector<int> GapWidths(const platform::GreyPicture& picture) {
+    std::vector<int> gaps;
+    int lastInk = -1;
+    for (int x = 0; x < picture.width; ++x) {
+        bool inked = false;
+        for (int y = 0; y < picture.height; ++y) inked = inked || picture.pixels[static_cast<std::size_t>(y) * picture.width + x] < 255;
+        if (!inked) continue;
+        if (lastInk >= 0 && x > lastInk + 1) gaps.push_back(x - lastInk - 1);
+        lastInk = x;
+    }
+    return gaps;
+}
+
+TEST(CleanPicture, WideLetterSpacingIsNarrowedAndSpacesKeepTheirLead) {
+    // Stems 20 rows high: "letters" 8 columns apart, a "space" of 20 after
+    // every third, as outlined text leaves them once its outline is gone.
+    InkMask mask = BlankMask(140, 30);
+    for (int left : {4, 14, 24, 52, 62, 72, 100, 110, 120}) Fill(&mask, left, 5, left + 2, 25);
+    platform::GreyPicture clean = MakeCleanPicture(mask, InkBounds(mask));
+    const std::vector<int> before = GapWidths(clean);
+    TightenSpacing(&clean, 20 * CleanScale);
+    const std::vector<int> after = GapWidths(clean);
+    ASSERT_EQ(after.size(), before.size());
+    const int wanted = static_cast<int>(std::lround(LetterGapShare * 20 * CleanScale));
+    EXPECT_LE(after[0], wanted + 1);
+    EXPECT_LT(after[0], before[0]);
+    EXPECT_GE(after[2], 4 * after[0]);  // the space
+    EXPECT_EQ(before[2] - after[2], before[0] - after[0]);
+
+    // Type already set close is left alone.
+    platform::GreyPicture close = clean;
+    TightenSpacing(&close, 20 * CleanScale);
+    EXPECT_EQ(close.width, clean.width);
+}
+
+TEST(Slant, OfAWordByHowItsPiecesNarrowWhenSetUpright) {
+    for (double degrees : {0.0, 10.0, 14.0}) {
+        const InkMask mask = Stems(degrees);
+        const PixelBox word = {0, 0, 60, 40};  // the first three stems
+        const WordSlant slant = MeasureWordSlant(mask, InkBounds(mask, word));
+        EXPECT_EQ(slant.evidence > ItalicWordEvidence, degrees > 0) << degrees << ": " << slant.evidence;
+        if (degrees > 0) EXPECT_NEAR(slant.degrees, degrees, 1.5);
+    }
+    // Nothing that narrows or widens: no evidence either way.
+    InkMask square = BlankMask(40, 40);
+    Fill(&square, 5, 5, 10, 6);
+    Fill(&square, 20, 5, 25, 6);
+    EXPECT_LE(MeasureWordSlant(square, InkBounds(square)).evidence, ItalicWordEvidence);
+}
+
+// The line as SubRip writes it, with its tags.
+std::string FormatStyledLine(const StyledLine& line) {
+    SubRipEntry entry;
+    entry.lines = {line};
+    const std::string text = FormatSubRipEntry(1, entry);
+    const std::size_t start = text.find('\n', text.find("-->")) + 1;
+    return text.substr(start, text.find('\r', start) - start);
+}
+
+RecognisedWord Measured(const char* text, std::optional<double> evidence, double width = 2) {
+    RecognisedWord word{text, 95, false};
+    word.italicEvidence = evidence;
+    word.widthShare = evidence ? width : 0;
+    return word;
+}
+
+TEST(ItalicWords, RunsOfItalicWordsAloneAndWholeItalicLinesAsOneSpan) {
+    // Upright words measured upright, one italic, a stop too narrow to measure.
+    RecognisedLine line;
+    line.words = {Measured("He", -0.1), Measured("said", -0.1), Measured("never.", 0.08), Measured("-", std::nullopt)};
+    MarkItalicWords(&line, 0);
+    EXPECT_FALSE(line.italic);
+    EXPECT_EQ(FormatStyledLine(StyledWords(line)), "He said <i>never</i>. -");
+    // A run of italic words; a narrow word between two italic ones is italic.
+    line.words = {Measured("Its", -0.1), Measured("captain", 0.05), Measured("a", std::nullopt), Measured("ship,", 0.04),
+                  Measured("sir.", -0.05)};
+    MarkItalicWords(&line, 0);
+    EXPECT_EQ(FormatStyledLine(StyledWords(line)), "Its <i>captain a ship</i>, sir.");
+    // Nearly all of the line's measured width italic: the whole line, a short
+    // word measured upright among them.
+    line.words = {Measured("We", 0.05, 1.5), Measured("a", -0.08, 0.5), Measured("lighthouse", 0.06, 5)};
+    MarkItalicWords(&line, 12);
+    EXPECT_TRUE(line.italic);
+    EXPECT_EQ(FormatStyledLine(StyledWords(line)), "<i>We a lighthouse</i>");
+    // ... but not when a long word of it is clearly upright.
+    line.words = {Measured("but", -0.2, 1.2), Measured("stay", 0.05, 2), Measured("close", 0.05, 2.5),
+                  Measured("behind", 0.06, 3)};
+    MarkItalicWords(&line, 12);
+    EXPECT_EQ(FormatStyledLine(StyledWords(line)), "but <i>stay close behind</i>");
+    // Nothing measured: the band's slant decides.
+    line.words = {Measured("a", std::nullopt), Measured("-", std::nullopt)};
+    MarkItalicWords(&line, 12);
+    EXPECT_TRUE(line.italic);
+    MarkItalicWords(&line, 0);
+    EXPECT_FALSE(line.italic);
+}
+
+ControlHeader Sequence(std::uint8_t command, std::int32_t delay, bool forced = false) {
+    ControlHeader header;
+    header.command = command;
+    header.delay = delay;
+    header.forced = forced;
+    return header;
+}
+
+TEST(ShowTimes, FromTheShowToTheFirstStopAfterIt) {
+    SubtitleBlock block;
+    block.startTime = 90000;
+    block.headers = {Sequence(CommandHide, 0), Sequence(CommandShow, 1024, true), Sequence(CommandShow, 4096),
+                     Sequence(CommandHide, 10240), Sequence(CommandHide, 20480)};
+    block.headerCount = 5;
+    const ShowTimes times = FindShowTimes(block);
+    EXPECT_TRUE(times.shown);
+    EXPECT_TRUE(times.forced);
+    EXPECT_TRUE(times.hidden);
+    EXPECT_EQ(times.startTicks, 91024);
+    EXPECT_EQ(times.endTicks, 100240);
+    EXPECT_EQ(times.showHeader, 1u);
+
+    // Without a stop: to the next later show, or 5 s for the last one.
+    std::vector<ShowTimes> open(3);
+    open[0] = {true, false, false, 1000, 0, 0};
+    open[1] = {true, false, true, 900000, 950000, 0};
+    open[2] = {true, false, false, 2000000, 0, 0};
+    FillOpenEnds(&open);
+    EXPECT_EQ(open[0].endTicks, 900000);
+    EXPECT_EQ(open[1].endTicks, 950000);
+    EXPECT_EQ(open[2].endTicks, 2000000 + UnendedShowTicks);
+
+    EXPECT_EQ(MillisecondsFromTicks(44), 0);
+    EXPECT_EQ(MillisecondsFromTicks(45), 1);
+    EXPECT_EQ(MillisecondsFromTicks(0xFFFFFFFFLL + 270336), (0xFFFFFFFFLL + 270336 + 45) / 90);
 }
 
 TEST(Placement, UpperHalfOfTheFrameIsTop) {
@@ -147,7 +289,7 @@ TEST(Entries, EveryPictureWithoutAProblemGetsTheNextNumberAndForcedShowsAreNumbe
     EXPECT_EQ(entries.forced[0].lines, entries.all[1].lines);
 }
 
-TEST(WordFixes, LookAlikeLettersAndRunOnWordsAgainstTheDictionary) {
+TEST(WordFixes, EnglishLookAlikeLettersAndRunOnWordsAgainstTheDictionary) {
     const std::set<std::string> dictionary = {"Its", "I", "I'm", "went", "stolen", "A", "It", "ball", "Ill",
                                               "Ivan", "van", "illegal", "all"};
     const DictionaryCheck known = [&](const std::string& word) { return dictionary.count(word) > 0; };
@@ -156,8 +298,42 @@ TEST(WordFixes, LookAlikeLettersAndRunOnWordsAgainstTheDictionary) {
         {"|t", "It"},           {"ba||", "ball"},     {"Astolen", "A stolen"}, {"Astolen.", "A stolen."},
         {"Ivan", "Ivan"},       {"Kestrel", "Kestrel"}, {"went", "went"},     {"1894", "1894"},
         {"iIlegal", "illegal"}, {"a||", "all"},       {"...", "..."},          {"Ibrahim", "Ibrahim"},
+        {"l've", "I've"},       {"1O:3O", "10:30"},   {"\u201Clts\u201D", "\u201CIts\u201D"}, {"OK", "OK"},
     };
-    for (const auto& [word, fixed] : cases) EXPECT_EQ(FixWord(word, known), fixed) << word;
+    const std::vector<const LanguageRules*> english = RulesOfLanguages("eng");
+    for (const auto& [word, fixed] : cases) EXPECT_EQ(FixWord(word, english, known), fixed) << word;
+}
+
+// Each language by its own table: what one language fixes, another leaves,
+// and letters beyond ASCII and typographic marks come through unchanged.
+TEST(WordFixes, EachLanguageByItsOwnTable) {
+    const std::set<std::string> dictionary = {"Ich", "I", "next", "Il", "il", "ll", "II", "Allô", "Straße",
+                                              "cœur", "ça", "Ils"};
+    const DictionaryCheck known = [&](const std::string& word) { return dictionary.count(word) > 0; };
+    struct Case {
+        const char* languages;
+        const char* read;
+        const char* fixed;
+    };
+    const Case cases[] = {
+        {"fra", "ll", "Il"},               {"fra", "II", "Il"},               {"fra", "||", "Il"},
+        {"fra", "lls", "Ils"},             {"fra", "I'affaire", "l'affaire"},
+        {"fra", "«\u00A0ll", "«\u00A0ll"}, {"fra", "«ll", "«Il"},
+        {"fra", "ça", "ça"},               {"fra", "cœur,", "cœur,"},
+        {"fra", "tempête\u00A0!", "tempête\u00A0!"}, {"fra", "2O15", "2015"},
+        {"deu", "lch", "Ich"},             {"deu", "Inext", "Inext"},
+        {"deu", "-l", "-l"},               {"deu", "\u201EStraße\u201C", "\u201EStraße\u201C"},
+        {"deu", "|ch", "Ich"},
+        {"eng", "Inext", "I next"},        {"eng", "-l", "-I"},
+        {"eng", "ll", "ll"},               {"eng", "I'affaire", "I'affaire"},
+        {"eng+fra", "ll", "Il"},           {"eng+fra", "Inext", "I next"},
+        {"nld", "Inext", "Inext"},         {"nld", "|ch", "Ich"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FixWord(c.read, RulesOfLanguages(c.languages), known), c.fixed) << c.languages << " " << c.read;
+    EXPECT_EQ(RulesOfLanguage("fra").code, "fra");
+    EXPECT_EQ(RulesOfLanguage("xyz").code, "");
+    EXPECT_EQ(RulesOfLanguages("eng+deu").size(), 2u);
 }
 
 }  // namespace

@@ -34,7 +34,10 @@ TEST(ReviewPage, PicturesBesideTheirTextWithDoubtfulWordsMarked) {
     RecognisedLine line;
     line.words = {{"Mind", 95, false}, {"<the>", 50, true}, {"gap", 96, false}};
     line.italic = true;
-    pictures[0].lines = {line};
+    RecognisedLine mixed;
+    mixed.words = {{"He", 95, false}, {"said", 95, false}, {"never.", 95, false}};
+    mixed.words[2].italic = true;
+    pictures[0].lines = {line, mixed};
     pictures[0].entryNumber = 1;
     pictures[1].blockNumber = 2;
     pictures[1].times.startTicks = 450000;
@@ -43,7 +46,8 @@ TEST(ReviewPage, PicturesBesideTheirTextWithDoubtfulWordsMarked) {
     const std::string page = MakeReviewPage({"a&b.sup", "a&b.srt", std::nullopt}, pictures, {MakeEntry(pictures[0], 576)});
     EXPECT_NE(page.find("<title>a&amp;b.sup</title>"), std::string::npos);
     EXPECT_NE(page.find("Entry 1<br>00:00:01,000"), std::string::npos);
-    EXPECT_NE(page.find("<i>Mind <mark>&lt;the&gt;</mark> gap</i>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<i>Mind <mark>&lt;the&gt;</mark> gap</i><br>"), std::string::npos) << page;
+    EXPECT_NE(page.find("He said <i>never.</i><br>"), std::string::npos) << page;
     EXPECT_NE(page.find("Block 2<br>00:00:05,000"), std::string::npos);
     EXPECT_NE(page.find("no readable text: no entry"), std::string::npos);
     std::size_t images = 0;

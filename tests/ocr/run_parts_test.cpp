@@ -1,5 +1,5 @@
-// The language choice with real language data folders, the threads that
-// read a stream's pictures, and the progress line.
+// The language choice with language data folders the tests name, the
+// threads that read a stream's pictures, and the progress line.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include "ocr/language_choice.h"
 #include "ocr/progress_line.h"
 #include "platform/ocr_engine.h"
+#include "ocr_runs.h"
 #include "support/program_run.h"
 
 namespace ostrel::ocr {
@@ -17,18 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points the engine at a data folder of the test's own for as long as it lives.
-struct DataFolderScope {
-    std::string saved;
-    bool hadValue = false;
-    explicit DataFolderScope(const fs::path& folder) {
-        if (const char* value = std::getenv("TESSDATA_PREFIX")) saved = value, hadValue = true;
-        setenv("TESSDATA_PREFIX", folder.c_str(), 1);
-    }
-    ~DataFolderScope() {
-        if (hadValue) setenv("TESSDATA_PREFIX", saved.c_str(), 1); else unsetenv("TESSDATA_PREFIX");
-    }
-};
+using ocrtest::LanguageDataScope;
 
 TEST(LanguageChoice, CodesAndPackages) {
     EXPECT_EQ(EngineLanguageCode("de"), "deu");
@@ -41,32 +31,47 @@ TEST(LanguageChoice, CodesAndPackages) {
     EXPECT_EQ(LanguagePackage("chi_sim"), "tesseract-ocr-chi-sim");
 }
 
-TEST(LanguageChoice, StreamLanguageWhereItsDataIsInstalledElseEnglish) {
-    const fs::path english = fs::path(platform::OcrDataFolder()) / "eng.traineddata";
-    if (!fs::exists(english)) GTEST_SKIP() << "no English data at " << english;
-    fixture::TempFolder folder;
-    fs::create_symlink(english, folder.path / "eng.traineddata");
-    fs::create_symlink(english, folder.path / "deu.traineddata");  // stands for installed German data
-    DataFolderScope scope(folder.path);
-
+TEST(LanguageChoice, StreamLanguageWhereItsDataIsInstalledElseEvidenceAmongTheInstalled) {
+    const LanguageDataScope languages({"eng", "deu"});
+    EXPECT_EQ(platform::InstalledLanguages(), (std::vector<std::string>{"deu", "eng"}));
     EXPECT_EQ(ChooseLanguage("", "de").languages, "deu");
-    EXPECT_EQ(ChooseLanguage("", "fr").languages, "eng");
-    EXPECT_EQ(ChooseLanguage("", "").languages, "eng");
-    EXPECT_TRUE(ChooseLanguage("", "fr").missing.empty());
+    EXPECT_TRUE(ChooseLanguage("", "de").candidates.empty());
+    // Without a language, or with one without data: each installed language
+    // is tried, English first.
+    for (const char* id : {"fr", "", "und"}) {
+        const LanguageChoice choice = ChooseLanguage("", id);
+        EXPECT_EQ(choice.languages, "") << id;
+        EXPECT_EQ(choice.candidates, (std::vector<std::string>{"eng", "deu"})) << id;
+        EXPECT_TRUE(choice.missing.empty()) << id;
+    }
     EXPECT_EQ(ChooseLanguage("eng+deu", "fr").languages, "eng+deu");
     EXPECT_TRUE(ChooseLanguage("eng+deu", "").missing.empty());
     EXPECT_EQ(ChooseLanguage("fra+eng+ita", "").missing, (std::vector<std::string>{"fra", "ita"}));
     EXPECT_EQ(ChooseLanguage("../eng", "").missing, (std::vector<std::string>{"../eng"}));
     EXPECT_EQ(platform::CreateOcrEngine("fra"), nullptr);
     EXPECT_NE(platform::CreateOcrEngine("deu"), nullptr);
+
+    // One language installed: that one, without trying.
+    const LanguageDataScope english({"eng", "osd"});
+    EXPECT_EQ(platform::InstalledLanguages(), (std::vector<std::string>{"eng"}));
+    EXPECT_EQ(ChooseLanguage("", "").languages, "eng");
+    EXPECT_TRUE(ChooseLanguage("", "fr").candidates.empty());
+    const LanguageDataScope none({});
+    EXPECT_EQ(ChooseLanguage("", "").missing, (std::vector<std::string>{"eng"}));
+}
+
+TEST(LanguageChoice, TheSurestLanguageAndWhy) {
+    const std::vector<LanguageScore> scores = {{"eng", 74.4}, {"fra", 91.2}, {"deu", 70.0}};
+    EXPECT_EQ(SurestLanguage(scores), 1u);
+    EXPECT_EQ(EvidenceNote(scores, 1, 10),
+              "language fra chosen (mean word confidence 91 against eng 74, deu 70 on the first 10 pictures)");
+    EXPECT_EQ(SurestLanguage({{"eng", 80}, {"fra", 80}}), 0u);  // a tie keeps the first
+    EXPECT_EQ(EvidenceNote({{"eng", 90}, {"fra", 60}}, 0, 1),
+              "language eng chosen (mean word confidence 90 against fra 60 on the first 1 picture)");
 }
 
 TEST(EngineThreads, EveryPictureOnceOnAnyNumberOfThreadsAndAnEngineThatCannotStartIsTheResult) {
-    const fs::path english = fs::path(platform::OcrDataFolder()) / "eng.traineddata";
-    if (!fs::exists(english)) GTEST_SKIP() << "no English data at " << english;
-    fixture::TempFolder folder;
-    fs::create_symlink(english, folder.path / "eng.traineddata");
-    DataFolderScope scope(folder.path);
+    const LanguageDataScope languages({"eng"});
 
     ThreadSettings settings;
     settings.languages = "eng";
@@ -87,6 +92,19 @@ TEST(EngineThreads, EveryPictureOnceOnAnyNumberOfThreadsAndAnEngineThatCannotSta
     EXPECT_EQ(RunOnThreads(5, settings, [&steps](platform::OcrEngine*, std::size_t) { ++steps; }),
               ThreadedRunResult::EngineCannotStart);
     EXPECT_EQ(steps, 0);
+
+    // One engine for each language, each of its own language.
+    for (int threads : {1, 2}) {
+        std::vector<int> taken(3, 0);
+        EXPECT_EQ(RunPerLanguage({"eng", "eng", "eng"}, threads,
+                                 [&taken](platform::OcrEngine* engine, std::size_t index) {
+                                     if (engine != nullptr) ++taken[index];
+                                 }),
+                  ThreadedRunResult::Done);
+        EXPECT_EQ(taken, std::vector<int>(3, 1)) << threads;
+    }
+    EXPECT_EQ(RunPerLanguage({"eng", "fra"}, 1, [](platform::OcrEngine*, std::size_t) {}),
+              ThreadedRunResult::EngineCannotStart);
 }
 
 TEST(ProgressLine, DoneTotalRateAndTimeLeft) {

@@ -42,5 +42,30 @@ TEST(TextScore, ReadsSubRipAndSourceText) {
     EXPECT_FALSE(source[1][0].italic);
 }
 
+TEST(TextScore, ItalicWordsPairedWordByWord) {
+    const std::vector<StyledWord> words = StyledWordsOf("He said <i>never</i>. {\\i1}Go{\\i0} \u00AB\u00A0<i>oui</i>");
+    ASSERT_EQ(words.size(), 6u);
+    EXPECT_FALSE(words[0].italic);
+    EXPECT_TRUE(words[2].italic);  // "never." : its letters are italic
+    EXPECT_TRUE(words[3].italic);
+    EXPECT_FALSE(words[4].letters);  // the guillemet alone
+    EXPECT_TRUE(words[5].italic);
+
+    const std::vector<ScoredEntry> reference = {{{"He said <i>never</i>.", false}}, {{"<i>All of it</i>", true}},
+                                                {{"one two", false}}};
+    const std::vector<ScoredEntry> recognised = {{{"He <i>said never.</i>", false}}, {{"<i>All of</i> it", false}},
+                                                 {{"one", false}}};
+    const ItalicWordTally tally = ScoreItalicWords(reference, recognised);
+    EXPECT_EQ(tally.italicWords, 4u);
+    EXPECT_EQ(tally.italicMarked, 3u);
+    EXPECT_EQ(tally.uprightWords, 2u);
+    EXPECT_EQ(tally.uprightMarked, 1u);
+    EXPECT_EQ(tally.unmatchedEntries, 1u);
+    // A line counts as italic only when all its words are.
+    const auto subRip = SubRipEntriesForScore("1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>One</i> two\r\n");
+    ASSERT_EQ(subRip.size(), 1u);
+    EXPECT_FALSE(subRip[0][0].italic);
+}
+
 }  // namespace
 }  // namespace ostrel::score
