@@ -35,7 +35,7 @@ struct RecognisedWord {
     std::string text;  // UTF-8, with the word fixes applied
     float confidence = 0;  // the engine's, 0 to 100
     bool doubtful = false;  // confidence below DoubtfulConfidence
-    std::optional<double> italicEvidence;  // how far its strokes lean as italics do, when wide enough to measure
+    std::optional<double> italicEvidence{};  // how far its strokes lean as italics do, when wide enough to measure
     double widthShare = 0;                 // its ink's width over its line's height, when measured
     bool italic = false;
 };

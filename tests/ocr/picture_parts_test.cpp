@@ -143,7 +143,9 @@ TEST(Slant, OfAWordByHowItsPiecesNarrowWhenSetUpright) {
         const PixelBox word = {0, 0, 60, 40};  // the first three stems
         const WordSlant slant = MeasureWordSlant(mask, InkBounds(mask, word));
         EXPECT_EQ(slant.evidence > ItalicWordEvidence, degrees > 0) << degrees << ": " << slant.evidence;
-        if (degrees > 0) EXPECT_NEAR(slant.degrees, degrees, 1.5);
+        if (degrees > 0) {
+            EXPECT_NEAR(slant.degrees, degrees, 1.5);
+        }
     }
     // Nothing that narrows or widens: no evidence either way.
     InkMask square = BlankMask(40, 40);
