@@ -212,17 +212,17 @@ int RunCommandLine(int argc, char** argv, const Program& program) {
 
 std::string OptionArgumentProblem(const char* argument, const std::vector<OptionSpec>& options) {
     const std::string entry = OptionEntry(argument);
-    for (const OptionSpec& spec : options) {
-        if (spec.name == nullptr) continue;
-        const std::size_t length = std::strlen(spec.name);
-        if (!BeginsWithIgnoringCase(entry, spec.name, length)) continue;
-        if (!spec.takesValue) {
+    for (const OptionSpec& known : options) {
+        if (known.name == nullptr) continue;
+        const std::size_t length = std::strlen(known.name);
+        if (!BeginsWithIgnoringCase(entry, known.name, length)) continue;
+        if (!known.takesValue) {
             if (entry.size() == length) return {};
             continue;
         }
         if (entry.size() <= length || entry[length] != ValueMark) continue;
-        if (spec.check == nullptr) return {};
-        const std::string problem = spec.check(entry.substr(length + 1));
+        if (known.check == nullptr) return {};
+        const std::string problem = known.check(entry.substr(length + 1));
         if (problem.empty()) return {};
         return std::string("bad value in \"") + argument + "\": " + problem;
     }
