@@ -133,7 +133,7 @@ show_ended() {
 
 status=0
 work=$(mktemp -d)
-trap 'kill $(jobs -pr) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -pr) 2>/dev/null || true; rm -rf "$work"' EXIT
 printf '%-22s %12s %8s %6s %8s %8s %8s\n' target executions exec/s cov features peak-MB findings
 started_names=()
 while IFS=$'\t' read -r name binary seeds dict max_len; do
