@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (preset "fuzz") and runs each in turn
-# for the given number of seconds (default 60), one process at a time, or,
-# with "-runs N", for N executions each. Naming targets runs only those. The
-# corpora grow outside the repository, in $OSTREL_FUZZ_HOME (default
-# ~/.cache/ostrel-fuzz), starting from the seeds the build makes. One line per
-# target: executions, executions per second, coverage, findings. A finding
+# Builds the fuzz targets with clang (preset "fuzz") and runs each for the
+# given number of seconds (default 60), as many at a time as the machine
+# has cores (or $OSTREL_FUZZ_JOBS), or, with "-runs N", for N executions
+# each. Naming targets runs only those. The corpora grow outside the
+# repository, in $OSTREL_FUZZ_HOME (default ~/.cache/ostrel-fuzz), starting
+# from the seeds the build makes. One line per target, in the order of the
+# list: executions, executions per second, coverage, findings. A finding
 # (crash, sanitizer report, leak, time-out, too much memory) is printed with
 # its input and makes the exit status 1.
 set -euo pipefail
@@ -31,6 +32,9 @@ home=${OSTREL_FUZZ_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-fuzz}
 rss_limit_mb=${OSTREL_FUZZ_RSS_MB:-256}
 malloc_limit_mb=${OSTREL_FUZZ_MALLOC_MB:-64}
 timeout_s=${OSTREL_FUZZ_TIMEOUT:-10}
+# Targets that run side by side, one a core.
+parallel=${OSTREL_FUZZ_JOBS:-$(nproc)}
+(( parallel >= 1 )) || parallel=1
 shown_bytes=4096
 
 # The build's output is shown only when it fails.
@@ -65,21 +69,20 @@ is_wanted() {
   return 1
 }
 
-status=0
-listed=$(mktemp)
-trap 'rm -f "$listed"' EXIT
-printf '%-22s %12s %8s %6s %8s %8s %8s\n' target executions exec/s cov features peak-MB findings
-while IFS=$'\t' read -r name binary seeds dict max_len; do
-  is_wanted "$name" || continue
-  corpus=$home/corpus/$name
-  findings=$home/findings/$name
+# Runs one target and leaves in $work/<name>.out its line of the table
+# and, after a finding, the fuzzer's report and the inputs; <name>.found
+# holds the number of findings. Started in the background.
+run_target() {
+  local name=$1 binary=$2 seeds=$3 dict=$4 max_len=$5
+  local corpus=$home/corpus/$name findings=$home/findings/$name log=$home/$name.log
+  local out=$work/$name.out listed=$work/$name.listed
   mkdir -p "$corpus" "$findings"
-  log=$home/$name.log
   find "$findings" -type f | sort >"$listed"
-  args=(-max_total_time="$seconds" -runs="$(( runs_wanted > 0 ? runs_wanted : -1 ))" -rss_limit_mb="$rss_limit_mb" -malloc_limit_mb="$malloc_limit_mb"
+  local args=(-max_total_time="$seconds" -runs="$(( runs_wanted > 0 ? runs_wanted : -1 ))" -rss_limit_mb="$rss_limit_mb" -malloc_limit_mb="$malloc_limit_mb"
         -timeout="$timeout_s" -max_len="$max_len" -print_final_stats=1
         -artifact_prefix="$findings/")
   [[ $dict != - ]] && args+=(-dict="$dict")
+  local started ended runs speed peak cov features input new
   started=$(date +%s.%N)
   "$binary" "${args[@]}" "$corpus" "$seeds" >"$log" 2>&1 || true
   ended=$(date +%s.%N)
@@ -91,18 +94,63 @@ while IFS=$'\t' read -r name binary seeds dict max_len; do
   cov=$(last_value cov "$log")
   features=$(last_value ft "$log")
   mapfile -t new < <(find "$findings" -type f | sort | comm -13 "$listed" -)
-  printf '%-22s %12s %8s %6s %8s %8s %8s\n' "$name" "${runs:--}" "${speed:--}" "${cov:--}" "${features:--}" \
-    "${peak:--}" "${#new[@]}"
-  if (( ${#new[@]} > 0 )); then
-    status=1
-    echo "---- $name: the fuzzer's report (all of it in $log)"
-    grep -E -A40 '^==[0-9]+==|runtime error|property failed|ERROR: libFuzzer' "$log" | head -n 60 || true
-    for input in "${new[@]}"; do
-      echo "---- input $input ($(stat -c %s "$input") bytes; at most the first $shown_bytes shown)"
-      head -c "$shown_bytes" "$input" | od -A d -t x1z -v
-    done
-  fi
+  {
+    printf '%-22s %12s %8s %6s %8s %8s %8s\n' "$name" "${runs:--}" "${speed:--}" "${cov:--}" "${features:--}" \
+      "${peak:--}" "${#new[@]}"
+    if (( ${#new[@]} > 0 )); then
+      echo "---- $name: the fuzzer's report (all of it in $log)"
+      grep -E -A40 '^==[0-9]+==|runtime error|property failed|ERROR: libFuzzer' "$log" | head -n 60 || true
+      for input in "${new[@]}"; do
+        echo "---- input $input ($(stat -c %s "$input") bytes; at most the first $shown_bytes shown)"
+        head -c "$shown_bytes" "$input" | od -A d -t x1z -v
+      done
+    fi
+  } >"$out.part"
+  echo "${#new[@]}" >"$work/$name.found"
+  mv "$out.part" "$out"
+}
+
+# Prints, in the table's order, the results of the targets that have ended
+# with no unfinished target before them. With "all", every target has ended:
+# one that left no result (its run itself failed) counts as a finding.
+shown=0
+show_ended() {
+  local name
+  while (( shown < ${#started_names[@]} )); do
+    name=${started_names[shown]}
+    if [[ -f $work/$name.out ]]; then
+      cat "$work/$name.out"
+      if (( $(cat "$work/$name.found") > 0 )); then status=1; fi
+    elif [[ ${1:-} == all ]]; then
+      echo "---- $name: the run left no result (its log: $home/$name.log)"
+      status=1
+    else
+      return 0
+    fi
+    shown=$(( shown + 1 ))
+  done
+}
+
+status=0
+work=$(mktemp -d)
+trap 'kill $(jobs -pr) 2>/dev/null || true; rm -rf "$work"' EXIT
+printf '%-22s %12s %8s %6s %8s %8s %8s\n' target executions exec/s cov features peak-MB findings
+started_names=()
+while IFS=$'\t' read -r name binary seeds dict max_len; do
+  is_wanted "$name" || continue
+  while (( $(jobs -pr | wc -l) >= parallel )); do
+    wait -n || true
+    show_ended
+  done
+  run_target "$name" "$binary" "$seeds" "$dict" "$max_len" </dev/null &
+  started_names+=("$name")
 done <build/fuzz/fuzz/targets.tsv
+while (( $(jobs -pr | wc -l) > 0 )); do
+  wait -n || true
+  show_ended
+done
+wait
+show_ended all
 for name in "${wanted[@]}"; do
   if ! cut -f1 build/fuzz/fuzz/targets.tsv | grep -qx -- "$name"; then
     echo "scripts/fuzz.sh: no target named $name" >&2
