@@ -1,0 +1,155 @@
+// OstrelOCR on Blu-ray PGS streams: known prose drawn as 1080p subtitles
+// (antialiased white text with a dark edge) in three fonts, read by the real
+// program with the real engine; the times of the display sets, two objects
+// shown together, forced objects, and fades and repeated sets that are not
+// new entries.
+#include <gtest/gtest.h>
+
+#include "ocr_runs.h"
+#include "support/encoder_fixture.h"
+#include "support/pgs_text.h"
+
+namespace ostrel::ocrtest {
+namespace {
+
+using namespace fixture;
+
+constexpr std::uint32_t Second = 90000;
+
+// The prose as PGS subtitles, one every 4 s, shown 3 s.
+std::vector<PgsTextSubtitle> ProseAsPgs() {
+    std::vector<PgsTextSubtitle> subtitles;
+    for (const tools::OtherSubtitle& prose : OtherProse())
+        subtitles.push_back({prose.lines, prose.startTicks, prose.durationTicks});
+    return subtitles;
+}
+
+std::vector<score::ScoredEntry> ProseReference() {
+    std::vector<score::ScoredEntry> reference;
+    for (const tools::OtherSubtitle& prose : OtherProse()) {
+        score::ScoredEntry entry;
+        for (const std::string& line : prose.lines) entry.push_back({line, false});
+        reference.push_back(entry);
+    }
+    return reference;
+}
+
+struct FontCase {
+    const char* name;
+    PgsTextStyle style;
+};
+
+void PrintTo(const FontCase& c, std::ostream* out) { *out << c.name; }
+
+class PgsAccuracy : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(PgsAccuracy, ReadsProseWithinItsErrorRate) {
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    const std::vector<PgsTextSubtitle> subtitles = ProseAsPgs();
+    WriteFileBytes(folder.path / "movie.sup", PgsTextStream(subtitles, GetParam().style));
+
+    const ProgramRun run = RunOcr(folder.path, {"movie.sup"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    const std::string written = ReadFileText(folder.path / "movie.srt");
+    const auto reference = ProseReference();
+    const auto recognised = score::SubRipEntriesForScore(written);
+    ASSERT_EQ(recognised.size(), reference.size()) << written;
+    const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
+    std::printf("%s: %zu errors in %zu characters\n", GetParam().name, errors.errors, errors.characters);
+    EXPECT_LE(errors.Rate(), 0.001) << errors.errors << " errors in " << errors.characters << "\n" << written;
+
+    const std::vector<WrittenEntry> entries = WrittenEntries(written);
+    ASSERT_EQ(entries.size(), subtitles.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].startMs, subtitles[i].startTicks / 90) << i;
+        EXPECT_EQ(entries[i].endMs, (subtitles[i].startTicks + subtitles[i].durationTicks) / 90) << i;
+    }
+    EXPECT_FALSE(fs::exists(folder.path / "movie.forced.srt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, PgsAccuracy,
+                         ::testing::Values(FontCase{"DejaVuSans", {"DejaVu Sans"}},
+                                           FontCase{"LiberationSans", {"Liberation Sans"}},
+                                           FontCase{"LiberationSansBold", {"Liberation Sans", 54, 700}}),
+                         [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });
+
+// A 1080p set that shows `objects` at `places` (x, y, forced).
+PgsFixtureSet ShowingSet(std::uint32_t pts, std::uint8_t state, std::vector<PgsFixtureObject> objects,
+                         const std::vector<PgsCompositionObject>& places) {
+    PgsFixtureSet set;
+    set.pts = pts;
+    set.composition.width = 1920;
+    set.composition.height = 1080;
+    set.composition.state = state;
+    set.composition.objects = places;
+    set.windows = {PgsWindow{0, 0, 0, 1920, 1080}};
+    set.palette = PgsTextPalette();
+    set.objects = std::move(objects);
+    return set;
+}
+
+PgsCompositionObject Place(std::uint16_t id, const PgsFixtureObject& object, int y, bool forced = false) {
+    PgsCompositionObject place;
+    place.objectId = id;
+    place.x = static_cast<std::uint16_t>((1920 - object.width) / 2);
+    place.y = static_cast<std::uint16_t>(y);
+    place.forced = forced;
+    return place;
+}
+
+PgsFixtureSet ClearingSet(std::uint32_t pts) {
+    PgsFixtureSet set;
+    set.pts = pts;
+    set.composition.width = 1920;
+    set.composition.height = 1080;
+    return set;
+}
+
+TEST(PgsReading, TwoObjectsShownTogetherGiveOneEntryEachTheTopOneMarked) {
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    const PgsFixtureObject top = RenderPgsText({"Kestrel Point, three miles north"}, {}, 0);
+    const PgsFixtureObject bottom = RenderPgsText({"Nobody had seen the ferry since Tuesday."}, {}, 1);
+    const std::vector<PgsCompositionObject> places{Place(0, top, 60, true), Place(1, bottom, 960)};
+    WriteFileBytes(folder.path / "movie.sup",
+                   BuildPgs({ShowingSet(2 * Second, PgsEpochStart, {top, bottom}, places), ClearingSet(5 * Second)}));
+
+    const ProgramRun run = RunOcr(folder.path, {"movie.sup"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    const std::vector<WrittenEntry> entries = WrittenEntries(ReadFileText(folder.path / "movie.srt"));
+    ASSERT_EQ(entries.size(), 2u) << ReadFileText(folder.path / "movie.srt");
+    EXPECT_EQ(entries[0].lines, std::vector<std::string>{"{\\an8}Kestrel Point, three miles north"});
+    EXPECT_EQ(entries[1].lines, std::vector<std::string>{"Nobody had seen the ferry since Tuesday."});
+    for (const WrittenEntry& entry : entries) {
+        EXPECT_EQ(entry.startMs, 2000);
+        EXPECT_EQ(entry.endMs, 5000);
+    }
+    const std::vector<WrittenEntry> forced = WrittenEntries(ReadFileText(folder.path / "movie.forced.srt"));
+    ASSERT_EQ(forced.size(), 1u);
+    EXPECT_EQ(forced[0].lines, std::vector<std::string>{"{\\an8}Kestrel Point, three miles north"});
+}
+
+TEST(PgsReading, FadesAndRepeatedPicturesAreNoNewEntries) {
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    const PgsFixtureObject line = RenderPgsText({"The tide will wash them away by noon."}, {}, 0);
+    const std::vector<PgsCompositionObject> places{Place(0, line, 960)};
+    PgsFixtureSet faded = ShowingSet(1 * Second + Second / 2, PgsNormalCase, {}, places);
+    faded.composition.paletteUpdateOnly = true;
+    for (PgsPaletteEntry& entry : faded.palette) entry.alpha = static_cast<std::uint8_t>(entry.alpha * 3 / 4);
+    WriteFileBytes(folder.path / "movie.sup",
+                   BuildPgs({ShowingSet(1 * Second, PgsEpochStart, {line}, places), faded,
+                             ShowingSet(2 * Second, PgsAcquisitionPoint, {line}, places), ClearingSet(4 * Second)}));
+
+    const ProgramRun run = RunOcr(folder.path, {"movie.sup"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    const std::vector<WrittenEntry> entries = WrittenEntries(ReadFileText(folder.path / "movie.srt"));
+    ASSERT_EQ(entries.size(), 1u) << ReadFileText(folder.path / "movie.srt");
+    EXPECT_EQ(entries[0].lines, std::vector<std::string>{"The tide will wash them away by noon."});
+    EXPECT_EQ(entries[0].startMs, 1000);
+    EXPECT_EQ(entries[0].endMs, 4000);
+}
+
+}  // namespace
+}  // namespace ostrel::ocrtest
