@@ -68,6 +68,32 @@ TEST_P(PgsAccuracy, ReadsProseWithinItsErrorRate) {
     EXPECT_FALSE(fs::exists(folder.path / "movie.forced.srt"));
 }
 
+TEST_P(PgsAccuracy, ReadsProseConvertedToDvdWithinItsErrorRate) {
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    const std::vector<PgsTextSubtitle> subtitles = ProseAsPgs();
+    WriteFileBytes(folder.path / "movie.sup", PgsTextStream(subtitles, GetParam().style));
+    const ProgramRun convert = fixture::RunProgram(OSTREL_VOBSUB_PROGRAM, {"movie.sup"}, folder.path);
+    ASSERT_EQ(convert.exitStatus, 0) << convert.standardOutput << convert.standardError;
+
+    const ProgramRun run = RunOcr(folder.path, {"movie.idx"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    const std::string written = ReadFileText(folder.path / "movie.srt");
+    const auto reference = ProseReference();
+    const auto recognised = score::SubRipEntriesForScore(written);
+    ASSERT_EQ(recognised.size(), reference.size()) << written;
+    const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
+    std::printf("%s after conversion: %zu errors in %zu characters\n", GetParam().name, errors.errors,
+                errors.characters);
+    EXPECT_LE(errors.Rate(), 0.003) << errors.errors << " errors in " << errors.characters << "\n" << written;
+    const std::vector<WrittenEntry> entries = WrittenEntries(written);
+    ASSERT_EQ(entries.size(), subtitles.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].startMs, subtitles[i].startTicks / 90) << i;
+        EXPECT_NEAR(entries[i].endMs, (subtitles[i].startTicks + subtitles[i].durationTicks) / 90, 12) << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, PgsAccuracy,
                          ::testing::Values(FontCase{"DejaVuSans", {"DejaVu Sans"}},
                                            FontCase{"LiberationSans", {"Liberation Sans"}},
@@ -149,6 +175,37 @@ TEST(PgsReading, FadesAndRepeatedPicturesAreNoNewEntries) {
     EXPECT_EQ(entries[0].lines, std::vector<std::string>{"The tide will wash them away by noon."});
     EXPECT_EQ(entries[0].startMs, 1000);
     EXPECT_EQ(entries[0].endMs, 4000);
+}
+
+bool Installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(PgsReading, MatroskaTakesTheStreamAndGivesBackTheSameBytesWhichAreRead) {
+    for (const char* tool : {"mkvmerge", "mkvextract"}) {
+        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
+    }
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    std::vector<PgsTextSubtitle> subtitles = ProseAsPgs();
+    subtitles.resize(4);
+    const Bytes stream = PgsTextStream(subtitles, {});
+    WriteFileBytes(folder.path / "movie.sup", stream);
+    const ProgramRun mux = fixture::RunProgram("mkvmerge", {"-o", "movie.mkv", "movie.sup"}, folder.path);
+    ASSERT_EQ(mux.exitStatus, 0) << mux.standardOutput;  // 1 would mean warnings
+    const ProgramRun extract =
+        fixture::RunProgram("mkvextract", {"movie.mkv", "tracks", "0:back.sup"}, folder.path);
+    ASSERT_EQ(extract.exitStatus, 0) << extract.standardOutput;
+    EXPECT_TRUE(ReadFileBytes(folder.path / "back.sup") == stream);
+
+    const ProgramRun run = RunOcr(folder.path, {"back.sup"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    const std::vector<WrittenEntry> entries = WrittenEntries(ReadFileText(folder.path / "back.srt"));
+    ASSERT_EQ(entries.size(), subtitles.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].lines, subtitles[i].lines) << i;
+        EXPECT_EQ(entries[i].startMs, subtitles[i].startTicks / 90) << i;
+    }
 }
 
 }  // namespace
