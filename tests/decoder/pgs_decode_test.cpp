@@ -83,5 +83,84 @@ TEST(DecodePgs, TextAndBitmapsEncodeIntoTheConvertedPictures) {
     }
 }
 
+// Bytes of a stream whose middle set (shown at 3 s) is damaged by `damage`,
+// between two good ones (1 s to 2 s, 5 s to 6 s).
+Bytes WithDamagedMiddle(void (*damage)(PgsFixtureSet* set, Bytes* bytes)) {
+    Bytes bytes = BuildPgs({Showing(1 * Second, Letters(6)), Clearing(2 * Second)});
+    PgsFixtureSet middle = Showing(3 * Second, Letters(8));
+    Bytes damaged;
+    damage(&middle, &damaged);
+    if (damaged.empty()) damaged = BuildPgsSet(middle);
+    bytes.insert(bytes.end(), damaged.begin(), damaged.end());
+    const Bytes rest = BuildPgs({Clearing(4 * Second), Showing(5 * Second, Letters(7)), Clearing(6 * Second)});
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+// The set's bytes with the object segment's 16-bit field at `field` (from the
+// start of its payload) set to `value`.
+void PatchObjectField(const PgsFixtureSet& set, std::size_t field, std::uint16_t value, Bytes* bytes) {
+    *bytes = BuildPgsSet(set);
+    const PgsStream parsed = ReadPgsStream(*bytes);
+    const std::size_t at = parsed.sets.at(0).objects.at(0).offset + PgsSegmentHeadSize + field;
+    (*bytes)[at] = static_cast<std::uint8_t>(value >> 8);
+    (*bytes)[at + 1] = static_cast<std::uint8_t>(value);
+}
+
+TEST(DecodePgs, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillDecoded) {
+    constexpr std::size_t WidthField = 7;
+    constexpr std::size_t HeightField = 9;
+    const struct {
+        const char* name;
+        void (*damage)(PgsFixtureSet* set, Bytes* bytes);
+        const char* says;
+    } cases[] = {
+        {"unknown segment type",
+         [](PgsFixtureSet* set, Bytes* bytes) {
+             *bytes = BuildPgsSet(*set);
+             const Bytes unknown = PgsSegmentBytes(0x33, set->pts, {1, 2, 3});
+             const std::size_t second = ReadPgsStream(*bytes).sets.at(0).segments.at(1).offset;
+             bytes->insert(bytes->begin() + static_cast<std::ptrdiff_t>(second), unknown.begin(), unknown.end());
+         },
+         "unknown segment type 0x33"},
+        {"run-length data longer than the size",
+         [](PgsFixtureSet* set, Bytes* bytes) { PatchObjectField(*set, HeightField, 40, bytes); },
+         "run-length data"},
+        {"huge declared size",
+         [](PgsFixtureSet* set, Bytes* bytes) { PatchObjectField(*set, WidthField, 60000, bytes); },
+         "outside what the format allows"},
+        {"palette entry never defined", [](PgsFixtureSet* set, Bytes*) { set->palette.clear(); },
+         "never defined"},
+        {"missing object", [](PgsFixtureSet* set, Bytes*) { set->composition.objects[0].objectId = 7; },
+         "not defined"},
+        {"truncated segment",
+         [](PgsFixtureSet* set, Bytes* bytes) {
+             *bytes = BuildPgsSet(*set);
+             const PgsStream parsed = ReadPgsStream(*bytes);
+             const std::size_t object = parsed.sets.at(0).objects.at(0).offset;
+             const Bytes head(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(object + 40));
+             *bytes = head;  // the object's segment ends 40 bytes in; what follows reads as its payload
+         },
+         "truncated segment"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const Bytes bytes = WithDamagedMiddle(c.damage);
+        WriteFileBytes(folder.path / "movie.sup", bytes);
+        const ProgramRun decode = RunProgram(OSTREL_DECODE_PROGRAM, {"movie.sup"}, folder.path);
+        EXPECT_EQ(decode.exitStatus, 1);
+        const PgsStream parsed = ReadPgsStream(bytes);
+        ASSERT_FALSE(parsed.problems.empty());
+        const std::string expected = parsed.problems[0].text + " at byte " + std::to_string(parsed.problems[0].offset) +
+                                     " in \"" + (folder.path / "movie.sup").string() + "\"";
+        EXPECT_NE(decode.standardError.find(c.says), std::string::npos) << decode.standardError;
+        EXPECT_NE(decode.standardError.find(expected), std::string::npos) << decode.standardError;
+        const std::string text = ReadFileText(folder.path / "movie.txt");
+        EXPECT_NE(text.find("{25}{50}{movie_000001.bmp}"), std::string::npos) << text;
+        if (std::string(c.name) != "truncated segment") EXPECT_NE(text.find("{125}{150}"), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -177,6 +177,33 @@ TEST(PgsReading, FadesAndRepeatedPicturesAreNoNewEntries) {
     EXPECT_EQ(entries[0].endMs, 4000);
 }
 
+TEST(PgsReading, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillRead) {
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    const PgsFixtureObject first = RenderPgsText({"The harbour was quiet before the storm."}, {}, 0);
+    const PgsFixtureObject last = RenderPgsText({"Then where could he possibly be?"}, {}, 0);
+    PgsFixtureSet damaged = ShowingSet(3 * Second, PgsEpochStart, {first}, {Place(0, first, 960)});
+    damaged.composition.objects[0].objectId = 5;  // names an object it does not define
+    const Bytes stream = BuildPgs({ShowingSet(1 * Second, PgsEpochStart, {first}, {Place(0, first, 960)}),
+                                   ClearingSet(2 * Second), damaged, ClearingSet(4 * Second),
+                                   ShowingSet(5 * Second, PgsEpochStart, {last}, {Place(0, last, 960)}),
+                                   ClearingSet(6 * Second)});
+    WriteFileBytes(folder.path / "movie.sup", stream);
+    const PgsStream parsed = ReadPgsStream(stream);
+    ASSERT_EQ(parsed.problems.size(), 1u);
+
+    const ProgramRun run = RunOcr(folder.path, {"movie.sup"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.standardError.find("composition 0 shows object 5, which is not defined at byte " +
+                                     std::to_string(parsed.problems[0].offset) + " in \""),
+              std::string::npos)
+        << run.standardError;
+    const std::vector<WrittenEntry> entries = WrittenEntries(ReadFileText(folder.path / "movie.srt"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].lines, std::vector<std::string>{"The harbour was quiet before the storm."});
+    EXPECT_EQ(entries[1].lines, std::vector<std::string>{"Then where could he possibly be?"});
+}
+
 bool Installed(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
