@@ -252,8 +252,8 @@ measure deu "German, \`-lang:deu\` (tesseract \`-l deu\`)" movie.sup "-lang:deu"
 measure deu_none "German, no option (tesseract: its default, eng)" movie.sup "" eng
 for face in "DejaVu Sans:0" "Liberation Sans:0" "Liberation Sans:700"; do
   name=pgs_$(tr ' :' __ <<< "$face")
-  weight=${face#*:}
-  label="PGS 1080p, ${face%%:*}$([[ $weight == 700 ]] && echo " Bold")"
+  label="PGS 1080p, ${face%%:*}"
+  if [[ ${face#*:} == 700 ]]; then label+=" Bold"; fi
   measure_pgs "$name" "$label"
   measure "${name}_dvd" "$label, OstrelVobSub to DVD" movie.idx "" eng
 done
