@@ -3,7 +3,8 @@
 // Each picture is reduced to the four colour indices of a sub-picture
 // (pgs_dvd_pictures: background 0, edge 1, antialiasing 2, text 3) on a
 // frame the reading program chooses: a DVD frame for what becomes a DVD
-// stream, or the stream's own frame for pictures read at full size. A block
+// stream, or the stream's own frame (scaled down, its shape kept, where the
+// program asks) for pictures that are read rather than converted. A block
 // shows its picture at the presentation time of the set that puts it on
 // screen (forced when one of its objects is), with the stream palette's
 // palette word and the picture's contrast, and hides it when a later set
