@@ -1,6 +1,8 @@
 // OstrelDecode's module: subtitle source text (one line per block naming a
 // bitmap file) from each stream of a ".sup" file or a VobSub, with
-// "-bitmap" the bitmap files too.
+// "-bitmap" the bitmap files too. A PGS ".sup" gives a line and a bitmap per
+// picture shown, reduced to four colours on the 720x576 DVD frame as its
+// conversion to DVD reduces it.
 #pragma once
 
 #include <string>

@@ -1,9 +1,11 @@
 // The pictures the recogniser reads: the sub-picture streams of one input
 // file, read whole before recognition through the reading programs' shared
 // input (a ".sup" file gives one stream, a VobSub index one per "id:" line,
-// with its language, palette and frame size), and the shown pictures of each
-// stream as records for the stages that follow. Damage met on the way is
-// noted in the outcome; every good unit is still read.
+// with its language, palette and frame size, a PGS stream one whose
+// pictures are scaled down to DVD sizes, one per object shown), and the
+// shown pictures of each stream as records for the stages that follow.
+// Damage met on the way is noted in the outcome; every good unit is still
+// read.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-// Opening a ".sup" or a VobSub index as streams of units, and reading them.
+// Opening a ".sup", a PGS ".sup" or a VobSub index as streams of units, and reading them.
 #include "reader/subtitle_input.h"
 
 #include <algorithm>
@@ -152,6 +152,42 @@ bool ReadVobSubInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* un
     return true;
 }
 
+bool OpenPgs(SubtitleInput* input, FileOutcome* outcome) {
+    std::vector<std::uint8_t> bytes;
+    CloseDataFile(&input->sup);
+    input->isPgs = true;
+    if (!platform::ReadWholeFile(input->path, &bytes).ok) {
+        NoteFileProblem(outcome, "cannot read", input->path);
+        return false;
+    }
+    input->pgs.stream = ReadPgsInput(bytes, input->path, outcome);
+    input->streams.push_back({"", 0, input->path});
+    input->nextSupPosition.assign(1, 0);
+    return true;
+}
+
+bool ReadPgsInputUnit(SubtitleInput* input, InputUnit* unit, SubtitleBlock* block) {
+    PgsReading& pgs = input->pgs;
+    if (!pgs.made) {
+        pgs.blocks = MakePgsBlocks(pgs.stream, pgs.choice);
+        pgs.made = true;
+        for (const std::uint64_t offset : pgs.blocks.tooLarge)
+            NoteProblem(input->outcome, AtByte("picture too large for a sub-picture", static_cast<std::int64_t>(offset),
+                                               input->path));
+    }
+    if (pgs.next >= pgs.blocks.blocks.size()) return false;
+    PgsBlock& made = pgs.blocks.blocks[pgs.next++];
+    unit->startTime = made.block.startTime;
+    unit->spare = 0;
+    unit->filePosition = made.setOffset;
+    unit->supPosition = input->nextSupPosition.front();
+    unit->truncated = false;
+    if (BuildSubPictureUnit(&made.block, &unit->bytes) != UnitStatus::Ok) unit->bytes.clear();
+    input->nextSupPosition.front() += BlockHeadSize + static_cast<std::uint32_t>(unit->bytes.size());
+    if (block != nullptr) *block = std::move(made.block);
+    return true;
+}
+
 }  // namespace
 
 bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome) {
@@ -175,6 +211,7 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
         }
         return OpenVobSub(text, input, outcome);
     }
+    if (LooksLikePgs({head, got})) return OpenPgs(input, outcome);
     input->isVobSubPacks =
         got >= sizeof PackStartCode && std::equal(std::begin(PackStartCode), std::end(PackStartCode), head);
     if (input->isVobSubPacks) NoteFileProblem(outcome, "a VobSub .sub, to be read through its .idx:", path);
@@ -186,11 +223,12 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
 bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) {
     if (input == nullptr || unit == nullptr) return false;
     if (input->isVobSub) return ReadVobSubInputUnit(input, stream, unit, block);
+    if (input->isPgs) return stream == 0 && ReadPgsInputUnit(input, unit, block);
     return stream == 0 && ReadSupInputUnit(input, unit, block);
 }
 
 bool HeldNoBlock(const SubtitleInput& input) {
-    return !input.isVobSub && input.supFraming.nextBlock == 0 && input.supFraming.fileSize > 0;
+    return !input.isVobSub && !input.isPgs && input.supFraming.nextBlock == 0 && input.supFraming.fileSize > 0;
 }
 
 bool WouldReplaceInput(const SubtitleInput& input, const std::string& outputPath) {

@@ -1,7 +1,9 @@
 // The inputs of the programs that read sub-picture streams, seen as streams
 // of units with their times: a ".sup" file (one stream), or a VobSub index
-// with its ".sub" beside it (one stream per "id:" line). An index is
-// recognised by its first line, whatever its extension. This is the one way
+// with its ".sub" beside it (one stream per "id:" line), or a Blu-ray PGS
+// ".sup" (one stream of blocks made from its pictures, see pgs_input.h). An
+// index is recognised by its first line, a PGS stream by its marker "PG",
+// whatever the extension. This is the one way
 // the reading programs read units.
 #pragma once
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "frontend/command_line.h"
+#include "reader/pgs_input.h"
 #include "supkit/data_file.h"
 #include "supkit/subtitle_block.h"
 #include "supkit/vobsub_index.h"
@@ -54,6 +57,8 @@ struct SubtitleInput {
     std::size_t subSize = 0;          // its size in bytes: more than the ".sup" of any of its streams takes
     VobSubIndex index;                // the VobSub's size, palette and langidx (its streams as read)
     std::vector<InputStream> streams;
+    bool isPgs = false;               // a PGS stream: set pgs.choice before reading its first unit
+    PgsReading pgs;
 
     // Reading state.
     FileOutcome* outcome = nullptr;        // where problems met in reading are noted
@@ -75,6 +80,10 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
 
 // The next unit of stream `stream` into `unit`, and, when `block` is given,
 // parsed into it (startTime and spare included). False after the last unit.
+// A PGS stream's units are made from its pictures on the first read; a
+// picture too large for a unit's code is noted then (`picture too large for
+// a sub-picture at byte N in "<path>"`), and one whose unit would be larger
+// than a size word can say is given with its block but no bytes.
 // Where a ".sup" stopped holding blocks is noted when its stream ends:
 // `truncated block at byte N in "<path>"` or `foreign data at byte N in
 // "<path>"` when not all of its bytes were blocks.

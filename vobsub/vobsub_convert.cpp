@@ -1,4 +1,5 @@
-// OstrelVobSub's module: ".sup" to VobSub and VobSub to ".sup", unit by unit.
+// OstrelVobSub's module: ".sup" to VobSub and VobSub to ".sup", unit by
+// unit; a PGS stream's pictures made into units on the way.
 #include "vobsub/vobsub_convert.h"
 
 #include <cstdio>
@@ -14,6 +15,8 @@
 namespace ostrel {
 
 namespace {
+
+constexpr char DvdSupExtension[] = ".dvd.sup";
 
 void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, FileOutcome* outcome) {
     if (!platform::ReplaceFileWhole(path, bytes).ok) NoteFileProblem(outcome, "cannot write", path);
@@ -34,10 +37,34 @@ void AppendSupBlock(std::vector<std::uint8_t>* out, const InputUnit& unit) {
     out->insert(out->end(), unit.bytes.begin(), unit.bytes.end());
 }
 
+// A unit of a PGS stream that did not become whole is a picture whose unit
+// would be larger than its size word can say.
+void NoteLostPicture(const SubtitleInput& input, const InputUnit& unit, FileOutcome* outcome) {
+    NoteProblem(outcome, "picture too large for a sub-picture unit at byte " + std::to_string(unit.filePosition) +
+                             " in \"" + input.path + "\"");
+}
+
+// A PGS stream as a DVD ".sup" ("<name>.dvd.sup", beside its input).
+void PgsToDvdSup(SubtitleInput* input, FileOutcome* outcome) {
+    const std::string supPath = StreamOutputPath(input->streams.front(), DvdSupExtension);
+    std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
+    if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
+    std::vector<std::uint8_t> sup;
+    InputUnit unit;
+    while (ReadInputUnit(input, 0, &unit)) {
+        if (IsWholeUnit(unit)) AppendSupBlock(&sup, unit);
+        else NoteLostPicture(*input, unit, outcome);
+    }
+    WriteOutput(supPath, sup, outcome);
+}
+
 void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
     IndexOptions settings;
     std::string problem;
     if (!ReadIndexOptions(options, &settings, &problem)) return NoteProblem(outcome, problem);
+    // A PGS stream's pictures are scaled to the index's frame.
+    input->pgs.choice.dvd = DvdFrame{settings.width, settings.height};
+    if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(input, outcome);
     const std::string indexPath = StreamOutputPath(input->streams.front(), ".idx");
     const std::string subPath = StreamOutputPath(input->streams.front(), ".sub");
     std::printf("%s --> %s\n", input->path.c_str(), indexPath.c_str());
@@ -50,9 +77,12 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
     output.index.palette = settings.palette;
     output.index.streams.push_back({settings.language, 0, {}});
     InputUnit unit;
-    while (ReadInputUnit(input, 0, &unit))
+    while (ReadInputUnit(input, 0, &unit)) {
         if (IsWholeUnit(unit)) AddVobSubUnit(&output, 0, unit.bytes, unit.startTime, unit.spare);
+        else if (input->isPgs) NoteLostPicture(*input, unit, outcome);
+    }
     if (HeldNoBlock(*input)) return;  // not a ".sup" at all: nothing to write
+    if (input->isPgs && !settings.paletteGiven) output.index.palette = input->pgs.blocks.palette;
 
     const std::string indexText = FormatVobSubIndex(output.index);
     WriteOutput(indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}, outcome);
