@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "frontend/output_names.h"
+#include "frontend/path_text.h"
 #include "platform/file_system.h"
 #include "reader/each_stream.h"
 #include "reader/subtitle_input.h"
@@ -15,8 +17,12 @@ namespace ostrel {
 
 namespace {
 
-void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, FileOutcome* outcome) {
-    if (!platform::ReplaceFileWhole(path, bytes).ok) NoteFileProblem(outcome, "cannot write", path);
+constexpr const char* IndexCompanions[] = {".sub"};
+
+// Writes the files together; a failure names the first of them and the system's reason.
+void WriteOutputs(std::span<const platform::WholeFile> files, FileOutcome* outcome) {
+    const platform::IoStatus written = platform::ReplaceFilesTogether(files);
+    if (!written.ok) NoteProblem(outcome, "cannot write \"" + files.front().path + "\": " + written.reason);
 }
 
 // A unit whose bytes are all there, as many as its size word says.
@@ -38,8 +44,11 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
     IndexOptions settings;
     std::string problem;
     if (!ReadIndexOptions(options, &settings, &problem)) return NoteProblem(outcome, problem);
-    const std::string indexPath = StreamOutputPath(input->streams.front(), ".idx");
-    const std::string subPath = StreamOutputPath(input->streams.front(), ".sub");
+    const OutputRequest request{input->path, input->streams.front().outputBase, ".idx", OutputUse::HandEdited,
+                                IndexCompanions};
+    const std::string indexPath = OutputPath(options, request, outcome);
+    std::string subPath = indexPath;
+    ChangeExtension(&subPath, ".sub");
     std::printf("%s --> %s\n", input->path.c_str(), indexPath.c_str());
     if (WouldReplaceInput(*input, indexPath) || WouldReplaceInput(*input, subPath))
         return NoteFileProblem(outcome, "will not replace its own input", input->path);
@@ -55,8 +64,11 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
     if (HeldNoBlock(*input)) return;  // not a ".sup" at all: nothing to write
 
     const std::string indexText = FormatVobSubIndex(output.index);
-    WriteOutput(indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}, outcome);
-    WriteOutput(subPath, output.sub, outcome);
+    // The ".sub" first: the index names it.
+    const platform::WholeFile files[] = {
+        {subPath, output.sub},
+        {indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}}};
+    WriteOutputs(files, outcome);
 }
 
 // The options that would write this stream's index again from its ".sup".
@@ -71,26 +83,27 @@ IndexOptions StreamIndexOptions(const SubtitleInput& input, const InputStream& s
     return settings;
 }
 
-void VobSubStreamToSup(SubtitleInput* input, std::size_t s, FileOutcome* outcome) {
+void VobSubStreamToSup(const OptionList& options, SubtitleInput* input, std::size_t s, FileOutcome* outcome) {
     const InputStream& stream = input->streams[s];
-    const std::string supPath = StreamOutputPath(stream, ".sup");
+    const std::string supPath =
+        OutputPath(options, {input->path, stream.outputBase, ".sup", OutputUse::Regenerated, {}}, outcome);
     std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
     if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
     std::vector<std::uint8_t> sup;
     sup.reserve(input->subSize);
     InputUnit unit;
     while (ReadInputUnit(input, s, &unit)) AppendSupBlock(&sup, unit);
-    WriteOutput(supPath, sup, outcome);
+    const platform::WholeFile file{supPath, sup};
+    WriteOutputs({&file, 1}, outcome);
     // A ".sup" has no palette: the line gives it back to this program.
     std::printf("  index options: %s\n", IndexOptionsText(StreamIndexOptions(*input, stream)).c_str());
 }
 
-// One stream: a VobSub's to a ".sup", a ".sup" to a VobSub; a lone ".sub"
-// was noted on opening.
+// One stream: a VobSub's to a ".sup", a ".sup" to a VobSub.
 void ConvertStream(const OptionList& options, SubtitleInput* input, std::size_t stream, FileOutcome* outcome) {
     if (input->isVobSub)
-        VobSubStreamToSup(input, stream, outcome);
-    else if (!input->isVobSubPacks)
+        VobSubStreamToSup(options, input, stream, outcome);
+    else
         SupToVobSub(options, input, outcome);
 }
 
