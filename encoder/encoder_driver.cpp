@@ -486,7 +486,10 @@ void NoteNothingWritten(EncoderRun* run) {
 // Renames the written ".sup" over its name when it is whole; else removes
 // it, so that a fatal error or a lost write leaves no part of a file.
 void PutSupInPlace(EncoderRun* run, const std::string& temporary, DataFileStatus output, bool gaveUp) {
-    if (output != DataFileStatus::Ok) NoteFileProblem(&run->outcome, "cannot write", run->supPath);
+    if (output == DataFileStatus::WriteLost)
+        NoteProblem(&run->outcome, "cannot write \"" + run->supPath + "\": " + std::strerror(run->output.lostError));
+    else if (output != DataFileStatus::Ok)
+        NoteFileProblem(&run->outcome, "cannot write", run->supPath);
     if (temporary.empty()) return;
     if (output != DataFileStatus::Ok || gaveUp) {
         platform::RemoveFile(temporary);
@@ -576,7 +579,7 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     }
     if (!gaveUp) LogTimeLine(&run, "  Encoding finished %04d-%02d-%02d  %02d:%02d:%02d\n");
 
-    if (run.hasLog) CloseTextOutput(&run.log);
+    if (run.hasLog && !CloseTextOutput(&run.log)) NoteWriteProblem(&run.outcome, "cannot write", run.log);
     if (output == DataFileStatus::Ok) output = CloseDataFile(&run.output);
     CloseSourceText(&run.source.text);
     PutSupInPlace(&run, supTemporary, output, gaveUp);

@@ -69,8 +69,13 @@ std::string OutputFolderProblem(const std::string& value) {
     return "-d: takes a folder that exists";
 }
 
+std::string OutputNameProblem(const std::string& value) {
+    if (value.empty() || value.back() == '/' || platform::IsFolder(value)) return "-o: takes a file name";
+    return {};
+}
+
 std::vector<OptionSpec> OutputOptions() {
-    return {{"o", true, nullptr}, {"d", true, OutputFolderProblem}};
+    return {{"o", true, OutputNameProblem}, {"d", true, OutputFolderProblem}};
 }
 
 bool NamesOutput(const OptionList& options) { return !NameOption(options).empty(); }

@@ -31,6 +31,9 @@ struct OutputRequest {
 // option tables.
 std::vector<OptionSpec> OutputOptions();
 
+// Empty when -o:'s value can name a file: not empty, not a folder.
+std::string OutputNameProblem(const std::string& value);
+
 // Empty when -d:'s value names a folder that exists.
 std::string OutputFolderProblem(const std::string& value);
 
