@@ -199,6 +199,51 @@ TEST(OutputsTable, EveryProgramOnEveryKindOfInput) {
     }
 }
 
+// -o: names the output (and replaces a file of that name, never an input);
+// -d: puts the outputs into a folder. The other outputs follow the name.
+TEST(OutputsTable, NamedOutputsAndFolders) {
+    const Inputs inputs;
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+        int exitStatus;
+        std::vector<const char*> written;
+        const char* message;  // on standard error; empty: nothing
+    } cases[] = {
+        {OSTREL_DECODE_PROGRAM, {"-o:mine.txt", "in.sup"}, 0, {"mine.txt"}, ""},
+        {OSTREL_DECODE_PROGRAM, {"-bitmap", "-d:adir", "in.sup"}, 0, {"adir/in.txt", "adir/in_000001.bmp"}, ""},
+        {OSTREL_HTML_PROGRAM, {"-d:adir", "in.idx"}, 0, {"adir/in.html"}, ""},
+        {OSTREL_VOBSUB_PROGRAM, {"-o:fixed.idx", "in.sup"}, 0, {"fixed.idx", "fixed.sub"}, ""},
+        {OSTREL_VOBSUB_PROGRAM, {"-d:adir", "in.idx"}, 0, {"adir/in.sup"}, ""},
+        {OSTREL_ENCODE_PROGRAM, {"-o:adir/new.sup", "in.txt"}, 0, {"adir/new.sup", "adir/new.log"}, ""},
+        {OSTREL_ENCODE_PROGRAM, {"-o:in.txt", "in.txt"}, 1, {}, "the output \"in.txt\" would replace the input"},
+        {OSTREL_DECODE_PROGRAM, {"-o:in.sup", "in.sup"}, 1, {}, "will not replace its own input"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.arguments.front() + " " + c.arguments.back();
+        TempFolder folder;
+        ProfileScope profile{folder.path};
+        fs::create_directory(folder.path / "adir");
+        for (const char* name : {"in.sup", "in.idx", "in.sub"}) WriteFileBytes(folder.path / name, inputs.Read(name));
+        WriteFileBytes(folder.path / "in.txt", TextBytes("{25}{75}Hello\r\n"));
+        for (const char* name : {"mine.txt", "fixed.idx"}) WriteFileBytes(folder.path / name, TextBytes(HandEdited));
+        const std::map<std::string, std::string> before = FolderContents(folder.path);
+        const ProgramRun run = RunProgram(c.program, c.arguments, folder.path);
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << label << "\n" << run.standardError;
+        if (std::string(c.message).empty())
+            EXPECT_EQ(run.standardError, "") << label;
+        else
+            EXPECT_NE(run.standardError.find(c.message), std::string::npos) << label << "\n" << run.standardError;
+        for (const char* name : c.written) {
+            EXPECT_TRUE(fs::is_regular_file(folder.path / name)) << label << ": " << name;
+            EXPECT_NE(ReadFileText(folder.path / name), HandEdited) << label << ": " << name;
+        }
+        for (const char* name : {"in.sup", "in.idx", "in.sub", "in.txt"})
+            EXPECT_EQ(ReadFileText(folder.path / name), before.at(name)) << label << ": " << name;
+        if (c.exitStatus != 0) EXPECT_EQ(FolderContents(folder.path), before) << label;
+    }
+}
+
 // A file size limit (SIGXFSZ ignored) makes every write beyond it fail as
 // on a full disk: the run fails with the system's reason, and leaves no
 // output, half or whole, of the file it could not write.
