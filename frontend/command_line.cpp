@@ -207,9 +207,10 @@ int RunCommandLine(int argc, char** argv, const Program& program) {
         PrintProblem(programName, "no input file given");
         return FailureStatus;
     }
-    if (NamesOutput(options) && InputCount(argc, argv) > 1) {
+    const std::size_t inputs = NamesOutput(options) ? InputCount(argc, argv) : 0;
+    if (inputs > 1) {
         PrintProblem(programName, "-o: names the output of one input, and the file patterns match " +
-                                      std::to_string(InputCount(argc, argv)) + " (say -d:FOLDER instead)");
+                                      std::to_string(inputs) + " (say -d:FOLDER instead)");
         return FailureStatus;
     }
     bool allOk = true;
