@@ -91,6 +91,7 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
         return outcome;
     }
     run.review = HasOption(&options, "review") != 0;
+    run.commandLine = &options;
     RecogniseInput(inputPath, run, &outcome);
     return outcome;
 }

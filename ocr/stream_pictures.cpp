@@ -49,7 +49,7 @@ InputStreams ReadInputStreams(const std::string& path, FileOutcome* outcome) {
     for (std::size_t s = 0; s < input.streams.size(); ++s) {
         const InputStream& source = input.streams[s];
         UnitStream stream;
-        stream.outputStem = StreamOutputPath(source, "");
+        stream.outputBase = source.outputBase;
         stream.name = "\"" + path + "\"";
         if (input.isVobSub) {
             stream.name += " stream " + source.id + " (index " + std::to_string(source.index) + ")";

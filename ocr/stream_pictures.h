@@ -25,7 +25,7 @@ using StreamPalette = std::array<std::uint32_t, StreamPaletteSize>;  // 0xRRGGBB
 
 // One stream of sub-picture units and what is known of its display.
 struct UnitStream {
-    std::string outputStem;                // output paths are the stem and their extension
+    std::string outputBase;                // the path whose extension each output replaces (InputStream's)
     std::string name;                      // how messages name the stream: the input, and its id
     std::string languageId;                // the stream's language id ("en"), when known
     std::optional<StreamPalette> palette;  // the real colours of the 16 palette entries

@@ -7,15 +7,15 @@
 #include "frontend/path_text.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
+#include "supkit/file_kind.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/vobsub_packs.h"
 
 namespace ostrel {
 namespace {
 
-constexpr std::size_t HeadSize = 64;  // enough for the index's first line
+constexpr std::size_t HeadSize = FileKindHeadBytes;  // enough for the index's first line
 constexpr std::int64_t SizeWordSize = 2;
-constexpr std::uint8_t PackStartCode[] = {0x00, 0x00, 0x01, 0xBA};
 
 bool IsNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -114,6 +114,24 @@ void NoteBytesThatAreNotBlocks(const SubtitleInput& input) {
         NoteProblem(input.outcome, AtByte("foreign data", framing.nextBlock, input.path));
 }
 
+// Why a file of this kind is no input of the reading programs; empty for
+// the kinds they read (a ".sup", a PGS stream, a VobSub index).
+std::string ForeignInputProblem(const std::string& path, FileKind kind) {
+    const std::string name = "\"" + path + "\"";
+    switch (kind) {
+        case FileKind::Empty: return name + " is empty: it holds no subtitles";
+        case FileKind::VobSubPacks: return name + " is a VobSub .sub: give its .idx";
+        case FileKind::PngPicture: return name + " is a PNG picture, not a subtitle stream";
+        case FileKind::BmpPicture: return name + " is a BMP picture, not a subtitle stream";
+        case FileKind::Text: return name + " is plain text, not a subtitle stream";
+        case FileKind::Other: return name + " is not a subtitle stream: it does not begin with a block (\"SP\")";
+        case FileKind::SupStream:
+        case FileKind::PgsStream:
+        case FileKind::VobSubIndex: return {};
+    }
+    return {};
+}
+
 bool ReadSupInputUnit(SubtitleInput* input, InputUnit* unit, SubtitleBlock* block) {
     if (input->supFraming.nextBlock >= 0) return false;  // read to its end already
     const std::int64_t blockStart = input->sup.position;
@@ -201,7 +219,8 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
     std::uint8_t head[HeadSize] = {};
     const std::uint32_t got = ReadBytes(&input->sup, head, HeadSize);
     SeekDataFile(&input->sup, 0, 0);
-    if (LooksLikeVobSubIndex({head, got})) {
+    const FileKind kind = KindOfContent({head, got});
+    if (kind == FileKind::VobSubIndex) {
         std::vector<std::uint8_t> text;
         CloseDataFile(&input->sup);
         input->isVobSub = true;
@@ -211,10 +230,13 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
         }
         return OpenVobSub(text, input, outcome);
     }
-    if (LooksLikePgs({head, got})) return OpenPgs(input, outcome);
-    input->isVobSubPacks =
-        got >= sizeof PackStartCode && std::equal(std::begin(PackStartCode), std::end(PackStartCode), head);
-    if (input->isVobSubPacks) NoteFileProblem(outcome, "a VobSub .sub, to be read through its .idx:", path);
+    if (kind == FileKind::PgsStream) return OpenPgs(input, outcome);
+    const std::string foreign = ForeignInputProblem(path, kind);
+    if (!foreign.empty()) {
+        CloseDataFile(&input->sup);
+        NoteProblem(outcome, foreign);
+        return false;
+    }
     input->supFraming.fileSize = DataFileSize(&input->sup);
     input->streams.push_back({"", 0, path});
     return true;

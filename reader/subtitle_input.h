@@ -52,7 +52,6 @@ struct SupFraming {
 struct SubtitleInput {
     std::string path;
     bool isVobSub = false;
-    bool isVobSubPacks = false;       // read as a ".sup", but it begins with an MPEG pack: a lone ".sub"
     std::string subPath;              // the VobSub's ".sub"
     std::size_t subSize = 0;          // its size in bytes: more than the ".sup" of any of its streams takes
     VobSubIndex index;                // the VobSub's size, palette and langidx (its streams as read)
@@ -71,7 +70,9 @@ struct SubtitleInput {
 
 // Opens `path` as a ".sup" or a VobSub index (with the ".sub" of the same
 // name). False when it cannot be read at all (no such file, an index
-// without its ".sub"): the problem is noted in `outcome`. A VobSub's bad
+// without its ".sub") or is no subtitle stream (an empty file, a lone
+// VobSub ".sub", a picture, plain text, other bytes that do not begin with
+// a block): the problem is noted in `outcome`, naming the kind of file. A VobSub's bad
 // index lines and damage in its ".sub" are noted there as well, each naming
 // its file; the units they spoil are left out of the streams. Problems met
 // later in reading are noted in the same `outcome`, which must outlive the

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "frontend/output_names.h"
+#include "frontend/path_text.h"
 #include "platform/file_system.h"
 #include "reader/each_stream.h"
 #include "reader/subtitle_input.h"
@@ -17,9 +19,12 @@ namespace ostrel {
 namespace {
 
 constexpr char DvdSupExtension[] = ".dvd.sup";
+constexpr const char* IndexCompanions[] = {".sub"};
 
-void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, FileOutcome* outcome) {
-    if (!platform::ReplaceFileWhole(path, bytes).ok) NoteFileProblem(outcome, "cannot write", path);
+// Writes the files together; a failure names the first of them and the system's reason.
+void WriteOutputs(std::span<const platform::WholeFile> files, FileOutcome* outcome) {
+    const platform::IoStatus written = platform::ReplaceFilesTogether(files);
+    if (!written.ok) NoteProblem(outcome, "cannot write \"" + files.front().path + "\": " + written.reason);
 }
 
 // A unit whose bytes are all there, as many as its size word says.
@@ -45,8 +50,10 @@ void NoteLostPicture(const SubtitleInput& input, const InputUnit& unit, FileOutc
 }
 
 // A PGS stream as a DVD ".sup" ("<name>.dvd.sup", beside its input).
-void PgsToDvdSup(SubtitleInput* input, FileOutcome* outcome) {
-    const std::string supPath = StreamOutputPath(input->streams.front(), DvdSupExtension);
+void PgsToDvdSup(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+    const OutputRequest request{input->path, input->streams.front().outputBase, DvdSupExtension,
+                                OutputUse::Regenerated};
+    const std::string supPath = OutputPath(options, request, outcome);
     std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
     if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
     std::vector<std::uint8_t> sup;
@@ -55,7 +62,8 @@ void PgsToDvdSup(SubtitleInput* input, FileOutcome* outcome) {
         if (IsWholeUnit(unit)) AppendSupBlock(&sup, unit);
         else NoteLostPicture(*input, unit, outcome);
     }
-    WriteOutput(supPath, sup, outcome);
+    const platform::WholeFile files[] = {{supPath, sup}};
+    WriteOutputs(files, outcome);
 }
 
 void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
@@ -64,9 +72,12 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
     if (!ReadIndexOptions(options, &settings, &problem)) return NoteProblem(outcome, problem);
     // A PGS stream's pictures are scaled to the index's frame.
     input->pgs.choice.dvd = DvdFrame{settings.width, settings.height};
-    if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(input, outcome);
-    const std::string indexPath = StreamOutputPath(input->streams.front(), ".idx");
-    const std::string subPath = StreamOutputPath(input->streams.front(), ".sub");
+    if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(options, input, outcome);
+    const OutputRequest request{input->path, input->streams.front().outputBase, ".idx", OutputUse::HandEdited,
+                                IndexCompanions};
+    const std::string indexPath = OutputPath(options, request, outcome);
+    std::string subPath = indexPath;
+    ChangeExtension(&subPath, ".sub");
     std::printf("%s --> %s\n", input->path.c_str(), indexPath.c_str());
     if (WouldReplaceInput(*input, indexPath) || WouldReplaceInput(*input, subPath))
         return NoteFileProblem(outcome, "will not replace its own input", input->path);
@@ -85,8 +96,11 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
     if (input->isPgs && !settings.paletteGiven) output.index.palette = input->pgs.blocks.palette;
 
     const std::string indexText = FormatVobSubIndex(output.index);
-    WriteOutput(indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}, outcome);
-    WriteOutput(subPath, output.sub, outcome);
+    // The ".sub" first: the index names it.
+    const platform::WholeFile files[] = {
+        {subPath, output.sub},
+        {indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}}};
+    WriteOutputs(files, outcome);
 }
 
 // The options that would write this stream's index again from its ".sup".
@@ -101,26 +115,27 @@ IndexOptions StreamIndexOptions(const SubtitleInput& input, const InputStream& s
     return settings;
 }
 
-void VobSubStreamToSup(SubtitleInput* input, std::size_t s, FileOutcome* outcome) {
+void VobSubStreamToSup(const OptionList& options, SubtitleInput* input, std::size_t s, FileOutcome* outcome) {
     const InputStream& stream = input->streams[s];
-    const std::string supPath = StreamOutputPath(stream, ".sup");
+    const std::string supPath =
+        OutputPath(options, {input->path, stream.outputBase, ".sup", OutputUse::Regenerated, {}}, outcome);
     std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
     if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
     std::vector<std::uint8_t> sup;
     sup.reserve(input->subSize);
     InputUnit unit;
     while (ReadInputUnit(input, s, &unit)) AppendSupBlock(&sup, unit);
-    WriteOutput(supPath, sup, outcome);
+    const platform::WholeFile file{supPath, sup};
+    WriteOutputs({&file, 1}, outcome);
     // A ".sup" has no palette: the line gives it back to this program.
     std::printf("  index options: %s\n", IndexOptionsText(StreamIndexOptions(*input, stream)).c_str());
 }
 
-// One stream: a VobSub's to a ".sup", a ".sup" to a VobSub; a lone ".sub"
-// was noted on opening.
+// One stream: a VobSub's to a ".sup", a ".sup" to a VobSub.
 void ConvertStream(const OptionList& options, SubtitleInput* input, std::size_t stream, FileOutcome* outcome) {
     if (input->isVobSub)
-        VobSubStreamToSup(input, stream, outcome);
-    else if (!input->isVobSubPacks)
+        VobSubStreamToSup(options, input, stream, outcome);
+    else
         SupToVobSub(options, input, outcome);
 }
 
