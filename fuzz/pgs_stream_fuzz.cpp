@@ -1,6 +1,8 @@
 // Fuzz target: a Blu-ray presentation graphics (PGS) stream read from bytes
-// in memory into display sets, each set's screen composed, and OstrelHTML's
-// page of the stream written from a scratch file.
+// in memory into display sets, each set's screen composed, and, for one
+// input in PageEvery (by its size), OstrelHTML's page of the stream written
+// from a scratch file: the page goes through files and costs seven times
+// what the rest does, and would slow the search down as much.
 //
 // One input does a bounded amount of work. The reader keeps every set's
 // screen, decoded: a few kilobytes that define one large object and show it
@@ -26,6 +28,7 @@ using namespace ostrel;
 constexpr std::uint64_t MaxObjectPixels = std::uint64_t{1} << 16;
 constexpr std::uint64_t MaxFramePixels = std::uint64_t{1} << 20;
 constexpr std::size_t MaxPlacements = 64;
+constexpr std::size_t PageEvery = 8;
 constexpr std::size_t SizeFieldsAt = 4;        // in an object's payload: after id, version, sequence flags
 constexpr std::size_t FirstPartAt = 3;         // the sequence flags
 constexpr std::size_t ObjectCountAt = 10;      // in a composition's payload
@@ -85,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::Input bytes(data, size);
     if (!WithinBounds(bytes)) return 0;
     CheckStream(ReadPgsStream(bytes), size);
+    if (size % PageEvery != 0) return 0;
     const auto path = fuzz::WriteScratchFile("in.sup", bytes);
     const FileOutcome outcome = WritePgsReport(OptionList{{"fr:23.976"}}, path.string());
     fuzz::Require(outcome.status != FileStatus::Failed, "the viewer never fails a file");

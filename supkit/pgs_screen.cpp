@@ -21,6 +21,8 @@ Box ObjectBox(const PgsShownObject& object, const PgsComposition& composition) {
                std::min(object.y + object.height, int{composition.height})};
 }
 
+bool IsEmpty(const Box& box) { return box.left >= box.right || box.top >= box.bottom; }
+
 bool FrameIsUsable(const PgsComposition& composition) {
     return composition.width > 0 && composition.height > 0 && composition.width <= PgsMaxFrameSide &&
            composition.height <= PgsMaxFrameSide;
@@ -47,11 +49,11 @@ PgsScreen ComposePgsScreen(const PgsDisplaySet& set) {
     Box all{int{set.composition.width}, int{set.composition.height}, 0, 0};
     for (const PgsShownObject& object : set.shown) {
         const Box box = ObjectBox(object, set.composition);
-        if (box.left >= box.right || box.top >= box.bottom) continue;
+        if (IsEmpty(box)) continue;
         all = Box{std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
                   std::max(all.bottom, box.bottom)};
     }
-    if (all.left >= all.right || all.top >= all.bottom) return screen;
+    if (IsEmpty(all)) return screen;
     screen.x = all.left;
     screen.y = all.top;
     screen.width = all.right - all.left;
@@ -59,6 +61,7 @@ PgsScreen ComposePgsScreen(const PgsDisplaySet& set) {
     screen.pixels.assign(static_cast<std::size_t>(screen.width) * screen.height, PgsColour{});
     for (const PgsShownObject& object : set.shown) {
         const Box box = ObjectBox(object, set.composition);
+        if (IsEmpty(box)) continue;  // wholly outside the frame: the screen may not reach its lines
         for (int y = box.top; y < box.bottom; ++y) {
             const std::uint8_t* from = object.pixels.data() + static_cast<std::size_t>(y - object.y) * object.width;
             PgsColour* to = screen.pixels.data() + static_cast<std::size_t>(y - screen.y) * screen.width;

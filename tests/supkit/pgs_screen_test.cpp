@@ -51,6 +51,10 @@ TEST(PgsScreenTest, ObjectsAreCutToTheFrame) {
     EXPECT_EQ(screen.width, 20);
     EXPECT_EQ(screen.height, 10);
     EXPECT_TRUE(ComposePgsScreen(Screen({Object(1920, 0, 40, 20, 1)})).Empty()) << "wholly outside";
+    // Beside the frame, on lines the other object does not reach.
+    const PgsScreen beside = ComposePgsScreen(Screen({Object(10, 500, 4, 2, 1), Object(1920, 0, 40, 20, 2)}));
+    EXPECT_EQ(beside.y, 500);
+    EXPECT_EQ(beside.height, 2);
 }
 
 TEST(PgsScreenTest, NothingToShow) {
