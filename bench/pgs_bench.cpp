@@ -181,8 +181,22 @@ std::vector<std::uint8_t> FilmBytes() {
     return out.bytes;
 }
 
-// Reading the film from its bytes (segments parsed, objects decoded, every
-// set's screen built) and composing each screen as a picture.
+// Reading the film from its bytes: segments parsed, objects joined and
+// decoded, every set's screen built (the objects it shows and its colours).
+void BM_ReadFilm(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = FilmBytes();
+    for (auto _ : state) {
+        const ostrel::PgsStream stream = ostrel::ReadPgsStream(bytes);
+        if (stream.sets.size() != FilmSets || !stream.problems.empty()) state.SkipWithError("the film does not read back");
+        benchmark::DoNotOptimize(stream.sets.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FilmSets);
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ReadFilm)->Unit(benchmark::kMillisecond);
+
+// Reading the film and composing each screen as a picture of colours with
+// alpha, as OstrelHTML's page shows it.
 void BM_ReadAndComposeFilm(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = FilmBytes();
     for (auto _ : state) {

@@ -65,8 +65,12 @@ PgsScreen ComposePgsScreen(const PgsDisplaySet& set) {
         for (int y = box.top; y < box.bottom; ++y) {
             const std::uint8_t* from = object.pixels.data() + static_cast<std::size_t>(y - object.y) * object.width;
             PgsColour* to = screen.pixels.data() + static_cast<std::size_t>(y - screen.y) * screen.width;
-            for (int x = box.left; x < box.right; ++x)
-                to[x - screen.x] = OverColour(set.colours[from[x - object.x]], to[x - screen.x]);
+            for (int x = box.left; x < box.right; ++x) {
+                const PgsColour& top = set.colours[from[x - object.x]];
+                PgsColour& under = to[x - screen.x];
+                // Most pixels are opaque or lie on nothing: no blending to do.
+                under = top.alpha == Opaque || under.alpha == 0 ? top : OverColour(top, under);
+            }
         }
     }
     return screen;
