@@ -128,7 +128,7 @@ void WriteScreenTimes(TextOutputFile* out, const PgsDisplaySet& set, const PgsDi
     }
     const std::string until = next != nullptr ? TimeText(next->pts, context) : std::string("the end of the stream");
     TextPrintf(out, "Shown %s - %s%s\n<BR><BR>\n", TimeText(set.pts, context).c_str(), until.c_str(),
-               set.samePicture ? ", the same picture as the set before" : "");
+               set.samePicture ? ", the same objects in the same places as the set before" : "");
 }
 
 void WriteSegments(TextOutputFile* out, const PgsDisplaySet& set) {

@@ -170,8 +170,8 @@ TEST(PgsPage, EverySetHasItsSectionWithEverySegmentAndField) {
     EXPECT_FALSE(Contains(rest, "<IMG")) << "pictures only with -bitmap";
 
     // The fade, the clearing set, the forced and the cropped object.
-    EXPECT_TRUE(Contains(page.text, "Shown [00:00:02:00] (2.000 s) - [00:00:03:00] (3.000 s), the same picture as "
-                                    "the set before\n"));
+    EXPECT_TRUE(Contains(page.text, "Shown [00:00:02:00] (2.000 s) - [00:00:03:00] (3.000 s), the same objects in "
+                                    "the same places as the set before\n"));
     EXPECT_TRUE(Contains(page.text, "Composition number 1, state 0x00 normal case, palette update only: yes"));
     EXPECT_TRUE(Contains(page.text, "<TD>1</TD><TD>235</TD><TD>128</TD><TD>128</TD><TD>128</TD><TD>#ffffff</TD>"
                                     "<TD style=\"background:rgba(255,255,255,0.502)\" width=36></TD>"));
