@@ -6,8 +6,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <optional>
-#include <span>
 #include <vector>
 
 #include "frontend/path_text.h"
@@ -63,18 +61,21 @@ const char* StateName(std::uint8_t state) {
     }
 }
 
-// The video frame rate a composition's frame rate code names (its high
-// nibble), or nothing for a code outside the list.
-const char* FrameRateName(std::uint8_t code) {
-    switch (code >> 4) {
-        case 1: return "23.976 fps";
-        case 2: return "24 fps";
-        case 3: return "25 fps";
-        case 4: return "29.97 fps";
-        case 6: return "50 fps";
-        case 7: return "59.94 fps";
-        default: return "unknown rate";
+// A video frame rate as a composition's frame rate code (its high nibble)
+// names it.
+struct StreamRate {
+    unsigned code = 0;
+    double rate = 0;
+};
+constexpr StreamRate StreamRates[] = {{1, 23.976}, {2, 24}, {3, 25}, {4, 29.97}, {6, 50}, {7, 59.94}};
+constexpr unsigned RateCodeShift = 4;
+
+// The rate the code names; 0 for a code outside the list.
+double StreamFrameRate(std::uint8_t code) {
+    for (const StreamRate& rate : StreamRates) {
+        if (rate.code == code >> RateCodeShift) return rate.rate;
     }
+    return 0;
 }
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
@@ -143,13 +144,22 @@ void WriteSegments(TextOutputFile* out, const PgsDisplaySet& set) {
     TextWrite(out, TableEnd);
 }
 
+// "23.976 fps", or "unknown rate".
+std::string RateText(std::uint8_t code) {
+    const double rate = StreamFrameRate(code);
+    if (rate == 0) return "unknown rate";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g fps", rate);
+    return text;
+}
+
 void WriteComposition(TextOutputFile* out, const PgsComposition& composition) {
     TextPrintf(out,
                "Composition number %u, state 0x%02X %s, palette update only: %s, palette %u, "
                "video %ux%u, frame rate 0x%02X (%s)\n<BR>\n",
                composition.number, composition.state, StateName(composition.state),
                YesNo(composition.paletteUpdateOnly), composition.paletteId, composition.width, composition.height,
-               composition.frameRate, FrameRateName(composition.frameRate));
+               composition.frameRate, RateText(composition.frameRate).c_str());
     if (composition.objects.empty()) {
         TextWrite(out, "No objects placed\n<BR>\n");
         return;
@@ -287,7 +297,6 @@ FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPat
     FileOutcome outcome;
     PgsPageContext context;
     context.rate = ReadFrameRate(options);
-    context.frameLength = ReadingFrameLength(context.rate);
     context.pictures = HasOption(&options, "bitmap") != 0;
     context.outcome = &outcome;
 
@@ -307,6 +316,12 @@ FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPat
     }
     const PgsStream stream = ReadPgsStream(bytes);
     context.stream = &stream;
+    // Without a rate option, frames count at the rate the stream names.
+    if (!NamesFrameRate(options) && !stream.sets.empty()) {
+        const double named = StreamFrameRate(stream.sets[0].composition.frameRate);
+        if (named > 0) context.rate = named;
+    }
+    context.frameLength = ReadingFrameLength(context.rate);
     for (const PgsProblem& problem : stream.problems) NoteProblem(&outcome, ProblemText(problem, fullPath));
 
     TextOutputFile out;

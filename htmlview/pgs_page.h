@@ -17,8 +17,10 @@ bool IsPgsFile(const std::string& path);
 
 // Writes the page of the PGS stream at `fullPath` beside it ("movie.html"
 // for "movie.sup") and, with "-bitmap", its pictures ("movie_000001.png",
-// numbered by display set). Damage, a file that cannot be read and a page or
-// picture that cannot be written are Problems; never Failed.
+// numbered by display set). Time codes count at the rate the options name,
+// else at the rate the stream's first composition names (else 25 frames per
+// second). Damage, a file that cannot be read and a page or picture that
+// cannot be written are Problems; never Failed.
 FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPath);
 
 }  // namespace ostrel

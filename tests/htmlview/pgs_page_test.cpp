@@ -123,7 +123,7 @@ TEST(PgsPage, EverySetHasItsSectionWithEverySegmentAndField) {
     EXPECT_TRUE(page.text.starts_with(Crlf(
         "<HTML>\n<HEAD>\n<TITLE>movie.sup</TITLE>\n</HEAD>\n\n"
         "<BODY>\n<FONT face=\"Verdana, Arial, Helvetica, Sans-Serif\" size=2>\n"
-        "Frame Rate = 25 fps\n"
+        "Frame Rate = 23.976 fps\n"
         "<BR>\nBlu-ray presentation graphics (PGS): 5 display sets, 19 segments, " +
         std::to_string(BuildPgs(FilmSets()).size()) + " bytes\n<BR>\n" + ReportRule)))
         << page.text;
@@ -183,8 +183,17 @@ TEST(PgsPage, EverySetHasItsSectionWithEverySegmentAndField) {
     EXPECT_TRUE(Contains(page.text, "Screen cleared at [00:00:06:00] (6.000 s)\n"));
 }
 
-TEST(PgsPage, TimeCodesCountAtTheChosenRate) {
+TEST(PgsPage, TimeCodesCountAtTheChosenRateElseTheStreamsOwn) {
     TempFolder folder;
+    std::vector<PgsFixtureSet> fifty = FilmSets();
+    fifty[0].composition.frameRate = 0x60;
+    EXPECT_TRUE(Contains(PageOf(folder, BuildPgs(fifty)).text, "Frame Rate = 50 fps\n"));
+    EXPECT_TRUE(Contains(PageOf(folder, BuildPgs(fifty), {"pal"}).text, "Frame Rate = 25 fps\n"));
+    fifty[0].composition.frameRate = 0x50;  // no rate
+    const std::string unnamed = PageOf(folder, BuildPgs(fifty)).text;
+    EXPECT_TRUE(Contains(unnamed, "Frame Rate = 25 fps\n"));
+    EXPECT_TRUE(Contains(unnamed, "video 1920x1080, frame rate 0x50 (unknown rate)\n"));
+
     const Page page = PageOf(folder, BuildPgs(FilmSets()), {"ntsc"});
     EXPECT_TRUE(Contains(page.text, "Frame Rate = 29.97 fps\n"));
     // 4 s is frame 120 (3003 ticks a frame) at the whole rate 30.
