@@ -1,7 +1,8 @@
-// Benchmarks of the PGS conversion's picture work: a film's worth of 1080p
-// two-line subtitles (1500 display sets of white letters, antialiased, in a
-// black edge) scaled onto the DVD frame and reduced to four colours, and
-// made into the sub-picture blocks the reading programs read.
+// Benchmarks of PGS work on a film's worth of 1080p two-line subtitles (1500
+// display sets of white letters, antialiased, in a black edge): the stream
+// read from its bytes with every set's screen built and composed, the
+// conversion's scaling onto the DVD frame and reduction to four colours,
+// and the sub-picture blocks the reading programs read made from it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "reader/pgs_input.h"
 #include "supkit/pgs_dvd_pictures.h"
+#include "supkit/pgs_screen.h"
 #include "supkit/pgs_stream.h"
 
 namespace {
@@ -114,6 +116,103 @@ const ostrel::PgsStream& Film() {
     static const ostrel::PgsStream stream = FilmStream();
     return stream;
 }
+
+// The film as a ".sup" holds it: per set a composition (an epoch start
+// placing one object), a window, the palette, the object's definition (its
+// run-length data cut into segments of at most MaxObjectPart bytes) and an
+// end segment.
+struct SegmentWriter {
+    std::vector<std::uint8_t> bytes;
+
+    void Big(unsigned value, int size) {
+        for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+    // The segment's head; its payload follows, `size` bytes.
+    void Head(std::uint8_t type, std::uint32_t pts, std::size_t size) {
+        bytes.insert(bytes.end(), {'P', 'G'});
+        Big(pts, 4);
+        Big(0, 4);
+        Big(type, 1);
+        Big(static_cast<unsigned>(size), 2);
+    }
+};
+
+constexpr std::size_t MaxObjectPart = 65000;
+
+std::vector<std::uint8_t> FilmBytes() {
+    const ostrel::PgsStream& film = Film();
+    std::vector<std::vector<std::uint8_t>> codes;
+    for (int i = 0; i < Pictures; ++i) {
+        const ostrel::PgsShownObject& object = film.sets[static_cast<std::size_t>(i)].shown[0];
+        codes.push_back(ostrel::EncodePgsObject(object.pixels, object.width, object.height));
+    }
+    const std::pair<std::uint8_t, ostrel::PgsColour> entries[] = {
+        {Clear, {16, 128, 128, 0}}, {Text, {235, 128, 128, 255}}, {Outline, {16, 128, 128, 255}},
+        {Blend, {126, 128, 128, 255}}, {Rim, {16, 128, 128, 96}}};
+    SegmentWriter out;
+    for (std::size_t i = 0; i < film.sets.size(); ++i) {
+        const ostrel::PgsDisplaySet& set = film.sets[i];
+        const ostrel::PgsShownObject& object = set.shown[0];
+        out.Head(ostrel::PgsCompositionType, set.pts, 19);
+        out.Big(1920, 2), out.Big(1080, 2), out.Big(0x10, 1), out.Big(static_cast<unsigned>(i), 2);
+        out.Big(ostrel::PgsEpochStart, 1), out.Big(0, 1), out.Big(0, 1), out.Big(1, 1);
+        out.Big(0, 2), out.Big(0, 1), out.Big(0, 1), out.Big(static_cast<unsigned>(object.x), 2);
+        out.Big(static_cast<unsigned>(object.y), 2);
+        out.Head(ostrel::PgsWindowType, set.pts, 10);
+        out.Big(1, 1), out.Big(0, 1), out.Big(static_cast<unsigned>(object.x), 2);
+        out.Big(static_cast<unsigned>(object.y), 2), out.Big(ObjectWidth, 2), out.Big(ObjectHeight, 2);
+        out.Head(ostrel::PgsPaletteType, set.pts, 2 + 5 * std::size(entries));
+        out.Big(0, 2);
+        for (const auto& [id, ycrcb] : entries) {
+            out.Big(id, 1), out.Big(ycrcb.red, 1), out.Big(ycrcb.green, 1), out.Big(ycrcb.blue, 1);
+            out.Big(ycrcb.alpha, 1);
+        }
+        const std::vector<std::uint8_t>& code = codes[i % Pictures];
+        for (std::size_t from = 0; from < code.size(); from += MaxObjectPart) {
+            const std::size_t part = std::min(MaxObjectPart, code.size() - from);
+            const bool first = from == 0;
+            const bool last = from + part == code.size();
+            out.Head(ostrel::PgsObjectType, set.pts, 4 + (first ? 7 : 0) + part);
+            out.Big(0, 2), out.Big(0, 1), out.Big((first ? 0x80 : 0) | (last ? 0x40 : 0), 1);
+            if (first) out.Big(static_cast<unsigned>(code.size() + 4), 3), out.Big(ObjectWidth, 2), out.Big(ObjectHeight, 2);
+            out.bytes.insert(out.bytes.end(), code.begin() + static_cast<std::ptrdiff_t>(from),
+                             code.begin() + static_cast<std::ptrdiff_t>(from + part));
+        }
+        out.Head(ostrel::PgsEndType, set.pts, 0);
+    }
+    return out.bytes;
+}
+
+// Reading the film from its bytes: segments parsed, objects joined and
+// decoded, every set's screen built (the objects it shows and its colours).
+void BM_ReadFilm(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = FilmBytes();
+    for (auto _ : state) {
+        const ostrel::PgsStream stream = ostrel::ReadPgsStream(bytes);
+        if (stream.sets.size() != FilmSets || !stream.problems.empty()) state.SkipWithError("the film does not read back");
+        benchmark::DoNotOptimize(stream.sets.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FilmSets);
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ReadFilm)->Unit(benchmark::kMillisecond);
+
+// Reading the film and composing each screen as a picture of colours with
+// alpha, as OstrelHTML's page shows it.
+void BM_ReadAndComposeFilm(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = FilmBytes();
+    for (auto _ : state) {
+        const ostrel::PgsStream stream = ostrel::ReadPgsStream(bytes);
+        if (stream.sets.size() != FilmSets || !stream.problems.empty()) state.SkipWithError("the film does not read back");
+        for (const ostrel::PgsDisplaySet& set : stream.sets) {
+            const ostrel::PgsScreen screen = ostrel::ComposePgsScreen(set);
+            benchmark::DoNotOptimize(screen.pixels.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * FilmSets);
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ReadAndComposeFilm)->Unit(benchmark::kMillisecond);
 
 void BM_ReduceFilmForDvd(benchmark::State& state) {
     const ostrel::PgsStream& stream = Film();

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets, one folder per kind of input,
 // with the toolkit itself: ".sup" streams, bitmap and PNG pictures, source
-// texts, profiles, run-length picture descriptions and VobSub halves.
+// texts, profiles, run-length picture descriptions, VobSub halves and PGS
+// streams.
 //
 // Usage: make_fuzz_seeds <folder>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "supkit/control_header_builder.h"
 #include "supkit/data_file.h"
 #include "supkit/indexed_bitmap.h"
+#include "supkit/pgs_stream.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 #include "supkit/vobsub_index.h"
@@ -247,6 +249,93 @@ void WriteSubRipSeeds(const fs::path& folder) {
     WriteText(folder / "utf16.srt", utf16);
 }
 
+// PGS segments, big-endian, as the stream's layout gives them.
+struct PgsWriter {
+    Bytes bytes;
+    std::uint32_t pts = 0;
+
+    void Put(std::initializer_list<unsigned> values, int size) {
+        for (const unsigned value : values) {
+            for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    }
+    // A segment of `type` whose payload `fill` appends.
+    template <typename Fill>
+    void Segment(std::uint8_t type, Fill fill) {
+        Put({'P', 'G'}, 1);
+        Put({pts, 0}, 4);
+        Put({type}, 1);
+        const std::size_t sizeAt = bytes.size();
+        Put({0}, 2);
+        fill();
+        const std::size_t size = bytes.size() - sizeAt - 2;
+        bytes[sizeAt] = static_cast<std::uint8_t>(size >> 8);
+        bytes[sizeAt + 1] = static_cast<std::uint8_t>(size);
+    }
+};
+
+// A composition of a 1280x720 frame placing `objects` (id, x, y; the second
+// one cropped and forced when there are two), its window, a palette of
+// `entries` grey entries, each object's definition in `parts` segments, and
+// the end segment.
+void PgsSet(PgsWriter* out, std::uint8_t state, bool paletteOnly, int objects, int entries, int parts) {
+    IndexedBitmap band = BandPicture(24, 6);
+    for (std::uint8_t& pixel : band.pixels) pixel >>= 6;  // grey levels to entries 0 to 3
+    const std::vector<std::uint8_t> rle = EncodePgsObject(band.pixels, band.width, band.height);
+    out->Segment(PgsCompositionType, [&] {
+        out->Put({1280, 720}, 2);
+        out->Put({0x10}, 1);
+        out->Put({7}, 2);
+        out->Put({state, paletteOnly ? 0x80u : 0u, 0, static_cast<unsigned>(objects)}, 1);
+        for (int i = 0; i < objects; ++i) {
+            out->Put({static_cast<unsigned>(i)}, 2);
+            out->Put({0, i == 1 ? 0xC0u : 0u}, 1);
+            out->Put({100u + 200u * i, 600}, 2);
+            if (i == 1) out->Put({2, 1, 12, 4}, 2);
+        }
+    });
+    if (objects > 0 && !paletteOnly) {
+        out->Segment(PgsWindowType, [&] {
+            out->Put({1, 0}, 1);
+            out->Put({100, 600, 400, 6}, 2);
+        });
+    }
+    out->Segment(PgsPaletteType, [&] {
+        out->Put({0, 0}, 1);
+        for (int e = 0; e < entries; ++e) out->Put({static_cast<unsigned>(e), 16u + 60u * e, 128, 128, e ? 255u : 0u}, 1);
+    });
+    for (int i = 0; i < objects && !paletteOnly; ++i) {
+        const std::size_t piece = (rle.size() + parts - 1) / parts;
+        for (int part = 0; part < parts; ++part) {
+            out->Segment(PgsObjectType, [&] {
+                out->Put({static_cast<unsigned>(i)}, 2);
+                out->Put({0, (part == 0 ? 0x80u : 0u) | (part == parts - 1 ? 0x40u : 0u)}, 1);
+                if (part == 0) {
+                    out->Put({static_cast<unsigned>(rle.size() + 4)}, 3);
+                    out->Put({static_cast<unsigned>(band.width), static_cast<unsigned>(band.height)}, 2);
+                }
+                const std::size_t from = std::min(rle.size(), piece * part);
+                out->bytes.insert(out->bytes.end(), rle.begin() + from, rle.begin() + std::min(rle.size(), from + piece));
+            });
+        }
+    }
+    out->Segment(PgsEndType, [] {});
+    out->pts += 90000;
+}
+
+void WritePgsSeeds(const fs::path& folder) {
+    PgsWriter one;
+    PgsSet(&one, PgsEpochStart, false, 1, 4, 1);
+    PgsSet(&one, PgsNormalCase, false, 0, 0, 1);
+    WriteBytes(folder / "one.sup", one.bytes);
+    PgsWriter two;
+    PgsSet(&two, PgsEpochStart, false, 2, 4, 3);
+    PgsSet(&two, PgsNormalCase, true, 2, 3, 1);
+    PgsSet(&two, PgsAcquisitionPoint, false, 2, 4, 1);
+    PgsSet(&two, PgsNormalCase, false, 0, 0, 1);
+    WriteBytes(folder / "two_split_fade.sup", two.bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,7 +344,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    const char* kinds[] = {"sup", "bmp", "png", "source", "profile", "rle", "vobsub_index", "vobsub_sub", "vobsub_file", "subrip"};
+    const char* kinds[] = {"sup", "bmp", "png", "source", "profile", "rle", "vobsub_index", "vobsub_sub", "vobsub_file", "subrip", "pgs"};
     for (const char* kind : kinds) {
         fs::remove_all(root / kind);
         fs::create_directories(root / kind);
@@ -268,5 +357,6 @@ int main(int argc, char** argv) {
     WriteRunSeeds(root / "rle");
     WriteVobSubSeeds(root / "vobsub_index", root / "vobsub_sub", root / "vobsub_file", root);
     WriteSubRipSeeds(root / "subrip");
+    WritePgsSeeds(root / "pgs");
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "supkit/bitmap_layout.h"
 #include "supkit/indexed_bitmap.h"
 #include "supkit/rle_codec.h"
 #include "supkit/sub_picture_unit.h"

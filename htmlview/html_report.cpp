@@ -11,6 +11,7 @@
 #include "frontend/output_names.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
+#include "htmlview/pgs_page.h"
 #include "reader/bitmap_export.h"
 #include "reader/each_stream.h"
 #include "reader/frame_rate.h"
@@ -25,7 +26,6 @@ namespace ostrel {
 namespace {
 
 constexpr char ReportExtension[] = ".html";
-constexpr char RuleLine[] = "<HR align=center size=1 width=\"99%\">\n";
 constexpr std::uint32_t SecondsPerMinute = 60;
 constexpr std::uint32_t SecondsPerHour = 3600;
 
@@ -60,13 +60,6 @@ std::string FormatDataBytes(const std::vector<std::uint8_t>& bytes) {
         if (byte <= LowDigits) text += ' ';
     }
     return text;
-}
-
-void WriteHead(TextOutputFile* out, const std::string& inputPath, double rate) {
-    TextPrintf(out, "<HTML>\n<HEAD>\n<TITLE>%s</TITLE>\n</HEAD>\n\n",
-               EscapeHtmlText(FileNamePart(inputPath)).c_str());
-    TextWrite(out, "<BODY>\n<FONT face=\"Verdana, Arial, Helvetica, Sans-Serif\" size=2>\n");
-    TextPrintf(out, "Frame Rate = %g fps\n", rate);
 }
 
 // A VobSub stream's language and its palette as 16 swatches, each with its
@@ -161,7 +154,7 @@ void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, const InputUnit
         FlushTextOutput(out);
         WriteBitmap(out, first, context);
     }
-    TextWrite(out, RuleLine);
+    TextWrite(out, ReportRule);
     FlushTextOutput(out);
     ++context->blockNumber;
 }
@@ -186,17 +179,24 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     TextOutputFile out;
     if (!CreateTextOutput(&out, outputPath.c_str())) return NoteWriteProblem(outcome, "cannot create", out);
 
-    WriteHead(&out, input->path, context.rate);
+    WriteReportHead(&out, input->path, context.rate);
     if (input->isVobSub) WriteVobSubHead(&out, *input, input->streams[stream]);
-    TextWrite(&out, RuleLine);
+    TextWrite(&out, ReportRule);
     InputUnit unit;
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlock(&out, block, unit, &context);
-    TextWrite(&out, "</FONT>\n</BODY>\n</HTML>\n");
+    TextWrite(&out, ReportFoot);
     if (!CloseTextOutput(&out)) NoteWriteProblem(outcome, "cannot write", out);
 }
 
 }  // namespace
+
+void WriteReportHead(TextOutputFile* out, const std::string& inputPath, double rate) {
+    TextPrintf(out, "<HTML>\n<HEAD>\n<TITLE>%s</TITLE>\n</HEAD>\n\n",
+               EscapeHtmlText(FileNamePart(inputPath)).c_str());
+    TextWrite(out, "<BODY>\n<FONT face=\"Verdana, Arial, Helvetica, Sans-Serif\" size=2>\n");
+    TextPrintf(out, "Frame Rate = %g fps\n", rate);
+}
 
 std::string FormatTimeCode(std::uint32_t frame, double rate) {
     const std::uint32_t fps = WholeFrameRate(rate);
@@ -212,6 +212,7 @@ std::string FormatTimeCode(std::uint32_t frame, double rate) {
 }
 
 FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
+    if (IsPgsFile(fullPath)) return WritePgsReport(options, fullPath);
     return HandleEachStream(options, fullPath, WriteStreamReport);
 }
 

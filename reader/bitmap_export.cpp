@@ -18,11 +18,13 @@ const std::array<RgbQuad, 4> ExportPalette = {{
     {255, 255, 255, 0},
 }};
 
-std::string BlockBitmapPath(const std::string& stem, int number) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "_%06d.bmp", number);
-    return stem + suffix;
+std::string BlockPicturePath(const std::string& stem, int number, const char* extension) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%06d", number);
+    return stem + suffix + extension;
 }
+
+std::string BlockBitmapPath(const std::string& stem, int number) { return BlockPicturePath(stem, number, ".bmp"); }
 
 int SaveIndexedBitmap(const IndexedBitmap& picture, const char* path) {
     return WriteBitmapFile(path, picture, ExportPalette) == BitmapWriteResult::Ok ? 0 : SaveBitmapFailed;

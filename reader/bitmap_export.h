@@ -15,8 +15,12 @@ constexpr int SaveBitmapFailed = 10;
 // The greys under which colour indices 0..3 are shown.
 extern const std::array<RgbQuad, 4> ExportPalette;
 
-// The bitmap file of the block numbered `number` (from 1) of an input whose
-// path without extension is `stem`: "<stem>_NNNNNN.bmp".
+// The picture file of the block (or display set) numbered `number` (from 1)
+// of an input whose path without extension is `stem`: "<stem>_NNNNNN" and
+// the extension (".png").
+std::string BlockPicturePath(const std::string& stem, int number, const char* extension);
+
+// The bitmap file of the block numbered `number`: "<stem>_NNNNNN.bmp".
 std::string BlockBitmapPath(const std::string& stem, int number);
 
 // Writes the picture (colour indices 0..3) as an 8-bit bitmap file whose

@@ -19,6 +19,12 @@ double ReadFrameRate(const OptionList& options) {
     return std::min(rate, MaxFrameRate);
 }
 
+bool NamesFrameRate(const OptionList& options) {
+    std::string value;
+    return GetOptionValue(&options, "fr:", &value, RateValueSize) || HasOption(&options, "ntsc") ||
+           HasOption(&options, "pal");
+}
+
 std::int32_t ReadingFrameLength(double rate) {
     if (!(rate > 0)) rate = PalFrameRate;
     return std::max<std::int32_t>(FrameLengthOf(rate), 1);

@@ -21,6 +21,9 @@ constexpr std::size_t RateValueSize = 256;
 // MaxFrameRate are held at it, one frame a tick.
 double ReadFrameRate(const OptionList& options);
 
+// True when the options name a frame rate: "fr:N", "ntsc" or "pal".
+bool NamesFrameRate(const OptionList& options);
+
 // Ticks of one frame as the reading programs count frames: FrameLengthOf,
 // with 25 frames per second for a rate not above 0, and at least 1.
 std::int32_t ReadingFrameLength(double rate);

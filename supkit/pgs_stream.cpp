@@ -256,6 +256,10 @@ bool ShowObject(const PgsCompositionObject& placed, const EpochObject& object, R
     shown->y = placed.y;
     shown->width = width;
     shown->height = height;
+    if (width == object.width && height == object.height) {
+        shown->pixels = std::move(pixels);  // shown whole: the decoded pixels as they are
+        return width > 0 && height > 0;
+    }
     shown->pixels.resize(static_cast<std::size_t>(width) * height);
     for (int row = 0; row < height; ++row) {
         const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(top + row) * object.width + left;

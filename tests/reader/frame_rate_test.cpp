@@ -55,6 +55,17 @@ TEST(FrameRate, OptionsGiveRateFrameLengthAndWholeRate) {
     }
 }
 
+TEST(FrameRate, NamesFrameRateWhenARateOptionIsThere) {
+    const struct {
+        std::vector<std::string> options;
+        bool names;
+    } cases[] = {
+        {{}, false}, {{"bitmap"}, false}, {{"fr:23.976"}, true}, {{"fr:"}, true},
+        {{"NTSC"}, true}, {{"bitmap", "pal"}, true}, {{"frame"}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NamesFrameRate(Options(c.options)), c.names) << ::testing::PrintToString(c.options);
+}
+
 TEST(FrameRate, FrameLengthNeverZero) {
     EXPECT_EQ(ReadingFrameLength(180001.0), 1);
     EXPECT_EQ(ReadingFrameLength(1e12), 1);
