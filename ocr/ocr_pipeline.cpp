@@ -191,8 +191,8 @@ int FrameHeightOf(const UnitStream& stream) {
     return stream.frameHeight > 0 ? stream.frameHeight : GuessFrameHeight(stream.blocks);
 }
 
-// Recognises one stream and writes its outputs.
-// `engines` holds those that the input's streams have loaded.
+// Recognises one stream and writes its outputs. `engines` holds the engines
+// the input's earlier streams loaded, and keeps those this one loads.
 void RecogniseStream(const UnitStream& stream, const InputStreams& input, const RunOptions& options,
                      EngineShelf* engines, FileOutcome* outcome) {
     const std::string& inputPath = input.files.front();
