@@ -43,9 +43,11 @@ struct PictureQueue {
     }
 };
 
-// One worker: its own engine, then pictures until none is left.
-ThreadedRunResult Work(PictureQueue* queue, const std::string& languages, const PictureStep& step) {
-    const platform::OcrEnginePtr engine = platform::CreateOcrEngine(languages);
+// One worker: an engine of its own while it works, then pictures until none
+// is left.
+ThreadedRunResult Work(PictureQueue* queue, const std::string& languages, const PictureStep& step,
+                       EngineShelf* engines) {
+    platform::OcrEnginePtr engine = engines->Take(languages);
     if (engine == nullptr) {
         queue->Close();
         queue->NoteDone(0, true);
@@ -55,6 +57,7 @@ ThreadedRunResult Work(PictureQueue* queue, const std::string& languages, const 
         step(engine.get(), index);
         queue->NoteDone(1, false);
     }
+    engines->HandBack(languages, std::move(engine));
     queue->NoteDone(0, true);
     return ThreadedRunResult::Done;
 }
@@ -73,7 +76,28 @@ void WatchProgress(PictureQueue* queue, ProgressLine* progress) {
 
 }  // namespace
 
-ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings, const PictureStep& step) {
+platform::OcrEnginePtr EngineShelf::Take(const std::string& languages) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto kept = std::find_if(engines_.begin(), engines_.end(),
+                                       [&languages](const auto& entry) { return entry.first == languages; });
+        if (kept != engines_.end()) {
+            platform::OcrEnginePtr engine = std::move(kept->second);
+            engines_.erase(kept);
+            return engine;
+        }
+    }
+    return platform::CreateOcrEngine(languages);  // outside the lock: loading takes a while
+}
+
+void EngineShelf::HandBack(const std::string& languages, platform::OcrEnginePtr engine) {
+    if (engine == nullptr) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    engines_.emplace_back(languages, std::move(engine));
+}
+
+ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings, const PictureStep& step,
+                               EngineShelf* engines) {
     if (count == 0) return ThreadedRunResult::Done;
     const int threads = static_cast<int>(std::min<std::size_t>(std::max(settings.threads, 1), count));
     PictureQueue queue;
@@ -84,8 +108,8 @@ ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings
     std::vector<ThreadedRunResult> results(static_cast<std::size_t>(threads), ThreadedRunResult::Done);
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i) {
-        workers.emplace_back([&queue, &settings, &step, result = &results[static_cast<std::size_t>(i)]] {
-            *result = Work(&queue, settings.languages, step);
+        workers.emplace_back([&queue, &settings, &step, engines, result = &results[static_cast<std::size_t>(i)]] {
+            *result = Work(&queue, settings.languages, step, engines);
         });
     }
     WatchProgress(&queue, &progress);
@@ -96,17 +120,19 @@ ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings
     return allDone ? ThreadedRunResult::Done : ThreadedRunResult::EngineCannotStart;
 }
 
-ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step) {
+ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step,
+                                 EngineShelf* engines) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> allStarted{true};
     const auto work = [&] {
         for (std::size_t index; (index = next.fetch_add(1)) < languages.size();) {
-            const platform::OcrEnginePtr engine = platform::CreateOcrEngine(languages[index]);
+            platform::OcrEnginePtr engine = engines->Take(languages[index]);
             if (engine == nullptr) {
                 allStarted = false;
                 return;
             }
             step(engine.get(), index);
+            engines->HandBack(languages[index], std::move(engine));
         }
     };
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), languages.size());

@@ -1,17 +1,37 @@
-// Running a step over many pictures on several threads. Each thread loads
-// its own engine once and takes pictures one by one; the step writes each
-// picture's result to that picture alone, so the outcome is the same for any
-// number of threads.
+// Running a step over many pictures on several threads. Each thread takes
+// an engine once (one that an earlier step loaded, else a new one) and
+// takes pictures one by one; the step writes each picture's result to that
+// picture alone, so the outcome is the same for any number of threads. An
+// engine reads each picture as if it were its first, so one that has read
+// other pictures serves as well as a new one.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ocr_engine.h"
 
 namespace ostrel::ocr {
+
+// The engines that threaded steps have loaded and handed back, kept for the
+// next step: loading one costs more than reading several pictures. Shared
+// by the threads of a step.
+class EngineShelf {
+public:
+    // An engine of `languages` ("eng", "eng+fra"): one handed back earlier,
+    // else a new one. Null when the engine cannot start.
+    platform::OcrEnginePtr Take(const std::string& languages);
+    // Keeps `engine`, of `languages`, for a later Take.
+    void HandBack(const std::string& languages, platform::OcrEnginePtr engine);
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, platform::OcrEnginePtr>> engines_;  // guarded by mutex_
+};
 
 struct ThreadSettings {
     std::string languages = "eng";  // what each thread's engine is started with
@@ -28,15 +48,18 @@ enum class ThreadedRunResult {
 // The work done on picture `index` with the engine of the thread that took it.
 using PictureStep = std::function<void(platform::OcrEngine* engine, std::size_t index)>;
 
-// Runs `step` once for every index below `count`.
-ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings, const PictureStep& step);
+// Runs `step` once for every index below `count`, each thread with an
+// engine taken from `engines` and handed back to it at the end.
+ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings, const PictureStep& step,
+                               EngineShelf* engines);
 
 // The work done with an engine of `languages[index]` (see RunPerLanguage).
 using LanguageStep = std::function<void(platform::OcrEngine* engine, std::size_t index)>;
 
 // Runs `step` once for each of `languages` ("eng", "fra" ...), each time with
-// an engine of that language loaded for it alone, on up to `threads`
-// threads at once.
-ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step);
+// an engine of that language taken from `engines` for it alone (and handed
+// back after), on up to `threads` threads at once.
+ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step,
+                                 EngineShelf* engines);
 
 }  // namespace ostrel::ocr

@@ -34,8 +34,11 @@ constexpr char Help[] =
     "without readable text are listed on standard error.\n"
     "\n"
     "The language is -lang:, else the VobSub stream's own when its data is\n"
-    "installed, else eng. Data for other languages comes in Debian packages\n"
-    "named tesseract-ocr-<code> (tesseract-ocr-deu, tesseract-ocr-fra ...).\n\n";
+    "installed, else the evidence of the first pictures: each installed\n"
+    "language reads them, and the one whose words the engine is surest of is\n"
+    "kept (the choice and its reason go to standard error). Data for other\n"
+    "languages comes in Debian packages named tesseract-ocr-<code>\n"
+    "(tesseract-ocr-deu, tesseract-ocr-fra ...).\n\n";
 
 }  // namespace
 

@@ -15,12 +15,16 @@
 //
 // The pictures of a stream are read on several threads (engine_threads).
 // When nothing names the stream's language, each installed language reads
-// the first pictures and the surest is kept (language_choice).
+// the first pictures and the surest is kept (language_choice); the stages
+// before the engine run once for them all. The engines an input's streams
+// load are kept until its last stream is read, so the chosen language's
+// engine reads on without being loaded again.
 #include "ocr/ocr_pipeline.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,32 +66,53 @@ constexpr std::int64_t MaxReadPixels = std::int64_t{1920} * 1080;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Reads one shown picture: each stage adds what it learns to the record.
-// `rules` are the tables of the languages the engine reads.
-void ReadPicture(platform::OcrEngine* engine, const std::vector<const LanguageRules*>& rules,
-                 PictureRecord* picture) {
+// What the stages before the engine make of a picture, which the engine of
+// any language reads.
+struct PreparedPicture {
+    InkMask ink;
+    StackedPicture clean;
+};
+
+// The stages before the engine: each adds what it learns to the record.
+// None when the picture has no text to read (the problem is noted in it).
+std::optional<PreparedPicture> PreparePicture(PictureRecord* picture) {
     if (picture->PixelCount() > MaxReadPixels) {
         picture->problem = PictureProblem::TooLarge;
-        return;
+        return std::nullopt;
     }
     const IndexPicture pixels = DecodeIndexPicture(*picture->header);
     picture->textColours = FindTextColours(pixels, picture->hints).text;   // text layer
-    const InkMask ink = MakeInkMask(pixels, picture->textColours);
-    picture->inkBox = InkBounds(ink);
+    PreparedPicture prepared;
+    prepared.ink = MakeInkMask(pixels, picture->textColours);
+    picture->inkBox = InkBounds(prepared.ink);
     if (picture->inkBox.Empty()) {
         picture->problem = PictureProblem::NoReadableText;
-        return;
+        return std::nullopt;
     }
-    for (const PixelBox& line : FindTextLines(ink, picture->inkBox))        // lines
-        picture->bands.push_back({line, MeasureSlant(ink, line)});          // slant
-    const StackedPicture clean = StackCleanBands(ink, picture->bands);      // clean picture
-    picture->lines = ReadWords(engine, clean, picture->bands, ink);          // engine
+    for (const PixelBox& line : FindTextLines(prepared.ink, picture->inkBox))   // lines
+        picture->bands.push_back({line, MeasureSlant(prepared.ink, line)});     // slant
+    prepared.clean = StackCleanBands(prepared.ink, picture->bands);             // clean picture
+    return prepared;
+}
+
+// The engine's reading of a prepared picture, and the word fixes. `rules`
+// are the tables of the languages the engine reads.
+void ReadPrepared(platform::OcrEngine* engine, const std::vector<const LanguageRules*>& rules,
+                  const PreparedPicture& prepared, PictureRecord* picture) {
+    picture->lines = ReadWords(engine, prepared.clean, picture->bands, prepared.ink);   // engine
     const DictionaryCheck known = [engine](const std::string& word) {
         return platform::IsDictionaryWord(engine, word);
     };
     FixWords(&picture->lines, rules, known);                                // word fixes
     picture->confidence = MeanConfidence(picture->lines);
     if (picture->confidence < ReadableConfidence) picture->problem = PictureProblem::NoReadableText;
+}
+
+// Reads one shown picture, from the text layer to the word fixes.
+void ReadPicture(platform::OcrEngine* engine, const std::vector<const LanguageRules*>& rules,
+                 PictureRecord* picture) {
+    const std::optional<PreparedPicture> prepared = PreparePicture(picture);
+    if (prepared) ReadPrepared(engine, rules, *prepared, picture);
 }
 
 // The engine's languages for the stream, or the candidates to try on its
@@ -105,12 +130,14 @@ std::optional<LanguageChoice> StreamLanguages(const UnitStream& stream, const Ru
 }
 
 // Reads the pictures of `records` with `languages` on the run's threads.
-ThreadedRunResult ReadRecords(std::span<PictureRecord> records, const std::string& languages, int threads) {
+ThreadedRunResult ReadRecords(std::span<PictureRecord> records, const std::string& languages, int threads,
+                              EngineShelf* engines) {
     const std::vector<const LanguageRules*> rules = RulesOfLanguages(languages);
     const ThreadSettings settings{languages, threads, platform::StandardErrorIsTerminal()};
-    return RunOnThreads(records.size(), settings, [&records, &rules](platform::OcrEngine* engine, std::size_t i) {
+    const PictureStep step = [&records, &rules](platform::OcrEngine* engine, std::size_t i) {
         ReadPicture(engine, rules, &records[i]);                             // text layer to word fixes
-    });
+    };
+    return RunOnThreads(records.size(), settings, step, engines);
 }
 
 // The mean confidence of the words of `records`.
@@ -120,20 +147,34 @@ double MeanWordConfidence(const std::vector<PictureRecord>& records) {
     return MeanConfidence(lines);
 }
 
+// The first pictures of a stream, each prepared once, by whichever
+// candidate's thread comes to it first, for all of them.
+struct EvidencePicture {
+    std::once_flag once;
+    std::optional<PreparedPicture> prepared;  // none when it has no text to read
+};
+
 // Reads the first pictures with each candidate, keeps the records of the
 // language whose words the engine was surest of, and says which it was and
-// why. The chosen language; none when an engine cannot start (noted).
+// why. The chosen language; none when an engine cannot start (noted). The
+// engines stay in `engines` for the rest of the stream.
 std::optional<std::string> ChooseByEvidence(const UnitStream& stream, const std::vector<std::string>& candidates,
-                                            std::vector<PictureRecord>* shown, int threads, FileOutcome* outcome) {
+                                            std::vector<PictureRecord>* shown, int threads, EngineShelf* engines,
+                                            FileOutcome* outcome) {
     const std::size_t first = std::min(EvidencePictures, shown->size());
     if (first == 0) return candidates.front();
-    std::vector<std::vector<PictureRecord>> readings(
-        candidates.size(), std::vector<PictureRecord>(shown->begin(), shown->begin() + static_cast<std::ptrdiff_t>(first)));
-    const ThreadedRunResult run = RunPerLanguage(candidates, threads, [&](platform::OcrEngine* engine, std::size_t c) {
+    std::vector<EvidencePicture> evidence(first);
+    std::vector<std::vector<PictureRecord>> readings(candidates.size(), std::vector<PictureRecord>(first));
+    const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t c) {
         const std::vector<const LanguageRules*> rules = RulesOfLanguages(candidates[c]);
-        for (PictureRecord& record : readings[c]) ReadPicture(engine, rules, &record);
-    });
-    if (run == ThreadedRunResult::EngineCannotStart) {
+        for (std::size_t i = 0; i < first; ++i) {
+            PictureRecord& original = (*shown)[i];
+            std::call_once(evidence[i].once, [&] { evidence[i].prepared = PreparePicture(&original); });
+            readings[c][i] = original;
+            if (evidence[i].prepared) ReadPrepared(engine, rules, *evidence[i].prepared, &readings[c][i]);
+        }
+    };
+    if (RunPerLanguage(candidates, threads, step, engines) == ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with one of the installed languages");
         return std::nullopt;
     }
@@ -151,9 +192,10 @@ int FrameHeightOf(const UnitStream& stream) {
     return stream.frameHeight > 0 ? stream.frameHeight : GuessFrameHeight(stream.blocks);
 }
 
-// Recognises one stream and writes its outputs.
+// Recognises one stream and writes its outputs. `engines` holds the engines
+// the input's earlier streams loaded, and keeps those this one loads.
 void RecogniseStream(const UnitStream& stream, const InputStreams& input, const RunOptions& options,
-                     FileOutcome* outcome) {
+                     EngineShelf* engines, FileOutcome* outcome) {
     const std::string& inputPath = input.files.front();
     const std::optional<LanguageChoice> choice = StreamLanguages(stream, options, outcome);
     if (!choice) return;
@@ -174,13 +216,13 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     std::size_t alreadyRead = 0;
     if (!choice->candidates.empty()) {                                       // language by evidence
         const std::optional<std::string> chosen =
-            ChooseByEvidence(stream, choice->candidates, &shown, options.threads, outcome);
+            ChooseByEvidence(stream, choice->candidates, &shown, options.threads, engines, outcome);
         if (!chosen) return;
         languages = *chosen;
         alreadyRead = std::min(EvidencePictures, shown.size());
     }
     const std::span<PictureRecord> rest = std::span<PictureRecord>(shown).subspan(alreadyRead);
-    if (ReadRecords(rest, languages, options.threads) == ThreadedRunResult::EngineCannotStart) {
+    if (ReadRecords(rest, languages, options.threads, engines) == ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with " + Quoted(languages));
         return;
     }
@@ -202,7 +244,8 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
 void RecogniseInput(const std::string& path, const RunOptions& options, FileOutcome* outcome) {
     const InputStreams input = ReadInputStreams(path, outcome);             // input
     if (!input.opened) return;
-    for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, outcome);
+    EngineShelf engines;
+    for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, &engines, outcome);
 }
 
 }  // namespace ostrel::ocr

@@ -2,6 +2,7 @@
 #include "ocr/text_colours.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace ostrel::ocr {
@@ -74,39 +75,48 @@ std::int64_t ContactWithAll(const ColourCensus& census, int c) {
 }
 
 // Mean distance of each index's pixels from the background (steps between
-// side-by-side pixels): layers further in lie further from it.
+// side-by-side pixels): layers further in lie further from it. Every pixel
+// can be stepped through, so a pixel's distance is its city-block distance
+// to the nearest background pixel: one pass down the picture takes the
+// nearest above and to the left, one pass back up the rest.
 std::array<double, ColourCount> MeanDepthInPixels(const IndexPicture& picture, const TextColours& colours) {
     const std::size_t count = picture.indices.size();
-    std::vector<int> distance(count, -1);
-    std::vector<std::size_t> queue;
-    queue.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (colours.depth[picture.indices[i] & 3] == 0) {
-            distance[i] = 0;
-            queue.push_back(i);
-        }
-    }
     const std::size_t width = static_cast<std::size_t>(picture.width);
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const std::size_t at = queue[head];
-        const std::size_t x = at % width;
-        const std::size_t neighbours[] = {x > 0 ? at - 1 : at, x + 1 < width ? at + 1 : at,
-                                          at >= width ? at - width : at, at + width < count ? at + width : at};
-        for (std::size_t next : neighbours) {
-            if (distance[next] >= 0) continue;
-            distance[next] = distance[at] + 1;
-            queue.push_back(next);
+    const int unreached = static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max() / 2));
+    std::vector<int> distance(count);
+    bool anyBackground = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool background = colours.depth[picture.indices[i] & 3] == 0;
+        distance[i] = background ? 0 : unreached;
+        anyBackground = anyBackground || background;
+    }
+    std::array<double, ColourCount> mean{};
+    if (!anyBackground) return mean;
+    const std::size_t height = static_cast<std::size_t>(picture.height);
+    for (std::size_t y = 0; y < height; ++y) {
+        int* row = distance.data() + y * width;
+        const int* above = y > 0 ? row - width : nullptr;
+        for (std::size_t x = 0; x < width; ++x) {
+            if (x > 0) row[x] = std::min(row[x], row[x - 1] + 1);
+            if (above != nullptr) row[x] = std::min(row[x], above[x] + 1);
         }
     }
-    std::array<double, ColourCount> sum{};
+    std::array<std::int64_t, ColourCount> sum{};
     std::array<std::int64_t, ColourCount> pixels{};
-    for (std::size_t i = 0; i < count; ++i) {
-        if (distance[i] < 0) continue;
-        sum[picture.indices[i] & 3] += distance[i];
-        ++pixels[picture.indices[i] & 3];
+    for (std::size_t y = height; y-- > 0;) {
+        int* row = distance.data() + y * width;
+        const int* below = y + 1 < height ? row + width : nullptr;
+        const std::uint8_t* indices = picture.indices.data() + y * width;
+        for (std::size_t x = width; x-- > 0;) {
+            if (x + 1 < width) row[x] = std::min(row[x], row[x + 1] + 1);
+            if (below != nullptr) row[x] = std::min(row[x], below[x] + 1);
+            sum[indices[x] & 3] += row[x];
+            ++pixels[indices[x] & 3];
+        }
     }
-    for (int c = 0; c < ColourCount; ++c) sum[c] = pixels[c] > 0 ? sum[c] / static_cast<double>(pixels[c]) : 0.0;
-    return sum;
+    for (int c = 0; c < ColourCount; ++c)
+        mean[c] = pixels[c] > 0 ? static_cast<double>(sum[c]) / static_cast<double>(pixels[c]) : 0.0;
+    return mean;
 }
 
 // Gives every present index its depth, taking them from the outermost in:

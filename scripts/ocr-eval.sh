@@ -16,12 +16,15 @@
 #
 #   scripts/ocr-eval.sh            # after a release build
 #   REPEAT=4 scripts/ocr-eval.sh   # the prose four times over, for steadier times
+#   THREADS=1 scripts/ocr-eval.sh  # OstrelOCR with -j:1 (default: one thread per core)
+#   BIN=/tmp/old scripts/ocr-eval.sh  # the programs of another build (default: build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bin=build/release
+bin=${BIN:-build/release}
 prose_dir=tests/ocr
 repeat=${REPEAT:-1}
+threads=${THREADS:+-j:$THREADS}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export USERPROFILE="$work"  # no profile of the user's takes part
@@ -152,7 +155,7 @@ measure() {
   local start
   start=$(now)
   # shellcheck disable=SC2086
-  "$bin/OstrelOCR" $options "$dir/$input" > /dev/null 2> "$dir/ocr.err" || true
+  "$bin/OstrelOCR" $threads $options "$dir/$input" > /dev/null 2> "$dir/ocr.err" || true
   ocr_seconds[$name]=$(echo "$(now) - $start" | bc)
   local srt=${input%.*}.srt
   local ours
@@ -278,4 +281,5 @@ for name in "${names[@]}"; do
 done
 echo
 echo "Languages installed: $(ls /usr/share/tesseract-ocr/5/tessdata/ | sed -n 's/\.traineddata$//p' | tr '\n' ' ')"
+echo "OstrelOCR threads: ${THREADS:-default ($(nproc))}"
 echo "Machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $(tesseract --version 2>&1 | head -1)"

@@ -72,6 +72,7 @@ TEST(LanguageChoice, TheSurestLanguageAndWhy) {
 
 TEST(EngineThreads, EveryPictureOnceOnAnyNumberOfThreadsAndAnEngineThatCannotStartIsTheResult) {
     const LanguageDataScope languages({"eng"});
+    EngineShelf engines;
 
     ThreadSettings settings;
     settings.languages = "eng";
@@ -81,15 +82,15 @@ TEST(EngineThreads, EveryPictureOnceOnAnyNumberOfThreadsAndAnEngineThatCannotSta
         const ThreadedRunResult result =
             RunOnThreads(taken.size(), settings, [&taken](platform::OcrEngine* engine, std::size_t index) {
                 if (engine != nullptr) ++taken[index];
-            });
+            }, &engines);
         EXPECT_EQ(result, ThreadedRunResult::Done) << threads;
         EXPECT_EQ(taken, std::vector<int>(12, 1)) << threads;
     }
-    EXPECT_EQ(RunOnThreads(0, settings, [](platform::OcrEngine*, std::size_t) {}), ThreadedRunResult::Done);
+    EXPECT_EQ(RunOnThreads(0, settings, [](platform::OcrEngine*, std::size_t) {}, &engines), ThreadedRunResult::Done);
 
     settings.languages = "fra";  // not in the folder
     std::atomic<int> steps{0};
-    EXPECT_EQ(RunOnThreads(5, settings, [&steps](platform::OcrEngine*, std::size_t) { ++steps; }),
+    EXPECT_EQ(RunOnThreads(5, settings, [&steps](platform::OcrEngine*, std::size_t) { ++steps; }, &engines),
               ThreadedRunResult::EngineCannotStart);
     EXPECT_EQ(steps, 0);
 
@@ -99,12 +100,56 @@ TEST(EngineThreads, EveryPictureOnceOnAnyNumberOfThreadsAndAnEngineThatCannotSta
         EXPECT_EQ(RunPerLanguage({"eng", "eng", "eng"}, threads,
                                  [&taken](platform::OcrEngine* engine, std::size_t index) {
                                      if (engine != nullptr) ++taken[index];
-                                 }),
+                                 }, &engines),
                   ThreadedRunResult::Done);
         EXPECT_EQ(taken, std::vector<int>(3, 1)) << threads;
     }
-    EXPECT_EQ(RunPerLanguage({"eng", "fra"}, 1, [](platform::OcrEngine*, std::size_t) {}),
+    EXPECT_EQ(RunPerLanguage({"eng", "fra"}, 1, [](platform::OcrEngine*, std::size_t) {}, &engines),
               ThreadedRunResult::EngineCannotStart);
+}
+
+TEST(EngineThreads, AnEngineHandedBackIsTakenAgainForItsLanguagesOnly) {
+    const LanguageDataScope languages({"eng", "deu"});
+    EngineShelf shelf;
+    platform::OcrEnginePtr english = shelf.Take("eng");
+    ASSERT_NE(english, nullptr);
+    const platform::OcrEngine* const loaded = english.get();
+    shelf.HandBack("eng", std::move(english));
+    const platform::OcrEnginePtr german = shelf.Take("deu");
+    ASSERT_NE(german, nullptr);
+    EXPECT_NE(german.get(), loaded);
+    EXPECT_EQ(shelf.Take("eng").get(), loaded);
+    EXPECT_EQ(shelf.Take("fra"), nullptr);  // not in the folder
+}
+
+TEST(EngineThreads, TheEnginesOfTheLanguagesTriedReadOnWithoutALoadOfTheirOwn) {
+    const LanguageDataScope languages({"eng", "deu"});
+    EngineShelf engines;
+    std::vector<const platform::OcrEngine*> tried(2, nullptr);
+    ASSERT_EQ(RunPerLanguage({"eng", "deu"}, 2,
+                             [&tried](platform::OcrEngine* engine, std::size_t index) { tried[index] = engine; },
+                             &engines),
+              ThreadedRunResult::Done);
+    // One thread: the German engine that was tried reads every picture.
+    ThreadSettings settings;
+    settings.languages = "deu";
+    std::vector<const platform::OcrEngine*> readers(6, nullptr);
+    ASSERT_EQ(RunOnThreads(readers.size(), settings,
+                           [&readers](platform::OcrEngine* engine, std::size_t index) { readers[index] = engine; },
+                           &engines),
+              ThreadedRunResult::Done);
+    EXPECT_EQ(readers, std::vector<const platform::OcrEngine*>(6, tried[1]));
+    // Two threads: one of them takes it, the other loads a second one; both
+    // are handed back, and the English one stays on the shelf.
+    settings.threads = 2;
+    ASSERT_EQ(RunOnThreads(4, settings, [](platform::OcrEngine*, std::size_t) {}, &engines), ThreadedRunResult::Done);
+    const platform::OcrEnginePtr first = engines.Take("deu");
+    const platform::OcrEnginePtr second = engines.Take("deu");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.get() == tried[1] || second.get() == tried[1]);
+    EXPECT_EQ(engines.Take("eng").get(), tried[0]);
 }
 
 TEST(ProgressLine, DoneTotalRateAndTimeLeft) {
