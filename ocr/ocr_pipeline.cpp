@@ -192,8 +192,8 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
 
 }  // namespace
 
-void RecogniseInput(const std::string& path, const RunOptions& options, FileOutcome* outcome) {
-    const InputStreams input = ReadInputStreams(path, outcome);             // input
+void RecogniseInput(const std::string& path, InputPart part, const RunOptions& options, FileOutcome* outcome) {
+    const InputStreams input = ReadInputStreams(path, part, outcome);             // input
     if (!input.opened) return;
     for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, outcome);
 }

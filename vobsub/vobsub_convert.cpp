@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "frontend/path_text.h"
 #include "platform/file_system.h"
 #include "reader/each_stream.h"
 #include "reader/subtitle_input.h"
@@ -34,12 +35,31 @@ void AppendSupBlock(std::vector<std::uint8_t>* out, const InputUnit& unit) {
     out->insert(out->end(), unit.bytes.begin(), unit.bytes.end());
 }
 
-void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+// The settings of the index written from `input`: the options', with the
+// input's own palette and frame size where the options do not name them.
+bool InputIndexOptions(const OptionList& options, const SubtitleInput& input, IndexOptions* settings,
+                       std::string* problem) {
+    if (!ReadIndexOptions(options, settings, problem)) return false;
+    std::string given;
+    if (input.index.hasPalette && GetOptionValue(&options, "palette:", &given) == 0)
+        settings->palette = input.index.palette;
+    if (input.index.width > 0 && input.index.height > 0 && GetOptionValue(&options, "size:", &given) == 0) {
+        settings->width = input.index.width;
+        settings->height = input.index.height;
+    }
+    return true;
+}
+
+// One VobSub of all the input's streams: a ".sup"'s one stream under the
+// language of "-lang:", a disc's streams under their own ids.
+void InputToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
     IndexOptions settings;
     std::string problem;
-    if (!ReadIndexOptions(options, &settings, &problem)) return NoteProblem(outcome, problem);
-    const std::string indexPath = StreamOutputPath(input->streams.front(), ".idx");
-    const std::string subPath = StreamOutputPath(input->streams.front(), ".sub");
+    if (!InputIndexOptions(options, *input, &settings, &problem)) return NoteProblem(outcome, problem);
+    std::string indexPath = input->outputBase;
+    std::string subPath = input->outputBase;
+    ChangeExtension(&indexPath, ".idx");
+    ChangeExtension(&subPath, ".sub");
     std::printf("%s --> %s\n", input->path.c_str(), indexPath.c_str());
     if (WouldReplaceInput(*input, indexPath) || WouldReplaceInput(*input, subPath))
         return NoteFileProblem(outcome, "will not replace its own input", input->path);
@@ -48,10 +68,13 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
     output.index.width = settings.width;
     output.index.height = settings.height;
     output.index.palette = settings.palette;
-    output.index.streams.push_back({settings.language, 0, {}});
-    InputUnit unit;
-    while (ReadInputUnit(input, 0, &unit))
-        if (IsWholeUnit(unit)) AddVobSubUnit(&output, 0, unit.bytes, unit.startTime, unit.spare);
+    for (std::size_t s = 0; s < input->streams.size(); ++s) {
+        const InputStream& stream = input->streams[s];
+        output.index.streams.push_back({stream.id.empty() ? settings.language : stream.id, stream.index, {}});
+        InputUnit unit;
+        while (ReadInputUnit(input, s, &unit))
+            if (IsWholeUnit(unit)) AddVobSubUnit(&output, s, unit.bytes, unit.startTime, unit.spare);
+    }
     if (HeldNoBlock(*input)) return;  // not a ".sup" at all: nothing to write
 
     const std::string indexText = FormatVobSubIndex(output.index);
@@ -85,19 +108,19 @@ void VobSubStreamToSup(SubtitleInput* input, std::size_t s, FileOutcome* outcome
     std::printf("  index options: %s\n", IndexOptionsText(StreamIndexOptions(*input, stream)).c_str());
 }
 
-// One stream: a VobSub's to a ".sup", a ".sup" to a VobSub; a lone ".sub"
-// was noted on opening.
-void ConvertStream(const OptionList& options, SubtitleInput* input, std::size_t stream, FileOutcome* outcome) {
-    if (input->isVobSub)
-        VobSubStreamToSup(input, stream, outcome);
-    else if (!input->isVobSubPacks)
-        SupToVobSub(options, input, outcome);
+// A VobSub's streams each to a ".sup", as a disc's are with "-sup"; a
+// ".sup" or a disc to one VobSub; a lone ".sub" was noted on opening.
+void ConvertInput(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+    if (input->isVobSubPacks) return;
+    const bool toSup = input->isVobSub && (!input->isDisc || HasOption(&options, "sup") != 0);
+    if (!toSup) return InputToVobSub(options, input, outcome);
+    for (std::size_t stream = 0; stream < input->streams.size(); ++stream) VobSubStreamToSup(input, stream, outcome);
 }
 
 }  // namespace
 
 FileOutcome ConvertVobSub(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
-    return HandleEachStream(options, fullPath, ConvertStream);
+    return HandleEachInput(options, fullPath, ConvertInput);
 }
 
 }  // namespace ostrel
