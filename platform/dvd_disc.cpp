@@ -344,6 +344,7 @@ bool LooksLikeDvdDisc(const std::string& path) {
     std::error_code ignored;
     if (fs::is_directory(path, ignored)) return FolderHoldsDisc(path);
     if (fs::is_block_file(path, ignored)) return true;  // a drive
+    if (fs::exists(path, ignored) && !fs::is_regular_file(path, ignored)) return false;  // a pipe is no image
     std::string extension = fs::path(path).extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == ".iso";

@@ -3,6 +3,7 @@
 // title's clock; the titles the options choose; the names of its outputs;
 // and what cannot be read, said with the file and the place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/dvd_disc.h"
 #include "reader/disc_input.h"
@@ -186,6 +187,11 @@ TEST_F(DiscInputTest, DiscFoldersAreTold) {
     EXPECT_FALSE(IsDiscFolder((temp.path / "empty").string()));
     EXPECT_FALSE(IsDiscFolder(SharedTestDisc().image.string()));  // a file: matched as one
     EXPECT_TRUE(IsDiscInput(SharedTestDisc().image.string()));
+    // A pipe named like an image is no disc: it is refused, never read.
+    const fs::path pipe = temp.path / "pipe.iso";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(IsDiscFolder(pipe.string()));
+    EXPECT_FALSE(IsDiscInput(pipe.string()));
 }
 
 // What cannot be read is a problem that names the disc, the file and the

@@ -7,9 +7,10 @@
 #   make_test_disc.sh OUT FONT_FOLDER
 #
 # For benchmarks the first VOB of title 1 can be made longer and richer:
-# OSTREL_DISC_SECONDS (default 4) and OSTREL_DISC_BITRATE (default 200k,
-# held constant when given) set its length and video bit rate, and an
-# English subtitle then follows every 4 s to its end.
+# OSTREL_DISC_SECONDS (default 4) sets its length, with an English subtitle
+# every 4 s to its end, and OSTREL_DISC_BITRATE its video bit rate (default
+# 200k of a plain colour; when given, a moving test picture, which takes
+# the bits a film would).
 #
 # OUT/DISC/VIDEO_TS  the folder; OUT/disc.iso  the same disc as an image;
 # OUT/*.srt           the SubRip each stream was made from.
@@ -42,9 +43,14 @@ export FONTCONFIG_FILE=$work/fonts.conf
 first_seconds=${OSTREL_DISC_SECONDS:-4}
 rate=(-b:v 200k -maxrate 400k -bufsize 224k)
 
-# video NAME SECONDS ASPECT COLOUR: a plain colour at a low bit rate.
+picture=color
+
+# video NAME SECONDS ASPECT COLOUR: a plain colour at a low bit rate (or the
+# test picture at the rate asked for).
 video() {
-  ffmpeg -nostdin -v fatal -f lavfi -i "color=c=$4:s=720x576:r=25:d=$2" -an -target pal-dvd \
+  local source="color=c=$4:s=720x576:r=25:d=$2"
+  if [[ $picture == test ]]; then source="testsrc2=s=720x576:r=25:d=$2"; fi
+  ffmpeg -nostdin -v fatal -f lavfi -i "$source" -an -target pal-dvd \
     -aspect "$3" "${rate[@]}" -y "$work/$1.mpg"
 }
 
@@ -73,7 +79,8 @@ srt t3.letterbox.srt '1\n00:00:00,500 --> 00:00:01,000\nLetterbox\n\n'
 srt t3.wide.srt '1\n00:00:01,200 --> 00:00:02,400\nWide\n\n'
 
 if [[ -n ${OSTREL_DISC_BITRATE:-} ]]; then
-  rate=(-b:v "$OSTREL_DISC_BITRATE" -minrate "$OSTREL_DISC_BITRATE" -maxrate "$OSTREL_DISC_BITRATE" -bufsize 1835k)
+  rate=(-b:v "$OSTREL_DISC_BITRATE" -maxrate 9000k -bufsize 1835k)
+  picture=test
 fi
 for ((cue = 3, at = 4; at + 2 < first_seconds; cue++, at += 4)); do
   printf '%d\n%02d:%02d:%02d,000 --> %02d:%02d:%02d,500\nLine %d\n\n' "$cue" $((at / 3600)) $((at / 60 % 60)) \
@@ -81,6 +88,7 @@ for ((cue = 3, at = 4; at + 2 < first_seconds; cue++, at += 4)); do
 done
 video t1a "$first_seconds" 4:3 navy
 rate=(-b:v 200k -maxrate 400k -bufsize 224k)
+picture=color
 video t1b 3 4:3 darkgreen
 video t2 2 4:3 maroon
 video t3 3 16:9 black
