@@ -1,12 +1,14 @@
 // Benchmarks of the PGS conversion's picture work: a film's worth of 1080p
 // two-line subtitles (1500 display sets of white letters, antialiased, in a
-// black edge) scaled onto the DVD frame and reduced to four colours.
+// black edge) scaled onto the DVD frame and reduced to four colours, and
+// made into the sub-picture blocks the reading programs read.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "reader/pgs_input.h"
 #include "supkit/pgs_dvd_pictures.h"
 #include "supkit/pgs_stream.h"
 
@@ -123,5 +125,21 @@ void BM_ReduceFilmForDvd(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * FilmSets);
 }
 BENCHMARK(BM_ReduceFilmForDvd)->Unit(benchmark::kMillisecond);
+
+// The film as the blocks the reading programs read: argument 0 on the DVD
+// frame (the conversion, OstrelDecode), 1 on the frame OstrelOCR reads (540
+// lines, one block per object).
+void BM_MakeFilmBlocks(benchmark::State& state) {
+    const ostrel::PgsStream& stream = Film();
+    ostrel::PgsFrameChoice choice;
+    if (state.range(0) == 1) choice = ostrel::PgsFrameChoice{.ownFrame = true, .maxLines = 540, .perPosition = true};
+    for (auto _ : state) {
+        const ostrel::PgsBlocks blocks = ostrel::MakePgsBlocks(stream, choice);
+        if (blocks.blocks.size() != FilmSets) state.SkipWithError("a block went missing");
+        benchmark::DoNotOptimize(blocks.blocks.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FilmSets);
+}
+BENCHMARK(BM_MakeFilmBlocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "frontend/output_names.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "platform/file_system.h"
@@ -95,11 +96,14 @@ void DecodeStream(const OptionList& options, SubtitleInput* input, std::size_t s
     context.frameLength = ReadingFrameLength(rate);
     context.bitmaps = HasOption(&options, "bitmap") != 0;
     context.outcome = outcome;
-    const std::string outputPath = ChooseTextOutputPath(input->streams[stream].outputBase);
+    const OutputRequest request{input->outputBase, input->streams[stream].outputBase, TextExtension, OutputUse::HandEdited, {}};
+    const std::string outputPath = OutputPath(options, request, outcome);
+    if (WouldReplaceInput(*input, outputPath))
+        return NoteFileProblem(outcome, "will not replace its own input", outputPath);
     context.bitmapStem = outputPath;
     ChangeExtension(&context.bitmapStem, "");
     TextOutputFile out;
-    if (!CreateTextOutput(&out, outputPath.c_str())) return NoteFileProblem(outcome, "cannot create", outputPath);
+    if (!CreateTextOutput(&out, outputPath.c_str())) return NoteWriteProblem(outcome, "cannot create", out);
     std::printf("%s --> %s\n", input->path.c_str(), outputPath.c_str());
 
     TextPrintf(&out, ";%s\n", FileNamePart(input->path).c_str());
@@ -108,22 +112,10 @@ void DecodeStream(const OptionList& options, SubtitleInput* input, std::size_t s
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlockLine(&out, block, &context);
     TextWrite(&out, "\n");
-    if (!CloseTextOutput(&out)) NoteFileProblem(outcome, "cannot write", outputPath);
+    if (!CloseTextOutput(&out)) NoteWriteProblem(outcome, "cannot write", out);
 }
 
 }  // namespace
-
-std::string ChooseTextOutputPath(const std::string& inputPath) {
-    std::string path = inputPath;
-    ChangeExtension(&path, TextExtension);
-    for (int n = 1; platform::PathIsTaken(path); ++n) {
-        char extension[32];
-        std::snprintf(extension, sizeof extension, ".%02d%s", n, TextExtension);
-        path = inputPath;
-        ChangeExtension(&path, extension);
-    }
-    return path;
-}
 
 FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
     return HandleEachStream(options, fullPath, DecodeStream);

@@ -1,6 +1,8 @@
 // OstrelDecode's module: subtitle source text (one line per block naming a
 // bitmap file) from each stream of a ".sup" file or a VobSub, with
-// "-bitmap" the bitmap files too.
+// "-bitmap" the bitmap files too. A PGS ".sup" gives a line and a bitmap per
+// picture shown, reduced to four colours on the 720x576 DVD frame as its
+// conversion to DVD reduces it.
 #pragma once
 
 #include <string>
@@ -9,14 +11,11 @@
 
 namespace ostrel {
 
-// FileHandler of OstrelDecode: writes the text beside `fullPath` under the
-// first free name of .txt, .01.txt, .02.txt ... Never Failed, so that the
+// FileHandler of OstrelDecode: writes the text beside `fullPath` (or where
+// -o: or -d: says) under the first free name of .txt, .01.txt, .02.txt ...
+// (FreeOutputName). Never Failed, so that the
 // other files are processed; a file that cannot be read, bytes of it that
 // are not blocks, or a text or bitmap that cannot be written is a Problem.
 FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const char* fileName);
-
-// The first name of .txt, .01.txt, .02.txt ... beside `inputPath` that names
-// no existing file system entry.
-std::string ChooseTextOutputPath(const std::string& inputPath);
 
 }  // namespace ostrel

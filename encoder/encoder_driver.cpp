@@ -16,6 +16,7 @@
 #include "encoder/settings.h"
 #include "encoder/subtitle_source.h"
 #include "encoder/text_renderer.h"
+#include "frontend/output_names.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "platform/code_page.h"
@@ -482,6 +483,22 @@ void NoteNothingWritten(EncoderRun* run) {
                                    " (-force writes the subtitles that fit)");
 }
 
+// Renames the written ".sup" over its name when it is whole; else removes
+// it, so that a fatal error or a lost write leaves no part of a file.
+void PutSupInPlace(EncoderRun* run, const std::string& temporary, DataFileStatus output, bool gaveUp) {
+    if (output == DataFileStatus::WriteLost)
+        NoteProblem(&run->outcome, "cannot write \"" + run->supPath + "\": " + std::strerror(run->output.lostError));
+    else if (output != DataFileStatus::Ok)
+        NoteFileProblem(&run->outcome, "cannot write", run->supPath);
+    if (temporary.empty()) return;
+    if (output != DataFileStatus::Ok || gaveUp) {
+        platform::RemoveFile(temporary);
+        return;
+    }
+    const platform::IoStatus placed = platform::PutFileInPlace(temporary, run->supPath);
+    if (!placed.ok) NoteProblem(&run->outcome, "cannot write \"" + run->supPath + "\": " + placed.reason);
+}
+
 }  // namespace
 
 std::vector<OptionSpec> EncoderOptions() {
@@ -499,9 +516,8 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     run.builtIn = BuiltInSettings();
     run.settings = run.builtIn;
     run.profilePath = ProfilePath();
-    run.supPath = run.sourcePath;
-    ChangeExtension(&run.supPath, ".sup");
-    run.logPath = run.sourcePath;
+    run.supPath = OutputPath(options, {run.sourcePath, run.sourcePath, ".sup", OutputUse::Regenerated, {}}, nullptr);
+    run.logPath = run.supPath;
     ChangeExtension(&run.logPath, ".log");
 
     std::string profile;
@@ -519,6 +535,10 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     const std::string foreign = ForeignInputMessage(run.sourcePath, SourceHead(run.source, InputHeadBytes));
     if (!foreign.empty()) return Refused(&run, foreign);
     if (!HoldsSubtitles(&run)) return Refused(&run, "no subtitles in \"" + run.sourcePath + "\"");
+    for (const std::string* output : {&run.supPath, &run.logPath}) {
+        if (platform::IsSameFile(*output, run.sourcePath))
+            return Refused(&run, "the output \"" + *output + "\" would replace the input");
+    }
     if (run.source.format == SourceFormat::SubRip) {
         if (!ChooseSubRipCodePage(&run)) {
             std::string option;
@@ -549,18 +569,20 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
         if (failed) NoteNothingWritten(&run);
     }
     DataFileStatus output = DataFileStatus::Ok;
+    std::string supTemporary;  // the ".sup" is written under it and renamed when whole
     if (!gaveUp && !failed) {
-        output = OpenDataFile(&run.output, run.supPath.c_str(), OfWrite);
+        const platform::IoStatus made = platform::CreateTemporaryBeside(run.supPath, &supTemporary);
+        output = made.ok ? OpenDataFile(&run.output, supTemporary.c_str(), OfWrite) : DataFileStatus::CannotOpen;
         const PassResult encode = RunPass(&run, EncodePass);
         failed = encode.problems;
         gaveUp = encode.gaveUp;
     }
     if (!gaveUp) LogTimeLine(&run, "  Encoding finished %04d-%02d-%02d  %02d:%02d:%02d\n");
 
-    if (run.hasLog) CloseTextOutput(&run.log);
+    if (run.hasLog && !CloseTextOutput(&run.log)) NoteWriteProblem(&run.outcome, "cannot write", run.log);
     if (output == DataFileStatus::Ok) output = CloseDataFile(&run.output);
     CloseSourceText(&run.source.text);
-    if (output != DataFileStatus::Ok) NoteFileProblem(&run.outcome, "cannot write", run.supPath);
+    PutSupInPlace(&run, supTemporary, output, gaveUp);
     if (failed) run.outcome.status = FileStatus::Failed;
     return run.outcome;
 }

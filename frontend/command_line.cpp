@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "frontend/output_names.h"
 #include "frontend/path_text.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
@@ -96,9 +97,11 @@ void PrintSkippedMatches(const std::string& programName, const std::vector<platf
 // first refusal and the usage on standard error. True when all pass.
 bool OptionsAreKnown(int argc, char** argv, const Program& program, const std::string& programName) {
     if (program.options.empty()) return true;
+    std::vector<OptionSpec> known = program.options;
+    for (const OptionSpec& output : OutputOptions()) known.push_back(output);
     for (int i = 1; i < argc; ++i) {
         if (!IsOptionArgument(argv[i])) continue;
-        const std::string problem = OptionArgumentProblem(argv[i], program.options);
+        const std::string problem = OptionArgumentProblem(argv[i], known);
         if (problem.empty()) continue;
         PrintProblem(programName, problem);
         std::fwrite(program.usage.data(), 1, program.usage.size(), stderr);
@@ -109,6 +112,16 @@ bool OptionsAreKnown(int argc, char** argv, const Program& program, const std::s
 
 bool AsksForScreen(const OptionList& options) {
     return HasOption(&options, "h") || HasOption(&options, "help") || HasOption(&options, "version");
+}
+
+// The number of inputs the patterns name (a folder or device counts one).
+std::size_t InputCount(int argc, char** argv) {
+    std::size_t count = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!IsFilePattern(argv[i])) continue;
+        count += platform::PathIsTaken(argv[i]) ? 1 : platform::FindMatchingFiles(argv[i]).size();
+    }
+    return count;
 }
 
 bool HasFilePattern(int argc, char** argv) {
@@ -141,6 +154,7 @@ bool ExpandPattern(const char* pattern, const OptionList& options, const Program
             continue;
         }
         const FileOutcome outcome = program.fileHandler(options, match.fullPath.c_str(), match.name.c_str());
+        for (const std::string& note : outcome.notes) PrintProblem(programName, note);
         for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
         if (outcome.status != FileStatus::Ok) *allOk = false;
         if (outcome.status == FileStatus::Failed) {
@@ -202,6 +216,12 @@ int RunCommandLine(int argc, char** argv, const Program& program) {
         // A lone "-" alone is no request for work.
         if (AsksForScreen(options) || options.entries.empty()) return SuccessStatus;
         PrintProblem(programName, "no input file given");
+        return FailureStatus;
+    }
+    const std::size_t inputs = NamesOutput(options) ? InputCount(argc, argv) : 0;
+    if (inputs > 1) {
+        PrintProblem(programName, "-o: names the output of one input, and the file patterns match " +
+                                      std::to_string(inputs) + " (say -d:FOLDER instead)");
         return FailureStatus;
     }
     bool allOk = true;

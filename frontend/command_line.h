@@ -26,6 +26,7 @@ enum class FileStatus { Ok, Problem, Failed };
 struct FileOutcome {
     FileStatus status = FileStatus::Ok;
     std::vector<std::string> problems;  // printed as "<program>: <problem>\n" on standard error
+    std::vector<std::string> notes;     // printed the same way, but not problems (a name that was taken)
 };
 
 // Adds a problem; the status becomes at least Problem.
@@ -53,8 +54,10 @@ struct OptionSpec {
 // the banner first on every run; the usage alone when there are no
 // arguments; the usage and then the help for "h" or "help"; the version for
 // "version" (after the help when both are asked for). When the program
-// names its options, every option argument is checked against them before
-// anything else is done: an unknown option or a refused value ends the run.
+// names its options, every option argument is checked against them (and
+// against -o: and -d:, which every program takes) before anything else is
+// done: an unknown option or a refused value ends the run, and so does -o:
+// with more than one input.
 struct Program {
     const char* name = nullptr;  // how messages name it; when null, the name it was started by
     std::string banner;          // its name line, one more line, an empty line

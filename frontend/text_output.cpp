@@ -3,11 +3,14 @@
 // calls at each flush.
 #include "frontend/text_output.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "frontend/path_text.h"
+#include "platform/file_system.h"
 
 namespace ostrel {
 namespace {
@@ -30,8 +33,15 @@ bool CreateTextOutput(TextOutputFile* file, const char* path) {
     file->failed = false;
     file->size = 0;
     file->pending.clear();
-    file->handle = platform::CreateTruncatedFile(path);
-    return IsOpen(file);
+    file->path = path;
+    const platform::IoStatus made = platform::CreateTemporaryBeside(file->path, &file->temporary);
+    file->reason = made.reason;
+    if (!made.ok) return false;
+    file->handle = platform::CreateTruncatedFile(file->temporary.c_str());
+    if (IsOpen(file)) return true;
+    file->reason = std::strerror(errno != 0 ? errno : EACCES);
+    platform::RemoveFile(file->temporary);
+    return false;
 }
 
 void TextPrintf(TextOutputFile* file, const char* format, ...) {
@@ -61,9 +71,13 @@ void TextWrite(TextOutputFile* file, const std::string& text) {
 
 void FlushTextOutput(TextOutputFile* file) {
     if (!IsOpen(file) || file->pending.empty()) return;
+    errno = 0;
     const std::int64_t written = platform::WriteFileAt(file->handle, file->size, file->pending.data(),
                                                        file->pending.size());
-    if (written != static_cast<std::int64_t>(file->pending.size())) file->failed = true;
+    if (written != static_cast<std::int64_t>(file->pending.size())) {
+        if (!file->failed) file->reason = std::strerror(errno != 0 ? errno : ENOSPC);
+        file->failed = true;
+    }
     if (written > 0) file->size += written;
     file->pending.clear();
 }
@@ -72,9 +86,29 @@ bool CloseTextOutput(TextOutputFile* file) {
     if (file == nullptr) return false;
     if (!IsOpen(file)) return !file->failed;
     FlushTextOutput(file);
+    if (file->failed) {
+        DiscardTextOutput(file);
+        return false;
+    }
     platform::CloseFile(file->handle);
     file->handle = platform::InvalidFile;
-    return !file->failed;
+    const platform::IoStatus placed = platform::PutFileInPlace(file->temporary, file->path);
+    if (placed.ok) return true;
+    file->failed = true;
+    file->reason = placed.reason;
+    return false;
+}
+
+void NoteWriteProblem(FileOutcome* outcome, const char* what, const TextOutputFile& file) {
+    const std::string reason = file.reason.empty() ? "" : ": " + file.reason;
+    NoteProblem(outcome, std::string(what) + " \"" + file.path + "\"" + reason);
+}
+
+void DiscardTextOutput(TextOutputFile* file) {
+    if (!IsOpen(file)) return;
+    platform::CloseFile(file->handle);
+    file->handle = platform::InvalidFile;
+    platform::RemoveFile(file->temporary);
 }
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/output_names.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "reader/bitmap_export.h"
@@ -175,14 +176,15 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     context.outcome = outcome;
     context.vobsub = input->isVobSub;
 
-    const std::string outputPath = StreamOutputPath(input->streams[stream], ReportExtension);
+    const OutputRequest request{input->outputBase, input->streams[stream].outputBase, ReportExtension, OutputUse::Regenerated, {}};
+    const std::string outputPath = OutputPath(options, request, outcome);
     context.bitmapStem = outputPath;
     ChangeExtension(&context.bitmapStem, "");
     std::printf("%s --> %s\n", input->path.c_str(), outputPath.c_str());
     if (WouldReplaceInput(*input, outputPath))
         return NoteFileProblem(outcome, "will not replace its own input", outputPath);
     TextOutputFile out;
-    if (!CreateTextOutput(&out, outputPath.c_str())) return NoteFileProblem(outcome, "cannot create", outputPath);
+    if (!CreateTextOutput(&out, outputPath.c_str())) return NoteWriteProblem(outcome, "cannot create", out);
 
     WriteHead(&out, input->path, context.rate);
     if (input->isVobSub) WriteVobSubHead(&out, *input, input->streams[stream]);
@@ -191,7 +193,7 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlock(&out, block, unit, &context);
     TextWrite(&out, "</FONT>\n</BODY>\n</HTML>\n");
-    if (!CloseTextOutput(&out)) NoteFileProblem(outcome, "cannot write", outputPath);
+    if (!CloseTextOutput(&out)) NoteWriteProblem(outcome, "cannot write", out);
 }
 
 }  // namespace

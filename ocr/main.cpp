@@ -16,6 +16,8 @@ constexpr char Usage[] =
     "                -lang:L       recognition language (eng, deu, fra, eng+fra ...)\n"
     "                -review       also write name.ocr.html: every picture beside its text\n"
     "                -j:N          read N pictures at once (default: one per core)\n"
+    "                -o:NAME       name the output (with one input only)\n"
+    "                -d:FOLDER     write the outputs into FOLDER\n"
     "                -version      display version info\n"
     "\n";
 

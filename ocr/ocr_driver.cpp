@@ -95,6 +95,7 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
         return outcome;
     }
     run.review = HasOption(&options, "review") != 0;
+    run.commandLine = &options;
     for (const InputPart& part : InputParts(options, inputPath, &outcome)) RecogniseInput(inputPath, part, run, &outcome);
     return outcome;
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/output_names.h"
 #include "frontend/path_text.h"
 #include "ocr/clean_picture.h"
 #include "ocr/engine_threads.h"
@@ -154,9 +155,15 @@ int FrameHeightOf(const UnitStream& stream) {
 void RecogniseStream(const UnitStream& stream, const InputStreams& input, const RunOptions& options,
                      FileOutcome* outcome) {
     const std::string& inputPath = input.files.front();
-    const std::string subRipPath = stream.outputStem + SubRipExtension;
     const std::optional<LanguageChoice> choice = StreamLanguages(stream, options, outcome);
     if (!choice) return;
+    static constexpr const char* SubRipCompanions[] = {ForcedExtension};
+    const OutputRequest request{input.outputBase, stream.outputBase, SubRipExtension, OutputUse::HandEdited, SubRipCompanions};
+    const OptionList noOptions;
+    const std::string subRipPath = OutputPath(options.commandLine != nullptr ? *options.commandLine : noOptions,
+                                              request, outcome);
+    std::string outputStem = subRipPath;
+    ChangeExtension(&outputStem, "");
     std::printf("%s --> %s\n", inputPath.c_str(), subRipPath.c_str());
     std::fflush(stdout);
 
@@ -180,10 +187,10 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     const StreamEntries entries = MakeStreamEntries(&shown, FrameHeightOf(stream));    // entries
     WriteOutputFile(subRipPath, FormatSubRipFile(entries.all), input.files, outcome);  // output
     if (!entries.forced.empty())
-        WriteOutputFile(stream.outputStem + ForcedExtension, FormatSubRipFile(entries.forced), input.files, outcome);
+        WriteOutputFile(outputStem + ForcedExtension, FormatSubRipFile(entries.forced), input.files, outcome);
     if (options.review) {
         const ReviewSource source{FileNamePart(inputPath), FileNamePart(subRipPath), stream.palette};
-        WriteOutputFile(stream.outputStem + ReviewExtension, MakeReviewPage(source, shown, entries.all), input.files,
+        WriteOutputFile(outputStem + ReviewExtension, MakeReviewPage(source, shown, entries.all), input.files,
                         outcome);
     }
     ListDoubtfulEntries(subRipPath, shown);

@@ -16,6 +16,7 @@ struct RunOptions {
     std::string language;  // "-lang:" value, empty when absent
     int threads = 1;       // pictures read at once
     bool review = false;   // also write the review page
+    const OptionList* commandLine = nullptr;  // the run's options, for where the outputs go
 };
 
 // Recognises every stream of the input at `path` (its part `part`: a

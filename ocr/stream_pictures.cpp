@@ -1,5 +1,5 @@
-// Sub-picture streams of ".sup" files and VobSub indexes, and their shown
-// pictures.
+// Sub-picture streams of ".sup" files, VobSub indexes and PGS streams (their
+// pictures at full size, one per object shown), and their shown pictures.
 #include "ocr/stream_pictures.h"
 
 #include "frontend/path_text.h"
@@ -10,6 +10,12 @@ namespace ostrel::ocr {
 namespace {
 
 constexpr int BitsPerPaletteEntry = 4;
+// The engine reads text best at the sizes of DVD pictures, which the clean
+// picture doubles: a PGS stream's pictures are read on its frame scaled
+// down to this many lines (a 1080p stream at half its size). At full size
+// its capitals stand so high that the engine takes small letters of the
+// same shape (k, i) for capitals.
+constexpr int PgsReadLines = 540;
 
 ColourHints HintsFor(const ControlHeader& header, const UnitStream& stream) {
     ColourHints hints;
@@ -39,11 +45,12 @@ InputStreams ReadInputStreams(const std::string& path, InputPart part, FileOutco
     if (!OpenSubtitleInput(path, &input, outcome, part)) return streams;
     streams.opened = true;
     streams.files.push_back(path);
+    streams.outputBase = input.outputBase;
     if (!input.subPath.empty()) streams.files.push_back(input.subPath);
     for (std::size_t s = 0; s < input.streams.size(); ++s) {
         const InputStream& source = input.streams[s];
         UnitStream stream;
-        stream.outputStem = StreamOutputPath(source, "");
+        stream.outputBase = source.outputBase;
         stream.name = "\"" + path + "\"";
         if (input.isVobSub) {
             stream.name += " stream " + source.id + " (index " + std::to_string(source.index) + ")";
@@ -51,11 +58,16 @@ InputStreams ReadInputStreams(const std::string& path, InputPart part, FileOutco
             if (input.index.hasPalette) stream.palette = input.index.palette;
             stream.frameHeight = input.index.height;
         }
+        if (input.isPgs) input.pgs.choice = PgsFrameChoice{.ownFrame = true, .maxLines = PgsReadLines, .perPosition = true};
         InputUnit unit;
         SubtitleBlock block;
         while (ReadInputUnit(&input, s, &unit, &block)) {
             stream.blocks.push_back(std::move(block));
             block = SubtitleBlock{};
+        }
+        if (input.isPgs) {
+            stream.palette = input.pgs.blocks.palette;
+            stream.frameHeight = input.pgs.blocks.frameHeight;
         }
         streams.streams.push_back(std::move(stream));
     }

@@ -2,7 +2,8 @@
 // file, read whole before recognition through the reading programs' shared
 // input (a ".sup" file gives one stream, a VobSub index one per "id:" line
 // and a disc's title one per subtitle stream, each with its language,
-// palette and frame size), and the shown pictures of each
+// palette and frame size, a PGS stream one whose pictures are scaled down
+// to DVD sizes, one per object shown), and the shown pictures of each
 // stream as records for the stages that follow. Damage met on the way is
 // noted in the outcome; every good unit is still read.
 #pragma once
@@ -25,7 +26,7 @@ using StreamPalette = std::array<std::uint32_t, StreamPaletteSize>;  // 0xRRGGBB
 
 // One stream of sub-picture units and what is known of its display.
 struct UnitStream {
-    std::string outputStem;                // output paths are the stem and their extension
+    std::string outputBase;                // the path whose extension each output replaces (InputStream's)
     std::string name;                      // how messages name the stream: the input, and its id
     std::string languageId;                // the stream's language id ("en"), when known
     std::optional<StreamPalette> palette;  // the real colours of the 16 palette entries
@@ -36,6 +37,7 @@ struct UnitStream {
 struct InputStreams {
     std::vector<UnitStream> streams;
     std::vector<std::string> files;  // the files read (an index and its ".sub"), never to be written over
+    std::string outputBase;          // the input's path for naming outputs (a disc's name in the current folder)
     bool opened = false;  // false: the input could not be read at all (noted in the outcome)
 };
 

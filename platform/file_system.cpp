@@ -16,7 +16,10 @@ namespace ostrel::platform {
 namespace {
 
 constexpr mode_t NewFilePermissions = 0666;  // narrowed by the umask
-constexpr char TemporarySuffix[] = ".XXXXXX";
+// A short name, so that an output whose own name is as long as names may be
+// still has its temporary.
+constexpr char TemporaryName[] = ".ostrel-XXXXXX";
+constexpr char NotRegularFile[] = "not a regular file";
 
 IoStatus Failure(int error) { return IoStatus{false, std::strerror(error)}; }
 
@@ -44,6 +47,22 @@ mode_t PermissionsUnderUmask() {
     return NewFilePermissions & ~mask;
 }
 
+// Writes the file's bytes under a temporary name beside it.
+IoStatus WriteTemporary(const WholeFile& file, std::string* temporary) {
+    IoStatus status = CreateTemporaryBeside(file.path, temporary);
+    if (!status.ok) return status;
+    const int descriptor = open(temporary->c_str(), O_WRONLY | O_CLOEXEC);
+    bool written = descriptor >= 0 && WriteAll(descriptor, file.bytes.data(), file.bytes.size());
+    int error = errno;
+    if (descriptor >= 0 && close(descriptor) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written) return {};
+    unlink(temporary->c_str());
+    return Failure(error);
+}
+
 }  // namespace
 
 IoStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
@@ -55,7 +74,7 @@ IoStatus ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vec
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return Failure(errno);
     if (S_ISDIR(info.st_mode)) return Failure(EISDIR);
-    if (!S_ISREG(info.st_mode)) return IoStatus{false, "not a regular file"};
+    if (!S_ISREG(info.st_mode)) return IoStatus{false, NotRegularFile};
     const FileHandle file = OpenExistingFile(path.c_str(), false);
     if (file == InvalidFile) return Failure(errno != 0 ? errno : EACCES);
     const std::int64_t size = FileSizeOf(file);
@@ -80,21 +99,60 @@ IoStatus ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vec
     return {};
 }
 
-IoStatus ReplaceFileWhole(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::string temporary = path + TemporarySuffix;
-    const int descriptor = mkstemp(temporary.data());
+IoStatus CreateTemporaryBeside(const std::string& path, std::string* temporary) {
+    temporary->clear();
+    if (IsDeviceOrPipe(path)) return IoStatus{false, NotRegularFile};
+    if (IsFolder(path)) return Failure(EISDIR);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const long longestName = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longestName > 0 && path.size() - (slash == std::string::npos ? 0 : slash + 1) > static_cast<std::size_t>(longestName))
+        return Failure(ENAMETOOLONG);
+    *temporary = (slash == std::string::npos ? std::string() : folder) + TemporaryName;
+    const int descriptor = mkstemp(temporary->data());
     if (descriptor < 0) return Failure(errno);
-    bool written = WriteAll(descriptor, bytes.data(), bytes.size()) &&
-                   fchmod(descriptor, PermissionsUnderUmask()) == 0;
-    int error = errno;
-    if (close(descriptor) != 0 && written) {
-        written = false;
-        error = errno;
+    const bool made = fchmod(descriptor, PermissionsUnderUmask()) == 0;
+    const int error = errno;
+    close(descriptor);
+    if (made) return {};
+    unlink(temporary->c_str());
+    return Failure(error);
+}
+
+IoStatus PutFileInPlace(const std::string& temporary, const std::string& path) {
+    if (IsDeviceOrPipe(path)) {
+        unlink(temporary.c_str());
+        return IoStatus{false, NotRegularFile};
     }
-    if (written && rename(temporary.c_str(), path.c_str()) == 0) return {};
-    if (written) error = errno;
+    if (rename(temporary.c_str(), path.c_str()) == 0) return {};
+    const int error = errno;
     unlink(temporary.c_str());
     return Failure(error);
+}
+
+IoStatus ReplaceFileWhole(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const WholeFile file{path, bytes};
+    return ReplaceFilesTogether({&file, 1});
+}
+
+IoStatus ReplaceFilesTogether(std::span<const WholeFile> files) {
+    std::vector<std::string> temporaries;
+    IoStatus status;
+    for (const WholeFile& file : files) {
+        if (!status.ok) break;
+        std::string temporary;
+        status = WriteTemporary(file, &temporary);
+        if (status.ok) temporaries.push_back(temporary);
+    }
+    std::size_t placed = 0;
+    while (status.ok && placed < files.size()) {
+        status = PutFileInPlace(temporaries[placed], files[placed].path);
+        if (status.ok) ++placed;
+    }
+    if (status.ok) return status;
+    // Take back what was put in place; the rest are still temporaries.
+    for (std::size_t i = 0; i < temporaries.size(); ++i) unlink(i < placed ? files[i].path.c_str() : temporaries[i].c_str());
+    return status;
 }
 
 IoStatus ReplaceFileWhole(const std::string& path, const std::string& text) {

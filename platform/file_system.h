@@ -33,6 +33,26 @@ IoStatus ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vec
 IoStatus ReplaceFileWhole(const std::string& path, std::span<const std::uint8_t> bytes);
 IoStatus ReplaceFileWhole(const std::string& path, const std::string& text);
 
+// Creates an empty file under a fresh temporary name beside `path` (in the
+// same folder, so that PutFileInPlace can rename it), with the permissions a
+// new file gets. Its name goes to `temporary`.
+IoStatus CreateTemporaryBeside(const std::string& path, std::string* temporary);
+
+// Renames the written `temporary` over `path`. On failure the temporary
+// file is removed and an older file at `path` is unchanged.
+IoStatus PutFileInPlace(const std::string& temporary, const std::string& path);
+
+// One file of a set written together: its name and its bytes.
+struct WholeFile {
+    std::string path;
+    std::span<const std::uint8_t> bytes;
+};
+
+// Writes every file of the set under a temporary name, then renames them
+// all: the set appears together or not at all (a file already put in place
+// is removed again when a later one fails).
+IoStatus ReplaceFilesTogether(std::span<const WholeFile> files);
+
 // Removes the file; a missing file is no failure.
 IoStatus RemoveFile(const std::string& path);
 

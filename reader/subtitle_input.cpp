@@ -1,5 +1,5 @@
-// Opening a ".sup", a VobSub index or a disc's title as streams of units,
-// and reading them.
+// Opening a ".sup", a PGS ".sup", a VobSub index or a disc's title as
+// streams of units, and reading them.
 #include "reader/subtitle_input.h"
 
 #include <algorithm>
@@ -9,15 +9,15 @@
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 #include "reader/disc_input.h"
+#include "supkit/file_kind.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/vobsub_packs.h"
 
 namespace ostrel {
 namespace {
 
-constexpr std::size_t HeadSize = 64;  // enough for the index's first line
+constexpr std::size_t HeadSize = FileKindHeadBytes;  // enough for the index's first line
 constexpr std::int64_t SizeWordSize = 2;
-constexpr std::uint8_t PackStartCode[] = {0x00, 0x00, 0x01, 0xBA};
 // The extension a disc's output names carry, for the outputs to replace.
 constexpr char DiscOutputExtension[] = ".dvd";
 
@@ -147,6 +147,24 @@ void NoteBytesThatAreNotBlocks(const SubtitleInput& input) {
         NoteProblem(input.outcome, AtByte("foreign data", framing.nextBlock, input.path));
 }
 
+// Why a file of this kind is no input of the reading programs; empty for
+// the kinds they read (a ".sup", a PGS stream, a VobSub index).
+std::string ForeignInputProblem(const std::string& path, FileKind kind) {
+    const std::string name = "\"" + path + "\"";
+    switch (kind) {
+        case FileKind::Empty: return name + " is empty: it holds no subtitles";
+        case FileKind::VobSubPacks: return name + " is a VobSub .sub: give its .idx";
+        case FileKind::PngPicture: return name + " is a PNG picture, not a subtitle stream";
+        case FileKind::BmpPicture: return name + " is a BMP picture, not a subtitle stream";
+        case FileKind::Text: return name + " is plain text, not a subtitle stream";
+        case FileKind::Other: return name + " is not a subtitle stream: it does not begin with a block (\"SP\")";
+        case FileKind::SupStream:
+        case FileKind::PgsStream:
+        case FileKind::VobSubIndex: return {};
+    }
+    return {};
+}
+
 bool ReadSupInputUnit(SubtitleInput* input, InputUnit* unit, SubtitleBlock* block) {
     if (input->supFraming.nextBlock >= 0) return false;  // read to its end already
     const std::int64_t blockStart = input->sup.position;
@@ -185,6 +203,42 @@ bool ReadVobSubInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* un
     return true;
 }
 
+bool OpenPgs(SubtitleInput* input, FileOutcome* outcome) {
+    std::vector<std::uint8_t> bytes;
+    CloseDataFile(&input->sup);
+    input->isPgs = true;
+    if (!platform::ReadWholeFile(input->path, &bytes).ok) {
+        NoteFileProblem(outcome, "cannot read", input->path);
+        return false;
+    }
+    input->pgs.stream = ReadPgsInput(bytes, input->path, outcome);
+    input->streams.push_back({"", 0, input->path});
+    input->nextSupPosition.assign(1, 0);
+    return true;
+}
+
+bool ReadPgsInputUnit(SubtitleInput* input, InputUnit* unit, SubtitleBlock* block) {
+    PgsReading& pgs = input->pgs;
+    if (!pgs.made) {
+        pgs.blocks = MakePgsBlocks(pgs.stream, pgs.choice);
+        pgs.made = true;
+        for (const std::uint64_t offset : pgs.blocks.tooLarge)
+            NoteProblem(input->outcome, AtByte("picture too large for a sub-picture", static_cast<std::int64_t>(offset),
+                                               input->path));
+    }
+    if (pgs.next >= pgs.blocks.blocks.size()) return false;
+    PgsBlock& made = pgs.blocks.blocks[pgs.next++];
+    unit->startTime = made.block.startTime;
+    unit->spare = 0;
+    unit->filePosition = made.setOffset;
+    unit->supPosition = input->nextSupPosition.front();
+    unit->truncated = false;
+    if (BuildSubPictureUnit(&made.block, &unit->bytes) != UnitStatus::Ok) unit->bytes.clear();
+    input->nextSupPosition.front() += BlockHeadSize + static_cast<std::uint32_t>(unit->bytes.size());
+    if (block != nullptr) *block = std::move(made.block);
+    return true;
+}
+
 }  // namespace
 
 bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome, InputPart part) {
@@ -200,7 +254,8 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
     std::uint8_t head[HeadSize] = {};
     const std::uint32_t got = ReadBytes(&input->sup, head, HeadSize);
     SeekDataFile(&input->sup, 0, 0);
-    if (LooksLikeVobSubIndex({head, got})) {
+    const FileKind kind = KindOfContent({head, got});
+    if (kind == FileKind::VobSubIndex) {
         std::vector<std::uint8_t> text;
         CloseDataFile(&input->sup);
         input->isVobSub = true;
@@ -210,9 +265,13 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
         }
         return OpenVobSub(text, input, outcome);
     }
-    input->isVobSubPacks =
-        got >= sizeof PackStartCode && std::equal(std::begin(PackStartCode), std::end(PackStartCode), head);
-    if (input->isVobSubPacks) NoteFileProblem(outcome, "a VobSub .sub, to be read through its .idx:", path);
+    if (kind == FileKind::PgsStream) return OpenPgs(input, outcome);
+    const std::string foreign = ForeignInputProblem(path, kind);
+    if (!foreign.empty()) {
+        CloseDataFile(&input->sup);
+        NoteProblem(outcome, foreign);
+        return false;
+    }
     input->supFraming.fileSize = DataFileSize(&input->sup);
     input->streams.push_back({"", 0, path});
     return true;
@@ -221,6 +280,7 @@ bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcom
 bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) {
     if (input == nullptr || unit == nullptr) return false;
     if (input->isVobSub) return ReadVobSubInputUnit(input, stream, unit, block);
+    if (input->isPgs) return stream == 0 && ReadPgsInputUnit(input, unit, block);
     return stream == 0 && ReadSupInputUnit(input, unit, block);
 }
 
@@ -238,7 +298,7 @@ std::vector<InputPart> InputParts(const OptionList& options, const std::string& 
 }
 
 bool HeldNoBlock(const SubtitleInput& input) {
-    return !input.isVobSub && input.supFraming.nextBlock == 0 && input.supFraming.fileSize > 0;
+    return !input.isVobSub && !input.isPgs && input.supFraming.nextBlock == 0 && input.supFraming.fileSize > 0;
 }
 
 bool WouldReplaceInput(const SubtitleInput& input, const std::string& outputPath) {

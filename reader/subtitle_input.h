@@ -1,9 +1,11 @@
 // The inputs of the programs that read sub-picture streams, seen as streams
 // of units with their times: a ".sup" file (one stream), a VobSub index
-// with its ".sub" beside it (one stream per "id:" line), or a title of a
-// DVD-Video disc (one stream per subtitle stream, read like a VobSub's). An
-// index is recognised by its first line, whatever its extension. This is
-// the one way the reading programs read units.
+// with its ".sub" beside it (one stream per "id:" line), a title of a
+// DVD-Video disc (one stream per subtitle stream, read like a VobSub's), or
+// a Blu-ray PGS ".sup" (one stream of blocks made from its pictures, see
+// pgs_input.h). An index is recognised by its first line, a PGS stream by
+// its marker "PG", whatever the extension. This is the one way the reading
+// programs read units.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "frontend/command_line.h"
+#include "reader/pgs_input.h"
 #include "supkit/data_file.h"
 #include "supkit/subtitle_block.h"
 #include "supkit/vobsub_index.h"
@@ -64,11 +67,12 @@ struct SubtitleInput {
     bool isVobSub = false;            // its streams come with an index: a VobSub's, or a disc's (isDisc)
     bool isDisc = false;              // a title of a DVD-Video disc, its units on the title's clock
     int title = 0;                    // the disc's title read
-    bool isVobSubPacks = false;       // read as a ".sup", but it begins with an MPEG pack: a lone ".sub"
     std::string subPath;              // the VobSub's ".sub"
     std::size_t subSize = 0;          // its size in bytes: more than the ".sup" of any of its streams takes
     VobSubIndex index;                // the VobSub's size, palette and langidx (its streams as read)
     std::vector<InputStream> streams;
+    bool isPgs = false;               // a PGS stream: set pgs.choice before reading its first unit
+    PgsReading pgs;
 
     // Reading state.
     FileOutcome* outcome = nullptr;        // where problems met in reading are noted
@@ -79,14 +83,17 @@ struct SubtitleInput {
     std::vector<std::uint32_t> nextSupPosition;
 };
 
-// Opens `path` as a ".sup", a VobSub index (with the ".sub" of the same
-// name) or a disc (its title `part.title`, with the title's palette and
-// frame size in `index`). False when it cannot be read at all (no such
-// file, an index without its ".sub", no such title): the problem is noted in
-// `outcome`. A VobSub's bad index lines, damage in its ".sub" and damage on
-// a disc are noted there as well, each naming its file; the units they spoil
-// are left out of the streams. Problems met later in reading are noted in
-// the same `outcome`, which must outlive the reading.
+// Opens `path` as a ".sup", a PGS ".sup", a VobSub index (with the ".sub"
+// of the same name) or a disc (its title `part.title`, with the title's
+// palette and frame size in `index`). False when it cannot be read at all
+// (no such file, an index without its ".sub", no such title) or is no
+// subtitle stream (an empty file, a lone VobSub ".sub", a picture, plain
+// text, other bytes that do not begin with a block): the problem is noted
+// in `outcome`, naming the kind of file. A VobSub's bad index lines, damage
+// in its ".sub" and damage on a disc are noted there as well, each naming
+// its file; the units they spoil are left out of the streams. Problems met
+// later in reading are noted in the same `outcome`, which must outlive the
+// reading.
 bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome, InputPart part = {});
 
 // The parts of `path` a run reads, as the options ask: a file is one part;
@@ -97,6 +104,10 @@ std::vector<InputPart> InputParts(const OptionList& options, const std::string& 
 
 // The next unit of stream `stream` into `unit`, and, when `block` is given,
 // parsed into it (startTime and spare included). False after the last unit.
+// A PGS stream's units are made from its pictures on the first read; a
+// picture too large for a unit's code is noted then (`picture too large for
+// a sub-picture at byte N in "<path>"`), and one whose unit would be larger
+// than a size word can say is given with its block but no bytes.
 // Where a ".sup" stopped holding blocks is noted when its stream ends:
 // `truncated block at byte N in "<path>"` or `foreign data at byte N in
 // "<path>"` when not all of its bytes were blocks.

@@ -3,7 +3,10 @@
 #   - character error rate per kind of stream, beside the plain engine (the
 #     `tesseract` command) on the pictures OstrelDecode exports: OstrelEncode
 #     in its forms, a second renderer, spumux (dvdauthor) in four faces and
-#     two sizes, French and German prose with and without -lang:;
+#     two sizes, French and German prose with and without -lang:, and
+#     Blu-ray PGS streams (1080p, antialiased white text with a dark edge,
+#     three faces) read directly, beside the engine on the pictures as they
+#     show, and after OstrelVobSub converts them to DVD;
 #   - italic lines, and italic words inside upright lines, marked, and
 #     upright ones marked by mistake;
 #   - subtitles per second, and OstrelOCR's time over the time of running
@@ -24,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 export USERPROFILE="$work"  # no profile of the user's takes part
 fonts=/usr/share/fonts/truetype
 
-for tool in OstrelEncode OstrelDecode OstrelVobSub OstrelOCR ocr_score make_other_sup; do
+for tool in OstrelEncode OstrelDecode OstrelVobSub OstrelOCR ocr_score make_other_sup tests/make_pgs_sup; do
   [[ -x "$bin/$tool" ]] || { echo "build first: $bin/$tool is missing" >&2; exit 1; }
 done
 for tool in tesseract spumux ffmpeg mkvextract; do
@@ -119,6 +122,22 @@ EOF
     rm muxed.mpg subs.mkv)
 }
 
+# make_pgs DIR FACE WEIGHT: DIR/movie.sup, the prose as a 1080p PGS stream
+# in FACE, and DIR/shown/ its pictures as they show over black.
+make_pgs() {
+  mkdir -p "$1/shown"
+  source_text "" 0 prose.txt > "$1/ref.txt"
+  "$bin/tests/make_pgs_sup" "$1/ref.txt" "$1/movie.sup" "$2" "$3" "$1/shown"
+}
+
+# make_pgs_dvd DIR FROM: DIR/movie.idx and .sub, FROM's PGS stream converted by OstrelVobSub.
+make_pgs_dvd() {
+  mkdir -p "$1"
+  cp "$2/ref.txt" "$2/movie.sup" "$1/"
+  "$bin/OstrelVobSub" "$1/movie.sup" > /dev/null
+  rm "$1/movie.sup"
+}
+
 declare -A ocr_seconds cli_seconds counts labels
 names=()
 cer_table=()
@@ -167,6 +186,30 @@ measure() {
   fi
 }
 
+# measure_pgs NAME LABEL: reads $work/NAME/movie.sup (PGS) with OstrelOCR
+# and the pictures as they show with tesseract; a row of the tables.
+measure_pgs() {
+  local name=$1 label=$2
+  local dir=$work/$name
+  local start
+  start=$(now)
+  "$bin/OstrelOCR" "$dir/movie.sup" > /dev/null 2> "$dir/ocr.err" || true
+  ocr_seconds[$name]=$(echo "$(now) - $start" | bc)
+  local ours plain
+  ours=$("$bin/ocr_score" "$dir/ref.txt" "$dir/movie.srt")
+  start=$(now)
+  for picture in "$dir"/shown/shown_*.ppm; do
+    tesseract "$picture" stdout -l eng 2> /dev/null | tr '\n' ' '
+    echo
+  done > "$dir/plain.txt"
+  cli_seconds[$name]=$(echo "$(now) - $start" | bc)
+  plain=$("$bin/ocr_score" "$dir/ref.txt" "$dir/plain.txt")
+  counts[$name]=$(ls "$dir"/shown/shown_*.ppm | wc -l)
+  names+=("$name")
+  labels[$name]=$label
+  cer_table+=("| $label | ${counts[$name]} | $(field cer "$ours") (eng) | $(field cer "$plain") (pictures as shown) |")
+}
+
 echo "Making the streams ..." >&2
 make_encoded "$work/contour" "" 0 prose.txt
 make_encoded "$work/box" "Contour=-1\n" 0 prose.txt
@@ -185,6 +228,12 @@ for lang in fra deu; do
   cp -r "$work/$lang" "$work/${lang}_none"
 done
 
+for face in "DejaVu Sans:0" "Liberation Sans:0" "Liberation Sans:700"; do
+  name=pgs_$(tr ' :' __ <<< "$face")
+  make_pgs "$work/$name" "${face%%:*}" "${face#*:}"
+  make_pgs_dvd "$work/${name}_dvd" "$work/$name"
+done
+
 echo "Reading them ..." >&2
 measure contour "OstrelEncode, default contour" movie.sup "" eng
 measure box "OstrelEncode, box (\`Contour=-1\`)" movie.sup "" eng
@@ -201,6 +250,13 @@ measure fra "French, \`-lang:fra\` (tesseract \`-l fra\`)" movie.sup "-lang:fra"
 measure fra_none "French, no option (tesseract: its default, eng)" movie.sup "" eng
 measure deu "German, \`-lang:deu\` (tesseract \`-l deu\`)" movie.sup "-lang:deu" deu
 measure deu_none "German, no option (tesseract: its default, eng)" movie.sup "" eng
+for face in "DejaVu Sans:0" "Liberation Sans:0" "Liberation Sans:700"; do
+  name=pgs_$(tr ' :' __ <<< "$face")
+  label="PGS 1080p, ${face%%:*}"
+  if [[ ${face#*:} == 700 ]]; then label+=" Bold"; fi
+  measure_pgs "$name" "$label"
+  measure "${name}_dvd" "$label, OstrelVobSub to DVD" movie.idx "" eng
+done
 
 echo "| stream | subtitles | OstrelOCR (language) | tesseract on the exported bitmaps |"
 echo "|---|---|---|---|"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 
 namespace ostrel {
 namespace {
@@ -70,6 +71,9 @@ BitmapWriteResult WriteBitmapFile(const char* path, const IndexedBitmap& picture
                            std::numeric_limits<std::uint32_t>::max() - PixelOffset)
         return BitmapWriteResult::ShortBuffer;
     const std::vector<std::uint8_t> bytes = FileBytes(picture, stride, table);
+    // Put in place whole, unless an existing file is to be written into as it stands.
+    if (!openExistingOnFailure)
+        return platform::ReplaceFileWhole(path, bytes).ok ? BitmapWriteResult::Ok : BitmapWriteResult::CannotCreate;
     platform::FileHandle file = platform::CreateTruncatedFile(path);
     if (file == platform::InvalidFile && openExistingOnFailure) file = platform::OpenExistingFile(path, true);
     if (file == platform::InvalidFile) return BitmapWriteResult::CannotCreate;

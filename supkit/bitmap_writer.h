@@ -24,9 +24,10 @@ enum class BitmapWriteResult {
 // Writes `path` as an 8-bit bitmap file of the picture: the 14-byte file
 // header, the 40-byte info header, a colour table of 256 entries (from
 // `table`, zeros past its end), then the rows bottom-up, each padded with
-// zeros to a multiple of 4 bytes. An existing file is truncated; with
-// `openExistingOnFailure`, a file that cannot be created is opened as it
-// stands instead.
+// zeros to a multiple of 4 bytes. The file is put in place whole (written
+// under a temporary name, then renamed over an older one); with
+// `openExistingOnFailure`, it is written in place instead: an existing file
+// is truncated, and a file that cannot be created is opened as it stands.
 //   0  2  bfType "BM"
 //   2  4  bfSize = 54 + 4 * 256 + biSizeImage
 //   6  4  bfReserved1, bfReserved2 = 0

@@ -5,6 +5,7 @@
 #include "supkit/data_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -23,9 +24,13 @@ constexpr std::uint32_t ByteMask = 0xFF;
 
 void FlushPendingWrite(DataFile* file) {
     if (file->pendingWrite.empty()) return;
+    errno = 0;
     const std::int64_t written = platform::WriteFileAt(file->handle, file->writeStart,
                                                        file->pendingWrite.data(), file->pendingWrite.size());
-    if (written != static_cast<std::int64_t>(file->pendingWrite.size())) file->writeLost = true;
+    if (written != static_cast<std::int64_t>(file->pendingWrite.size())) {
+        if (!file->writeLost) file->lostError = errno != 0 ? errno : ENOSPC;
+        file->writeLost = true;
+    }
     file->pendingWrite.clear();
 }
 
@@ -113,6 +118,7 @@ bool IsDataFileOpen(const DataFile* file) {
 DataFileStatus OpenDataFile(DataFile* file, const char* path, std::int32_t mode) {
     if (file == nullptr) return DataFileStatus::CannotOpen;
     CloseDataFile(file);
+    file->lostError = 0;
     const bool readOnly = (mode & AccessModeBits) == OfRead;
     file->handle = readOnly ? platform::OpenExistingFile(path, false)
                             : platform::CreateTruncatedFile(path);

@@ -33,6 +33,7 @@ struct DataFile {
     std::int64_t writeStart = 0;
     bool readShort = false;                // the last read could not be filled
     bool writeLost = false;                // a write since opening was lost; CloseDataFile reports it
+    int lostError = 0;                     // the system's error number of the first lost write; kept after closing
 
     DataFile() = default;
     DataFile(const DataFile&) = delete;

@@ -17,6 +17,9 @@ constexpr char Usage[] =
     "                -lang:xx      language id of the index (default en)\n"
     "                -palette:P    16 colours RRGGBB,RRGGBB,... or a file holding them\n"
     "                -size:WxH     frame size of the index (default 720x576)\n"
+    "                -sup          PGS sup-file to DVD sup-file, not to VobSub\n"
+    "                -o:NAME       name the output (with one input only)\n"
+    "                -d:FOLDER     write the outputs into FOLDER\n"
     "                -version      display version info\n"
     "\n";
 
@@ -30,7 +33,12 @@ constexpr char Help[] =
     "A sup-file has no palette: without -palette the index gets one that\n"
     "shows the encoder's default colours (palette 3210, alpha FFF0) as white\n"
     "text with black contour. Converting VobSub prints the options that give\n"
-    "its palette, language and size back.\n\n";
+    "its palette, language and size back.\n"
+    "\n"
+    "A PGS sup-file (Blu-ray subtitles, beginning with PG) is converted to\n"
+    "DVD sub-pictures: scaled to the frame of -size, reduced to four colours,\n"
+    "under a palette chosen for the stream unless -palette gives one. With\n"
+    "-sup it gives subtitle1.dvd.sup instead of VobSub.\n\n";
 
 }  // namespace
 

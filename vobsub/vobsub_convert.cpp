@@ -1,10 +1,12 @@
-// OstrelVobSub's module: ".sup" to VobSub and VobSub to ".sup", unit by unit.
+// OstrelVobSub's module: ".sup" to VobSub and VobSub to ".sup", unit by
+// unit; a PGS stream's pictures made into units on the way.
 #include "vobsub/vobsub_convert.h"
 
 #include <cstdio>
 #include <span>
 #include <vector>
 
+#include "frontend/output_names.h"
 #include "frontend/path_text.h"
 #include "platform/file_system.h"
 #include "reader/each_stream.h"
@@ -16,8 +18,13 @@ namespace ostrel {
 
 namespace {
 
-void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, FileOutcome* outcome) {
-    if (!platform::ReplaceFileWhole(path, bytes).ok) NoteFileProblem(outcome, "cannot write", path);
+constexpr char DvdSupExtension[] = ".dvd.sup";
+constexpr const char* IndexCompanions[] = {".sub"};
+
+// Writes the files together; a failure names the first of them and the system's reason.
+void WriteOutputs(std::span<const platform::WholeFile> files, FileOutcome* outcome) {
+    const platform::IoStatus written = platform::ReplaceFilesTogether(files);
+    if (!written.ok) NoteProblem(outcome, "cannot write \"" + files.front().path + "\": " + written.reason);
 }
 
 // A unit whose bytes are all there, as many as its size word says.
@@ -50,15 +57,42 @@ bool InputIndexOptions(const OptionList& options, const SubtitleInput& input, In
     return true;
 }
 
+// A unit of a PGS stream that did not become whole is a picture whose unit
+// would be larger than its size word can say.
+void NoteLostPicture(const SubtitleInput& input, const InputUnit& unit, FileOutcome* outcome) {
+    NoteProblem(outcome, "picture too large for a sub-picture unit at byte " + std::to_string(unit.filePosition) +
+                             " in \"" + input.path + "\"");
+}
+
+// A PGS stream as a DVD ".sup" ("<name>.dvd.sup", beside its input).
+void PgsToDvdSup(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+    const OutputRequest request{input->outputBase, input->streams.front().outputBase, DvdSupExtension,
+                                OutputUse::Regenerated};
+    const std::string supPath = OutputPath(options, request, outcome);
+    std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
+    if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
+    std::vector<std::uint8_t> sup;
+    InputUnit unit;
+    while (ReadInputUnit(input, 0, &unit)) {
+        if (IsWholeUnit(unit)) AppendSupBlock(&sup, unit);
+        else NoteLostPicture(*input, unit, outcome);
+    }
+    const platform::WholeFile files[] = {{supPath, sup}};
+    WriteOutputs(files, outcome);
+}
+
 // One VobSub of all the input's streams: a ".sup"'s one stream under the
 // language of "-lang:", a disc's streams under their own ids.
 void InputToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
     IndexOptions settings;
     std::string problem;
     if (!InputIndexOptions(options, *input, &settings, &problem)) return NoteProblem(outcome, problem);
-    std::string indexPath = input->outputBase;
-    std::string subPath = input->outputBase;
-    ChangeExtension(&indexPath, ".idx");
+    // A PGS stream's pictures are scaled to the index's frame.
+    input->pgs.choice.dvd = DvdFrame{settings.width, settings.height};
+    if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(options, input, outcome);
+    const OutputRequest request{input->outputBase, input->outputBase, ".idx", OutputUse::HandEdited, IndexCompanions};
+    const std::string indexPath = OutputPath(options, request, outcome);
+    std::string subPath = indexPath;
     ChangeExtension(&subPath, ".sub");
     std::printf("%s --> %s\n", input->path.c_str(), indexPath.c_str());
     if (WouldReplaceInput(*input, indexPath) || WouldReplaceInput(*input, subPath))
@@ -72,14 +106,20 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome*
         const InputStream& stream = input->streams[s];
         output.index.streams.push_back({stream.id.empty() ? settings.language : stream.id, stream.index, {}});
         InputUnit unit;
-        while (ReadInputUnit(input, s, &unit))
+        while (ReadInputUnit(input, s, &unit)) {
             if (IsWholeUnit(unit)) AddVobSubUnit(&output, s, unit.bytes, unit.startTime, unit.spare);
+            else if (input->isPgs) NoteLostPicture(*input, unit, outcome);
+        }
     }
     if (HeldNoBlock(*input)) return;  // not a ".sup" at all: nothing to write
+    if (input->isPgs && !settings.paletteGiven) output.index.palette = input->pgs.blocks.palette;
 
     const std::string indexText = FormatVobSubIndex(output.index);
-    WriteOutput(indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}, outcome);
-    WriteOutput(subPath, output.sub, outcome);
+    // The ".sub" first: the index names it.
+    const platform::WholeFile files[] = {
+        {subPath, output.sub},
+        {indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}}};
+    WriteOutputs(files, outcome);
 }
 
 // The options that would write this stream's index again from its ".sup".
@@ -94,27 +134,29 @@ IndexOptions StreamIndexOptions(const SubtitleInput& input, const InputStream& s
     return settings;
 }
 
-void VobSubStreamToSup(SubtitleInput* input, std::size_t s, FileOutcome* outcome) {
+void VobSubStreamToSup(const OptionList& options, SubtitleInput* input, std::size_t s, FileOutcome* outcome) {
     const InputStream& stream = input->streams[s];
-    const std::string supPath = StreamOutputPath(stream, ".sup");
+    const std::string supPath =
+        OutputPath(options, {input->outputBase, stream.outputBase, ".sup", OutputUse::Regenerated, {}}, outcome);
     std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
     if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
     std::vector<std::uint8_t> sup;
     sup.reserve(input->subSize);
     InputUnit unit;
     while (ReadInputUnit(input, s, &unit)) AppendSupBlock(&sup, unit);
-    WriteOutput(supPath, sup, outcome);
+    const platform::WholeFile file{supPath, sup};
+    WriteOutputs({&file, 1}, outcome);
     // A ".sup" has no palette: the line gives it back to this program.
     std::printf("  index options: %s\n", IndexOptionsText(StreamIndexOptions(*input, stream)).c_str());
 }
 
 // A VobSub's streams each to a ".sup", as a disc's are with "-sup"; a
-// ".sup" or a disc to one VobSub; a lone ".sub" was noted on opening.
+// ".sup", a PGS stream or a disc to one VobSub.
 void ConvertInput(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
-    if (input->isVobSubPacks) return;
     const bool toSup = input->isVobSub && (!input->isDisc || HasOption(&options, "sup") != 0);
     if (!toSup) return InputToVobSub(options, input, outcome);
-    for (std::size_t stream = 0; stream < input->streams.size(); ++stream) VobSubStreamToSup(input, stream, outcome);
+    for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
+        VobSubStreamToSup(options, input, stream, outcome);
 }
 
 }  // namespace

@@ -101,8 +101,9 @@ bool ReadIndexOptions(const OptionList& options, IndexOptions* settings, std::st
     }
     if (!value.empty()) settings->language = value;
     value.clear();
-    if (GetOptionValue(&options, "palette:", &value, std::string::npos) &&
-        !ParseVobSubPalette(value, &settings->palette) && !ReadPaletteFile(value, &settings->palette)) {
+    settings->paletteGiven = GetOptionValue(&options, "palette:", &value, std::string::npos) != 0;
+    if (settings->paletteGiven && !ParseVobSubPalette(value, &settings->palette) &&
+        !ReadPaletteFile(value, &settings->palette)) {
         *problem = "-palette: wants 16 RRGGBB values separated by commas, or a file holding them: \"" + value + "\"";
         return false;
     }

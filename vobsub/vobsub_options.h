@@ -25,6 +25,7 @@ extern const VobSubPalette DefaultVobSubPalette;
 struct IndexOptions {
     std::string language = DefaultLanguage;
     VobSubPalette palette = DefaultVobSubPalette;
+    bool paletteGiven = false;  // "palette:" was given (a PGS stream's own palette gives way to it)
     int width = DefaultFrameWidth;
     int height = DefaultFrameHeight;
 };

@@ -101,7 +101,7 @@ TEST(DecodeProgram, FileThatFailsGivesNonZeroStatusAndTheOthersAreStillDone) {
     WriteFileBytes(folder.path / "a.sup", ExampleSup());
     const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, {"*.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_TRUE(run.standardError.starts_with("OstrelDecode: cannot create \"")) << run.standardError;
+    EXPECT_NE(run.standardError.find("OstrelDecode: cannot create \""), std::string::npos) << run.standardError;
     EXPECT_TRUE(fs::exists(folder.path / "a.txt"));
 }
 
@@ -132,20 +132,21 @@ TEST(DecodeProgram, PatternThatMatchesNothingGivesStatusOneAndTheOthersAreStillD
 TEST(DecodeProgram, BytesThatAreNotBlocksGiveStatusOneAndTheTextAsBefore) {
     TempFolder folder;
     const Bytes text = {'{', '1', '}', '{', '2', '}', 'H', 'i', '\n'};
-    WriteFileBytes(folder.path / "a.sup", text);                       // no block at all
+    WriteFileBytes(folder.path / "a.sup", text);                       // no block at all: plain text
     WriteFileBytes(folder.path / "b.sup", Join({ExampleSup(), text}));  // garbage after the blocks
     WriteFileBytes(folder.path / "c.sup", ExampleSup());
     const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, {"*.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError,
-              "OstrelDecode: foreign data at byte 0 in \"" + (folder.path / "a.sup").string() + "\"\n" +
+              "OstrelDecode: \"" + (folder.path / "a.sup").string() + "\" is plain text, not a subtitle stream\n" +
               "OstrelDecode: foreign data at byte " + std::to_string(ExampleSup().size()) + " in \"" +
               (folder.path / "b.sup").string() + "\"\n");
-    EXPECT_EQ(ReadFileText(folder.path / "a.txt"), ";a.sup\r\nFrameRate=25\r\n\r\n");
+    EXPECT_FALSE(fs::exists(folder.path / "a.txt"));
     EXPECT_EQ(ReadFileText(folder.path / "b.txt"),
               ";b.sup\r\nFrameRate=25\r\nPalette=3210\r\nAlpha=FFF0\r\n"
               "{250}{300}{b_000001.bmp}\r\n{300}{350}{b_000002.bmp}\r\n\r\n");
 
+    fs::remove(folder.path / "c.txt");
     const ProgramRun clean = RunProgram(OSTREL_DECODE_PROGRAM, {"c.sup"}, folder.path);
     EXPECT_EQ(clean.exitStatus, 0);
     EXPECT_EQ(clean.standardError, "");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -196,9 +197,7 @@ TEST(DecodeToText, ForeignAndTruncatedBytesAreReportedWithTheirOffset) {
         std::string text;     // without the closing empty line
         std::string problem;  // before ` in "<path>"`; empty when there is none
     } cases[] = {
-        {{}, head, ""},
         {Join({first, second}), two, ""},
-        {text, head, "foreign data at byte 0"},
         {Join({first, text, second}), one, "foreign data at byte " + n},
         {Join({first, second, {0}}), two, "foreign data at byte " + std::to_string(2 * first.size())},
         {Join({first, {'S'}}), one, "foreign data at byte " + n},
@@ -224,17 +223,43 @@ TEST(DecodeToText, ForeignAndTruncatedBytesAreReportedWithTheirOffset) {
     }
 }
 
+// An empty file and one that is not a stream hold no subtitles: the kind
+// is named and no text is written.
+TEST(DecodeToText, EmptyAndForeignInputWriteNothing) {
+    const struct {
+        Bytes bytes;
+        std::string kind;
+    } cases[] = {
+        {{}, "is empty: it holds no subtitles"},
+        {{'{', '1', '}', '{', '2', '}', 'H', 'i', '\n'}, "is plain text, not a subtitle stream"},
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}, "is a PNG picture, not a subtitle stream"},
+        {{'R', 'I', 'F', 'F', 0, 0, 0, 0}, "is not a subtitle stream: it does not begin with a block (\"SP\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TempFolder folder;
+        const fs::path input = folder.path / "movie.sup";
+        WriteFileBytes(input, c.bytes);
+        const FileOutcome outcome = DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup");
+        EXPECT_EQ(outcome.status, FileStatus::Problem);
+        EXPECT_EQ(outcome.problems, std::vector<std::string>{"\"" + input.string() + "\" " + c.kind});
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), {}), 1);
+    }
+}
+
 TEST(DecodeToText, NeverOverwritesAnExistingText) {
     TempFolder folder;
     const fs::path input = folder.path / "movie.sup";
     WriteFileBytes(input, ExampleSup());
     WriteFileBytes(folder.path / "movie.txt", {'k', 'e', 'e', 'p'});
-    EXPECT_EQ(ChooseTextOutputPath(input.string()), (folder.path / "movie.01.txt").string());
     WriteFileBytes(folder.path / "movie.01.txt", {'k', 'e', 'e', 'p'});
     fs::create_directory(folder.path / "movie.02.txt");
-    EXPECT_EQ(ChooseTextOutputPath(input.string()), (folder.path / "movie.03.txt").string());
 
-    EXPECT_EQ(DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup").status, FileStatus::Ok);
+    const FileOutcome outcome = DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup");
+    EXPECT_EQ(outcome.status, FileStatus::Ok);
+    EXPECT_EQ(outcome.notes, std::vector<std::string>{"\"" + (folder.path / "movie.txt").string() +
+                                                      "\" is kept: the output is \"" +
+                                                      (folder.path / "movie.03.txt").string() + "\""});
     EXPECT_EQ(ReadFileText(folder.path / "movie.txt"), "keep");
     EXPECT_EQ(ReadFileText(folder.path / "movie.01.txt"), "keep");
     EXPECT_EQ(ReadFileText(folder.path / "movie.03.txt"),
@@ -335,7 +360,8 @@ TEST(DecodeFailure, TextThatCannotBeCreatedIsAProblem) {
     WriteFileBytes(folder.path / (stem + ".txt"), {'k'});
     const FileOutcome outcome = DecodeToText(Options({}), input.c_str(), "long.sup");
     EXPECT_EQ(outcome.status, FileStatus::Problem);
-    EXPECT_EQ(outcome.problems, Problems{"cannot create \"" + (folder.path / (stem + ".01.txt")).string() + "\""});
+    EXPECT_EQ(outcome.problems,
+              Problems{"cannot create \"" + (folder.path / (stem + ".01.txt")).string() + "\": File name too long"});
     EXPECT_EQ(ReadFileText(folder.path / (stem + ".txt")), "k");
 }
 

@@ -52,7 +52,7 @@ printf '[Default]\r\nFontSize=23\r\n[forced]\r\nForced=1\r\n[ntsc]\r\nFrameH=480
 # Options by prefix, and the options that take a value.
 expect "OstrelEncode -no" -nolog
 expect "OstrelEncode -p" -p: -pixel
-expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -title: -list -version
+expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -title: -list -o: -d: -version
 expect "OstrelVobSub -s" -size: -sup
 expect "OstrelOCR -l" -lang: -list
 expect "OstrelVobSub -pa" -palette:
@@ -67,6 +67,8 @@ expect "OstrelHTML -title:" all
 expect "OstrelVobSub -palette:mo" movie.txt movie.sup
 expect "OstrelOCR -lang:" deu eng
 expect "OstrelOCR -review -LANG:e" eng
+expect "OstrelHTML -d:f" folder
+expect "OstrelVobSub -o:mo" movie.txt movie.sup
 # A blank after the colon: the next word is a file again.
 expect "OstrelEncode -p: mo" movie.txt
 # Files by extension, in any case, and folders.

@@ -79,6 +79,16 @@ const std::vector<Refusal>& Refusals() {
         {"OstrelHTML", OSTREL_HTML_PROGRAM, {"-list:1", "movie.sup"}, "unknown option \"-list:1\"", true},
         {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-list", "movie.sup"},
          "-list lists the titles of a DVD-Video disc; \"<folder>/movie.sup\" is none", false},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-o:x.txt", "movie.sup", "*.sup"},
+         "-o: names the output of one input, and the file patterns match 2 (say -d:FOLDER instead)", false},
+        {"OstrelEncode", OSTREL_ENCODE_PROGRAM, {"-o:", "movie.txt"}, "bad value in \"-o:\": -o: takes a file name",
+         true},
+        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-o:adir", "movie.sup"},
+         "bad value in \"-o:adir\": -o: takes a file name", true},
+        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"-d:nosuch", "movie.sup"},
+         "bad value in \"-d:nosuch\": -d: takes a folder that exists", true},
+        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-d:movie.sup", "movie.sup"},
+         "bad value in \"-d:movie.sup\": -d: takes a folder that exists", true},
     };
     return cases;
 }

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -110,7 +111,22 @@ TEST_F(TextOutputLimitTest, OutputLostIsReportedAtClose) {
     TextWrite(&file, "nor this one\n");
     EXPECT_FALSE(CloseTextOutput(&file));
     EXPECT_EQ(file.handle, platform::InvalidFile);
-    EXPECT_EQ(ReadFileText(path).substr(0, 6), "fits\r\n");
+    EXPECT_EQ(file.reason, "File too large");
+    // Nothing half-written is left: neither the name nor the temporary.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+}
+
+// An older file of the name stays as it was until the new text is whole.
+TEST_F(TextOutputLimitTest, OlderFileSurvivesAFailedWrite) {
+    TempFolder folder;
+    const std::string path = (folder.path / "old.txt").string();
+    fixture::WriteFileBytes(path, {'o', 'l', 'd'});
+    TextOutputFile file;
+    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
+    TextWrite(&file, "a text longer than the limit\n");
+    EXPECT_FALSE(CloseTextOutput(&file));
+    EXPECT_EQ(ReadFileText(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
 }
 
 // Text is written at each flush, once: a program that flushes after every
@@ -120,15 +136,30 @@ TEST(TextOutputTest, TextReachesTheFileAtEachFlush) {
     const std::string path = (folder.path / "flushed.txt").string();
     TextOutputFile file;
     ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
+    const std::string temporary = file.temporary;
     TextWrite(&file, "block 1\n");
-    EXPECT_EQ(ReadFileText(path), "");
+    EXPECT_EQ(ReadFileText(temporary), "");
     FlushTextOutput(&file);
-    EXPECT_EQ(ReadFileText(path), "block 1\r\n");
+    EXPECT_EQ(ReadFileText(temporary), "block 1\r\n");
     TextPrintf(&file, "block %d\n", 2);
     FlushTextOutput(&file);
     FlushTextOutput(&file);
-    EXPECT_EQ(ReadFileText(path), "block 1\r\nblock 2\r\n");
+    EXPECT_EQ(ReadFileText(temporary), "block 1\r\nblock 2\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path));  // the name is taken only when the text is whole
     EXPECT_TRUE(CloseTextOutput(&file));
+    EXPECT_EQ(ReadFileText(path), "block 1\r\nblock 2\r\n");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
+TEST(TextOutputTest, DiscardedTextLeavesNothing) {
+    TempFolder folder;
+    const std::string path = (folder.path / "dropped.txt").string();
+    TextOutputFile file;
+    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
+    TextWrite(&file, "dropped\n");
+    FlushTextOutput(&file);
+    DiscardTextOutput(&file);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
 }
 
 // A name that is not a regular file is not written to, and a pipe without a

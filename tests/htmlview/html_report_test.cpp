@@ -110,9 +110,12 @@ TEST(HtmlReport, ExampleBlockGivesTheDocumentedPage) {
 
 TEST(HtmlReport, EmptyForeignAndTruncatedFiles) {
     TempFolder folder;
-    const std::string emptyPage = Crlf(PageHead + PageFoot);
-    EXPECT_EQ(ReportOf(folder, {}), emptyPage);
-    EXPECT_EQ(ReportOf(folder, {'R', 'I', 'F', 'F', 0, 0, 0, 0}, {}, "movie.sup", FileStatus::Problem), emptyPage);
+    // An empty file, and one that does not begin with a block, hold no
+    // subtitles: no page is written.
+    EXPECT_EQ(ReportOf(folder, {}, {}, "movie.sup", FileStatus::Problem), "");
+    EXPECT_FALSE(fs::exists(folder.path / "movie.html"));
+    EXPECT_EQ(ReportOf(folder, {'R', 'I', 'F', 'F', 0, 0, 0, 0}, {}, "movie.sup", FileStatus::Problem), "");
+    EXPECT_FALSE(fs::exists(folder.path / "movie.html"));
 
     // A block cut short is described with zeros for what is missing.
     Bytes cut = BuildSupBlock(ExampleBlock());
@@ -282,7 +285,8 @@ TEST(HtmlReportFailure, PageThatCannotBeCreatedIsAProblem) {
     const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), name.c_str());
     EXPECT_EQ(outcome.status, FileStatus::Problem);
     EXPECT_EQ(outcome.problems,
-              Problems{"cannot create \"" + (folder.path / (std::string(251, 'n') + ".html")).string() + "\""});
+              Problems{"cannot create \"" + (folder.path / (std::string(251, 'n') + ".html")).string() +
+                       "\": File name too long"});
 }
 
 TEST(HtmlReportFailure, BitmapThatCannotBeWrittenIsAProblemAndStillShown) {

@@ -129,20 +129,36 @@ TEST(OcrProgram, SameTextForEveryThreadCount) {
     }
 }
 
-TEST(OcrProgram, OlderOutputIsReplacedCompletelyAndTheInputNeverWrittenOver) {
+// An older SubRip file (edited by hand, perhaps) is kept: the new one takes
+// the next free name, its forced entries beside it. A file named with -o:
+// is replaced, but never an input.
+TEST(OcrProgram, OlderSubRipIsKeptNamedOutputReplacedAndTheInputNeverWrittenOver) {
     OcrFolder f;
     ASSERT_TRUE(tools::WriteOtherSup((f.folder.path / "movie.sup").string(), ThreeWithOneForced(), {}));
     WriteText(f.folder.path / "movie.srt", std::string(100000, 'x'));
-    ASSERT_EQ(RunOcr(f.folder.path, {"movie.sup"}).exitStatus, 0);
-    const std::string text = ReadFileText(f.folder.path / "movie.srt");
-    EXPECT_EQ(text.find('x'), std::string::npos);
+    const ProgramRun first = RunOcr(f.folder.path, {"movie.sup"});
+    ASSERT_EQ(first.exitStatus, 0);
+    EXPECT_NE(first.standardError.find("OstrelOCR: \"" + (f.folder.path / "movie.srt").string() +
+                                       "\" is kept: the output is \"" + (f.folder.path / "movie.01.srt").string() +
+                                       "\"\n"),
+              std::string::npos)
+        << first.standardError;
+    EXPECT_EQ(ReadFileText(f.folder.path / "movie.srt"), std::string(100000, 'x'));
+    const std::string text = ReadFileText(f.folder.path / "movie.01.srt");
     EXPECT_EQ(WrittenEntries(text).size(), 3u);
-    EXPECT_FALSE(fs::exists(f.folder.path / "movie.srt.part"));
+    EXPECT_TRUE(fs::exists(f.folder.path / "movie.01.forced.srt"));
+    EXPECT_FALSE(fs::exists(f.folder.path / "movie.forced.srt"));
 
-    // A stream named like the output it would get.
+    // -o: replaces the file it names, whole.
+    ASSERT_EQ(RunOcr(f.folder.path, {"-o:movie.srt", "movie.sup"}).exitStatus, 0);
+    EXPECT_EQ(ReadFileText(f.folder.path / "movie.srt"), text);
+
+    // A stream named like the output it would get keeps its bytes.
     fs::copy_file(f.folder.path / "movie.sup", f.folder.path / "clip.srt");
     const std::vector<std::uint8_t> before = ReadFileBytes(f.folder.path / "clip.srt");
-    const ProgramRun run = RunOcr(f.folder.path, {"clip.srt"});
+    EXPECT_EQ(RunOcr(f.folder.path, {"clip.srt"}).exitStatus, 0);
+    EXPECT_EQ(WrittenEntries(ReadFileText(f.folder.path / "clip.01.srt")).size(), 3u);
+    const ProgramRun run = RunOcr(f.folder.path, {"-o:clip.srt", "clip.srt"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.standardError.find("would replace the input"), std::string::npos) << run.standardError;
     EXPECT_EQ(ReadFileBytes(f.folder.path / "clip.srt"), before);
@@ -235,18 +251,20 @@ TEST(OcrProgram, DamagedStreamsAreReportedAndTheirGoodBlocksRead) {
     const Damage cases[] = {
         {"cut.sup", cut, "truncated block at byte", 2},
         {"trailing.sup", trailing, "foreign data at byte", 3},
-        {"foreign.sup", foreign, "foreign data at byte 0 in", 0},
+        {"foreign.sup", foreign, "is plain text, not a subtitle stream", 0},
     };
     for (const Damage& damage : cases) {
         WriteFileBytes(f.folder.path / damage.name, damage.bytes);
         const ProgramRun run = RunOcr(f.folder.path, {damage.name});
         EXPECT_EQ(run.exitStatus, 1) << damage.name;
-        EXPECT_NE(run.standardError.find(std::string("OstrelOCR: ") + damage.message), std::string::npos)
+        EXPECT_TRUE(run.standardError.starts_with("OstrelOCR: ")) << damage.name;
+        EXPECT_NE(run.standardError.find(damage.message), std::string::npos)
             << damage.name << ": " << run.standardError;
         EXPECT_NE(run.standardError.find(damage.name), std::string::npos);
         fs::path srt = f.folder.path / damage.name;
         srt.replace_extension(".srt");
         EXPECT_GE(WrittenEntries(ReadFileText(srt)).size(), damage.entries) << damage.name;
+        EXPECT_EQ(fs::exists(srt), damage.entries > 0) << damage.name;  // nothing is written for no subtitles
     }
     const ProgramRun unreadable = RunOcr(f.folder.path, {"/proc/self/mem"});
     EXPECT_EQ(unreadable.exitStatus, 1);

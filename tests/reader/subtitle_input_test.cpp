@@ -161,14 +161,12 @@ TEST(SubtitleInput, ProblemsNameTheirFiles) {
         InputUnit unit;
         EXPECT_FALSE(ReadInputUnit(&input, 0, &unit));
     }
-    {  // a ".sub" given alone is read as a ".sup", and said to be one
+    {  // a ".sub" given alone is refused, and said to want its index
         SubtitleInput input;
         FileOutcome outcome;
         WriteFileBytes(sub, Pack({SubPicturePes(0x20, 0, TestUnit(10))}));
-        EXPECT_TRUE(OpenSubtitleInput(sub, &input, &outcome));
-        EXPECT_TRUE(input.isVobSubPacks);
-        EXPECT_EQ(outcome.problems,
-                  std::vector<std::string>{"a VobSub .sub, to be read through its .idx: \"" + sub + "\""});
+        EXPECT_FALSE(OpenSubtitleInput(sub, &input, &outcome));
+        EXPECT_EQ(outcome.problems, std::vector<std::string>{"\"" + sub + "\" is a VobSub .sub: give its .idx"});
     }
     SubtitleInput input;
     FileOutcome outcome;
@@ -185,10 +183,9 @@ TEST(SubtitleInput, SupFramingProblems) {
         std::string problem;  // empty: none
     } cases[] = {
         {good, ""},
-        {{}, ""},
         {Bytes(good.begin(), good.end() - 1), "truncated block at byte " + std::to_string(secondBlock)},
         {Join({good, Bytes{'x', 'y'}}), "foreign data at byte " + std::to_string(good.size())},
-        {Bytes{'S'}, "foreign data at byte 0"},
+        {Bytes{'S', 'P', 1}, "truncated block at byte 0"},
     };
     for (const auto& c : cases) {
         TempFolder folder;
@@ -206,6 +203,31 @@ TEST(SubtitleInput, SupFramingProblems) {
         else
             EXPECT_EQ(outcome.problems, std::vector<std::string>{c.problem + " in \"" + path + "\""});
         EXPECT_EQ(HeldNoBlock(input), units == 0 && !c.bytes.empty());
+    }
+}
+
+// Files that are no subtitle stream are refused on opening, named by their kind.
+TEST(SubtitleInput, OtherKindsOfFileAreRefusedByKind) {
+    const struct {
+        Bytes bytes;
+        const char* kind;
+    } cases[] = {
+        {{}, "is empty: it holds no subtitles"},
+        {{'S'}, "is plain text, not a subtitle stream"},
+        {{'1', '\r', '\n', '0', '0', ':', '0', '0'}, "is plain text, not a subtitle stream"},
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, "is a PNG picture, not a subtitle stream"},
+        {{'B', 'M', 0x36, 0x10, 0, 0}, "is a BMP picture, not a subtitle stream"},
+        {{0x00, 0x00, 0x01, 0xBA, 0x44}, "is a VobSub .sub: give its .idx"},
+        {{0x1A, 0x45, 0xDF, 0xA3}, "is not a subtitle stream: it does not begin with a block (\"SP\")"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = (folder.path / "movie.sup").string();
+        WriteFileBytes(path, c.bytes);
+        SubtitleInput input;
+        FileOutcome outcome;
+        EXPECT_FALSE(OpenSubtitleInput(path, &input, &outcome)) << c.kind;
+        EXPECT_EQ(outcome.problems, std::vector<std::string>{"\"" + path + "\" " + c.kind});
     }
 }
 

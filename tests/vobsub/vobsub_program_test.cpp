@@ -164,18 +164,28 @@ TEST(VobSubProgram, EachStreamGivesItsOwnSup) {
     }
 }
 
-TEST(VobSubProgram, OlderOutputsAreReplacedAndInputsNever) {
+// An older index (edited by hand, perhaps) is kept: the new one takes the
+// next free name, with its ".sub" beside it. A ".sup" made from an index is
+// made again, so an older one is replaced. Inputs are never written over.
+TEST(VobSubProgram, OlderIndexKeptOlderSupReplacedInputsNever) {
     TempFolder folder;
     WriteFileBytes(folder.path / "movie.sup", SupOf({0, 1, 2}));
     WriteFileBytes(folder.path / "movie.idx", Bytes(50000, 'x'));
-    WriteFileBytes(folder.path / "movie.sub", Bytes(50000, 'y'));
-    EXPECT_EQ(RunVobSub({"movie.sup"}, folder.path).exitStatus, 0);
+    WriteFileBytes(folder.path / "movie.01.sub", Bytes(50000, 'y'));
+    const ProgramRun first = RunVobSub({"movie.sup"}, folder.path);
+    EXPECT_EQ(first.exitStatus, 0);
+    EXPECT_EQ(first.standardError, "OstrelVobSub: \"" + (folder.path / "movie.idx").string() +
+                                       "\" is kept: the output is \"" + (folder.path / "movie.02.idx").string() +
+                                       "\"\n");
     const FixtureVobSub expected = GoodVobSub();
-    EXPECT_EQ(ReadFileBytes(folder.path / "movie.sub"), expected.sub);
+    EXPECT_EQ(ReadFileBytes(folder.path / "movie.idx"), Bytes(50000, 'x'));
+    EXPECT_EQ(ReadFileBytes(folder.path / "movie.01.sub"), Bytes(50000, 'y'));
+    EXPECT_EQ(ReadFileBytes(folder.path / "movie.02.sub"), expected.sub);
+    EXPECT_FALSE(fs::exists(folder.path / "movie.sub"));
 
-    WriteFileBytes(folder.path / "movie.sup", Bytes(50000, 'z'));
-    EXPECT_EQ(RunVobSub({"movie.idx"}, folder.path).exitStatus, 0);
-    EXPECT_EQ(ReadFileBytes(folder.path / "movie.sup"), SupOf({0, 1, 2}));
+    WriteFileBytes(folder.path / "movie.02.sup", Bytes(50000, 'z'));
+    EXPECT_EQ(RunVobSub({"movie.02.idx"}, folder.path).exitStatus, 0);
+    EXPECT_EQ(ReadFileBytes(folder.path / "movie.02.sup"), SupOf({0, 1, 2}));
 
     // An index named ".sup" would become its own output.
     TempFolder other;
@@ -261,8 +271,8 @@ TEST(VobSubProgram, MissingHalvesAndDamagedSups) {
     WriteFileBytes(folder.path / "movie.sub", good.sub);
     run = RunVobSub({"movie.sub"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.standardError, "OstrelVobSub: a VobSub .sub, to be read through its .idx: \"" +
-                                     (folder.path / "movie.sub").string() + "\"\n");
+    EXPECT_EQ(run.standardError,
+              "OstrelVobSub: \"" + (folder.path / "movie.sub").string() + "\" is a VobSub .sub: give its .idx\n");
     EXPECT_EQ(ReadFileBytes(folder.path / "movie.sub"), good.sub);
     EXPECT_FALSE(fs::exists(folder.path / "movie.idx"));
 
