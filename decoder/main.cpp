@@ -2,6 +2,7 @@
 // handler.
 #include "decoder/text_export.h"
 #include "frontend/command_line.h"
+#include "reader/disc_input.h"
 #include "reader/program_texts.h"
 #include "reader/reader_options.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         .version = ostrel::ReaderVersion(),
         .fileHandler = ostrel::DecodeToText,
         .options = ostrel::ReaderOptions(),
+        .readsFolder = ostrel::IsDiscFolder,
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -96,7 +96,7 @@ void DecodeStream(const OptionList& options, SubtitleInput* input, std::size_t s
     context.frameLength = ReadingFrameLength(rate);
     context.bitmaps = HasOption(&options, "bitmap") != 0;
     context.outcome = outcome;
-    const OutputRequest request{input->path, input->streams[stream].outputBase, TextExtension, OutputUse::HandEdited, {}};
+    const OutputRequest request{input->outputBase, input->streams[stream].outputBase, TextExtension, OutputUse::HandEdited, {}};
     const std::string outputPath = OutputPath(options, request, outcome);
     if (WouldReplaceInput(*input, outputPath))
         return NoteFileProblem(outcome, "will not replace its own input", outputPath);

@@ -165,6 +165,17 @@ bool ExpandPattern(const char* pattern, const OptionList& options, const Program
     return !matches.empty();
 }
 
+// Hands a folder (or device) the program reads to its handler, printing the
+// problems it reports.
+void HandleFolder(const char* path, const OptionList& options, const Program& program,
+                  const std::string& programName, bool* allOk) {
+    if (program.fileHandler == nullptr) return;
+    const std::string fullPath = platform::AbsolutePath(path);
+    const FileOutcome outcome = program.fileHandler(options, fullPath.c_str(), FileNamePart(fullPath).c_str());
+    for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
+    if (outcome.status != FileStatus::Ok) *allOk = false;
+}
+
 }  // namespace
 
 bool IsIgnoredArgument(const char* argument) {
@@ -217,6 +228,10 @@ int RunCommandLine(int argc, char** argv, const Program& program) {
     for (int i = 1; i < argc; ++i) {
         if (!IsFilePattern(argv[i])) continue;
         const std::string kindProblem = PathKindProblem(argv[i]);
+        if (!kindProblem.empty() && program.readsFolder != nullptr && program.readsFolder(argv[i])) {
+            HandleFolder(argv[i], options, program, programName, &allOk);
+            continue;
+        }
         if (!kindProblem.empty()) {
             PrintProblem(programName, kindProblem);
             allOk = false;

@@ -66,6 +66,10 @@ struct Program {
     std::string version;
     FileHandler fileHandler = nullptr;
     std::vector<OptionSpec> options;  // empty: options are not checked
+    // When set, a folder or device named where a file belongs that this says
+    // the program reads (a disc) is handed to the handler by its absolute
+    // path, as a file is, instead of being refused.
+    bool (*readsFolder)(const std::string& path) = nullptr;
 };
 
 // What is wrong with one option argument as `options` see it: empty when it

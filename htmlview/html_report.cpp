@@ -169,7 +169,7 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     context.outcome = outcome;
     context.vobsub = input->isVobSub;
 
-    const OutputRequest request{input->path, input->streams[stream].outputBase, ReportExtension, OutputUse::Regenerated, {}};
+    const OutputRequest request{input->outputBase, input->streams[stream].outputBase, ReportExtension, OutputUse::Regenerated, {}};
     const std::string outputPath = OutputPath(options, request, outcome);
     context.bitmapStem = outputPath;
     ChangeExtension(&context.bitmapStem, "");

@@ -2,6 +2,7 @@
 // handler.
 #include "frontend/command_line.h"
 #include "htmlview/html_report.h"
+#include "reader/disc_input.h"
 #include "reader/program_texts.h"
 #include "reader/reader_options.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         .version = ostrel::ReaderVersion(),
         .fileHandler = ostrel::WriteHtmlReport,
         .options = ostrel::ReaderOptions(),
+        .readsFolder = ostrel::IsDiscFolder,
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

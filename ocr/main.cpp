@@ -3,6 +3,7 @@
 #include "frontend/command_line.h"
 #include "ocr/ocr_driver.h"
 #include "platform/ocr_engine.h"
+#include "reader/disc_input.h"
 #include "reader/program_texts.h"
 
 namespace {
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         .version = std::string(ostrel::ContactLines) + "Text engine: " + ostrel::platform::OcrEngineVersion() + "\n\n",
         .fileHandler = ostrel::ocr::RecogniseFile,
         .options = ostrel::ocr::OcrOptions(),
+        .readsFolder = ostrel::IsDiscFolder,
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -9,6 +9,8 @@
 
 #include "ocr/ocr_pipeline.h"
 #include "platform/ocr_engine.h"
+#include "reader/reader_options.h"
+#include "reader/subtitle_input.h"
 
 namespace ostrel::ocr {
 
@@ -71,11 +73,13 @@ std::string LanguageCodesProblem(const std::string& value) {
 }
 
 std::vector<OptionSpec> OcrOptions() {
-    return {
+    std::vector<OptionSpec> options = {
         {"h", false, nullptr},          {"help", false, nullptr},
         {"version", false, nullptr},    {"review", false, nullptr},
         {"lang", true, LanguageCodesProblem}, {"j", true, ThreadCountProblem},
     };
+    for (const OptionSpec& option : DiscOptions()) options.push_back(option);
+    return options;
 }
 
 FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
@@ -92,7 +96,7 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
     }
     run.review = HasOption(&options, "review") != 0;
     run.commandLine = &options;
-    RecogniseInput(inputPath, run, &outcome);
+    for (const InputPart& part : InputParts(options, inputPath, &outcome)) RecogniseInput(inputPath, part, run, &outcome);
     return outcome;
 }
 

@@ -200,7 +200,7 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     const std::optional<LanguageChoice> choice = StreamLanguages(stream, options, outcome);
     if (!choice) return;
     static constexpr const char* SubRipCompanions[] = {ForcedExtension};
-    const OutputRequest request{inputPath, stream.outputBase, SubRipExtension, OutputUse::HandEdited, SubRipCompanions};
+    const OutputRequest request{input.outputBase, stream.outputBase, SubRipExtension, OutputUse::HandEdited, SubRipCompanions};
     const OptionList noOptions;
     const std::string subRipPath = OutputPath(options.commandLine != nullptr ? *options.commandLine : noOptions,
                                               request, outcome);
@@ -241,8 +241,8 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
 
 }  // namespace
 
-void RecogniseInput(const std::string& path, const RunOptions& options, FileOutcome* outcome) {
-    const InputStreams input = ReadInputStreams(path, outcome);             // input
+void RecogniseInput(const std::string& path, InputPart part, const RunOptions& options, FileOutcome* outcome) {
+    const InputStreams input = ReadInputStreams(path, part, outcome);             // input
     if (!input.opened) return;
     EngineShelf engines;
     for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, &engines, outcome);

@@ -39,13 +39,14 @@ const ControlHeader& PictureHeader(const SubtitleBlock& block, const ShowTimes& 
 
 }  // namespace
 
-InputStreams ReadInputStreams(const std::string& path, FileOutcome* outcome) {
+InputStreams ReadInputStreams(const std::string& path, InputPart part, FileOutcome* outcome) {
     InputStreams streams;
     SubtitleInput input;
-    if (!OpenSubtitleInput(path, &input, outcome)) return streams;
+    if (!OpenSubtitleInput(path, &input, outcome, part)) return streams;
     streams.opened = true;
     streams.files.push_back(path);
-    if (input.isVobSub) streams.files.push_back(input.subPath);
+    streams.outputBase = input.outputBase;
+    if (!input.subPath.empty()) streams.files.push_back(input.subPath);
     for (std::size_t s = 0; s < input.streams.size(); ++s) {
         const InputStream& source = input.streams[s];
         UnitStream stream;

@@ -1,11 +1,11 @@
 // The pictures the recogniser reads: the sub-picture streams of one input
 // file, read whole before recognition through the reading programs' shared
-// input (a ".sup" file gives one stream, a VobSub index one per "id:" line,
-// with its language, palette and frame size, a PGS stream one whose
-// pictures are scaled down to DVD sizes, one per object shown), and the
-// shown pictures of each stream as records for the stages that follow.
-// Damage met on the way is noted in the outcome; every good unit is still
-// read.
+// input (a ".sup" file gives one stream, a VobSub index one per "id:" line
+// and a disc's title one per subtitle stream, each with its language,
+// palette and frame size, a PGS stream one whose pictures are scaled down
+// to DVD sizes, one per object shown), and the shown pictures of each
+// stream as records for the stages that follow. Damage met on the way is
+// noted in the outcome; every good unit is still read.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 
 #include "frontend/command_line.h"
 #include "ocr/picture_record.h"
+#include "reader/subtitle_input.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel::ocr {
@@ -36,11 +37,13 @@ struct UnitStream {
 struct InputStreams {
     std::vector<UnitStream> streams;
     std::vector<std::string> files;  // the files read (an index and its ".sub"), never to be written over
+    std::string outputBase;          // the input's path for naming outputs (a disc's name in the current folder)
     bool opened = false;  // false: the input could not be read at all (noted in the outcome)
 };
 
-// Reads every unit of every stream of the input at `path`.
-InputStreams ReadInputStreams(const std::string& path, FileOutcome* outcome);
+// Reads every unit of every stream of the input at `path` (of its part
+// `part`: a disc's title).
+InputStreams ReadInputStreams(const std::string& path, InputPart part, FileOutcome* outcome);
 
 // The pictures of a stream that are shown, one record each, and the blocks
 // that show nothing.

@@ -69,6 +69,11 @@ constexpr std::size_t VolumeIdSize = 33;
 constexpr std::size_t VolumeSetIdSize = 128;
 constexpr std::size_t MaxTitleSets = 99;
 
+// Where the title manager's main table (in VIDEO_TS.IFO) gives the sector
+// of its title table, 32-bit big-endian, counted from the file's start.
+constexpr std::size_t TitleTablePointer = 0xC4;
+constexpr std::size_t TitleTableHeadBytes = 8;  // its count and end before its entries
+
 void CollectNote(void* priv, dvd_logger_level_t level, const char* format, va_list args) {
     auto* disc = static_cast<DvdDisc*>(priv);
     char text[512];
@@ -143,6 +148,28 @@ struct IfoCloser {
 };
 using IfoPtr = std::unique_ptr<ifo_handle_t, IfoCloser>;
 
+// False when the title manager's IFO (or its backup, `domain`) puts its
+// title table where the disc library can seek but not read the table's
+// head: the end of the file. The library frees that table twice then, so
+// such a file is not handed to it. Other files, and files too short for
+// their main table, are left to the library, which says what it makes of
+// them.
+bool TitleTableHeadIsReadable(dvd_reader_t* reader, dvd_read_domain_t domain) {
+    dvd_file_t* file = DVDOpenFile(reader, 0, domain);
+    if (file == nullptr) return true;
+    const ssize_t blocks = DVDFileSize(file);
+    std::array<std::uint8_t, TitleTablePointer + 4> main{};
+    const bool read = blocks > 0 && DVDReadBytes(file, main.data(), main.size()) == static_cast<ssize_t>(main.size());
+    DVDCloseFile(file);
+    if (!read) return true;
+    const std::uint64_t size = static_cast<std::uint64_t>(blocks) * DvdSectorSize;  // as the library seeks
+    const std::uint8_t* at = main.data() + TitleTablePointer;
+    const std::uint32_t sector = std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+    // The library counts the byte in 32 bits, wrapping as they do.
+    const std::uint64_t head = sector * static_cast<std::uint32_t>(DvdSectorSize);
+    return head > size || head + TitleTableHeadBytes <= size;
+}
+
 // Reads the tables of one disc into its records.
 struct TableReader {
     DvdDisc* disc = nullptr;
@@ -153,6 +180,12 @@ struct TableReader {
 
     // ifoOpen, saying which file was damaged and whether its backup served.
     IfoPtr OpenIfo(int titleSet) const {
+        if (titleSet == 0 && (!TitleTableHeadIsReadable(disc->reader, DVD_READ_INFO_FILE) ||
+                              !TitleTableHeadIsReadable(disc->reader, DVD_READ_INFO_BACKUP_FILE))) {
+            Problem(Quoted(SetFileName(0, "IFO")) + " or its backup " + Quoted(SetFileName(0, "BUP")) + " of " +
+                    Quoted(disc->path) + " is cut short at its title table");
+            return nullptr;
+        }
         const std::size_t notesBefore = disc->notes.size();
         IfoPtr ifo(ifoOpen(disc->reader, titleSet));
         const bool complained = std::any_of(disc->notes.begin() + static_cast<std::ptrdiff_t>(notesBefore),
@@ -310,6 +343,8 @@ struct TableReader {
 bool LooksLikeDvdDisc(const std::string& path) {
     std::error_code ignored;
     if (fs::is_directory(path, ignored)) return FolderHoldsDisc(path);
+    if (fs::is_block_file(path, ignored)) return true;  // a drive
+    if (fs::exists(path, ignored) && !fs::is_regular_file(path, ignored)) return false;  // a pipe is no image
     std::string extension = fs::path(path).extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == ".iso";

@@ -120,7 +120,8 @@ struct DvdOpenResult {
 };
 
 // True when `path` looks like a disc: a folder with a VIDEO_TS folder or a
-// VIDEO_TS.IFO in it, or a file ending in ".iso" (any case). Nothing is read.
+// VIDEO_TS.IFO in it, a regular file ending in ".iso" (any case), or a
+// block device (a drive). Nothing is read.
 bool LooksLikeDvdDisc(const std::string& path);
 
 // Opens the disc at `path` (a VIDEO_TS folder, the folder above it, or a disc

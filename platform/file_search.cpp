@@ -73,10 +73,7 @@ fs::path ListingFolder(const std::string& directoryPart) {
 
 FoundFile MakeFoundFile(const std::string& directoryPart, const std::string& name) {
     const fs::path relative = directoryPart.empty() ? fs::path(name) : fs::path(directoryPart) / name;
-    std::error_code error;
-    fs::path absolute = fs::absolute(relative, error);
-    if (error) absolute = relative;
-    return {absolute.lexically_normal().string(), name};
+    return {AbsolutePath(relative.string()), name};
 }
 
 // The names of the regular files in the folder, in byte order.
@@ -123,6 +120,15 @@ std::vector<FoundFile> FindMatchingFiles(const std::string& pattern) {
     if (namePattern.empty()) return {};
     if (namePattern.find_first_of(Wildcards) == std::string::npos) return FindByName(directoryPart, namePattern);
     return FindByWildcard(directoryPart, namePattern);
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error) absolute = path;
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
 }
 
 bool PathExists(const std::string& path) {

@@ -18,6 +18,9 @@ struct FoundFile {
 // one whose name differs only in case. Results come in byte order of names.
 std::vector<FoundFile> FindMatchingFiles(const std::string& pattern);
 
+// `path` made absolute and normalised, without a separator at its end.
+std::string AbsolutePath(const std::string& path);
+
 // True when `path` names an existing file system entry.
 bool PathExists(const std::string& path);
 

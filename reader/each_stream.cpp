@@ -1,16 +1,34 @@
-// Opening an input and handing its streams to a reading program.
+// Opening an input and handing it, or its streams, to a reading program.
 #include "reader/each_stream.h"
 
 #include <string>
 
 namespace ostrel {
+namespace {
+
+// Calls `work` with each part of the input opened.
+template <typename Work>
+FileOutcome ForEachPart(const OptionList& options, const char* fullPath, Work work) {
+    FileOutcome outcome;
+    const std::string path = fullPath != nullptr ? fullPath : "";
+    for (const InputPart& part : InputParts(options, path, &outcome)) {
+        SubtitleInput input;
+        if (OpenSubtitleInput(path, &input, &outcome, part)) work(&input, &outcome);
+    }
+    return outcome;
+}
+
+}  // namespace
 
 FileOutcome HandleEachStream(const OptionList& options, const char* fullPath, StreamHandler handler) {
-    FileOutcome outcome;
-    SubtitleInput input;
-    if (!OpenSubtitleInput(fullPath != nullptr ? fullPath : "", &input, &outcome)) return outcome;
-    for (std::size_t stream = 0; stream < input.streams.size(); ++stream) handler(options, &input, stream, &outcome);
-    return outcome;
+    return ForEachPart(options, fullPath, [&](SubtitleInput* input, FileOutcome* outcome) {
+        for (std::size_t stream = 0; stream < input->streams.size(); ++stream) handler(options, input, stream, outcome);
+    });
+}
+
+FileOutcome HandleEachInput(const OptionList& options, const char* fullPath, InputHandler handler) {
+    return ForEachPart(options, fullPath,
+                       [&](SubtitleInput* input, FileOutcome* outcome) { handler(options, input, outcome); });
 }
 
 }  // namespace ostrel

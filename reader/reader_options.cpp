@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "reader/disc_input.h"
 #include "supkit/frame_time.h"
 
 namespace ostrel {
@@ -20,11 +21,17 @@ std::string FrameRateValueProblem(const std::string& value) {
 }
 
 std::vector<OptionSpec> ReaderOptions() {
-    return {
+    std::vector<OptionSpec> options = {
         {"h", false, nullptr},    {"help", false, nullptr}, {"version", false, nullptr},
         {"bitmap", false, nullptr}, {"fr", true, FrameRateValueProblem}, {"pal", false, nullptr},
         {"ntsc", false, nullptr},
     };
+    for (const OptionSpec& option : DiscOptions()) options.push_back(option);
+    return options;
+}
+
+std::vector<OptionSpec> DiscOptions() {
+    return {{"title", true, TitleValueProblem}, {"list", false, nullptr}};
 }
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 // The options OstrelDecode and OstrelHTML take, as the driver checks them:
-// the screens, "bitmap" and the frame rate ("fr:N", "pal", "ntsc").
+// the screens, "bitmap", the frame rate ("fr:N", "pal", "ntsc") and the
+// options of disc inputs that every reading program takes.
 #pragma once
 
 #include <string>
@@ -14,5 +15,8 @@ namespace ostrel {
 std::string FrameRateValueProblem(const std::string& value);
 
 std::vector<OptionSpec> ReaderOptions();
+
+// The options of disc inputs: "title:N" or "title:all", and "list".
+std::vector<OptionSpec> DiscOptions();
 
 }  // namespace ostrel

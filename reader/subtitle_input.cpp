@@ -1,4 +1,5 @@
-// Opening a ".sup", a PGS ".sup" or a VobSub index as streams of units, and reading them.
+// Opening a ".sup", a PGS ".sup", a VobSub index or a disc's title as
+// streams of units, and reading them.
 #include "reader/subtitle_input.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "frontend/path_text.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
+#include "reader/disc_input.h"
 #include "supkit/file_kind.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/vobsub_packs.h"
@@ -16,6 +18,8 @@ namespace {
 
 constexpr std::size_t HeadSize = FileKindHeadBytes;  // enough for the index's first line
 constexpr std::int64_t SizeWordSize = 2;
+// The extension a disc's output names carry, for the outputs to replace.
+constexpr char DiscOutputExtension[] = ".dvd";
 
 bool IsNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -45,11 +49,11 @@ std::string FindSubPath(const std::string& indexPath) {
     return path;
 }
 
-// Output bases: the input itself for one stream; else "<stem>.<id><ext>",
-// with the stream's index added where ids repeat (and its place in the index
-// where even that repeats).
-void NameStreams(const std::string& path, std::vector<InputStream>* streams) {
-    if (streams->size() == 1) {
+// Output bases: the input itself for one stream (unless every stream is to
+// carry its id); else "<stem>.<id><ext>", with the stream's index added
+// where ids repeat (and its place in the index where even that repeats).
+void NameStreams(const std::string& path, std::vector<InputStream>* streams, bool alwaysWithId = false) {
+    if (streams->size() == 1 && !alwaysWithId) {
         streams->front().outputBase = path;
         return;
     }
@@ -100,6 +104,35 @@ bool OpenVobSub(const std::vector<std::uint8_t>& text, SubtitleInput* input, Fil
     for (const VobSubIndexStream& stream : input->index.streams)
         input->streams.push_back({stream.id, stream.index, ""});
     NameStreams(input->path, &input->streams);
+    input->nextUnit.assign(input->streams.size(), 0);
+    input->nextSupPosition.assign(input->streams.size(), 0);
+    return true;
+}
+
+// A disc's title: its units kept as a VobSub's are, its palette and frame
+// size in the index.
+bool OpenDisc(const std::string& path, InputPart part, SubtitleInput* input, FileOutcome* outcome) {
+    input->isVobSub = true;
+    input->isDisc = true;
+    DiscTitle title;
+    if (!ReadDiscTitle(path, part.title, &title, outcome)) return false;
+    input->title = title.units.title;
+    input->outputBase = title.outputName + DiscOutputExtension;
+    input->index.width = title.frameWidth;
+    input->index.height = title.frameHeight;
+    std::copy(title.palette.begin(), title.palette.end(), input->index.palette.begin());
+    input->index.hasPalette = true;
+    for (DvdUnitStream& stream : title.units.streams) {
+        VobSubUnitStream units{stream.id, stream.number, {}};
+        for (DvdTitleUnit& unit : stream.units) {
+            const std::uint64_t position = std::uint64_t{unit.sector} * platform::DvdSectorSize;
+            units.units.push_back({unit.startTime, 0, position, 0, std::move(unit.bytes)});
+        }
+        input->index.streams.push_back({stream.id, stream.number, {}});
+        input->units.push_back(std::move(units));
+        input->streams.push_back({stream.id, stream.number, ""});
+    }
+    NameStreams(input->outputBase, &input->streams, true);
     input->nextUnit.assign(input->streams.size(), 0);
     input->nextSupPosition.assign(input->streams.size(), 0);
     return true;
@@ -208,9 +241,11 @@ bool ReadPgsInputUnit(SubtitleInput* input, InputUnit* unit, SubtitleBlock* bloc
 
 }  // namespace
 
-bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome) {
+bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome, InputPart part) {
     input->path = path;
+    input->outputBase = path;
     input->outcome = outcome;
+    if (IsDiscInput(path)) return OpenDisc(path, part, input, outcome);
     OpenDataFile(&input->sup, path.c_str(), OfRead);
     if (!IsDataFileOpen(&input->sup)) {
         NoteFileProblem(outcome, "cannot open", path);
@@ -247,6 +282,19 @@ bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, Su
     if (input->isVobSub) return ReadVobSubInputUnit(input, stream, unit, block);
     if (input->isPgs) return stream == 0 && ReadPgsInputUnit(input, unit, block);
     return stream == 0 && ReadSupInputUnit(input, unit, block);
+}
+
+std::vector<InputPart> InputParts(const OptionList& options, const std::string& path, FileOutcome* outcome) {
+    if (IsDiscInput(path)) {
+        std::vector<InputPart> parts;
+        for (const int title : DiscTitlesToRead(options, path, outcome)) parts.push_back({title});
+        return parts;
+    }
+    if (HasOption(&options, "list") != 0) {
+        NoteProblem(outcome, "-list lists the titles of a DVD-Video disc; \"" + path + "\" is none");
+        return {};
+    }
+    return {InputPart{}};
 }
 
 bool HeldNoBlock(const SubtitleInput& input) {

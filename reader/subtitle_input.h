@@ -1,10 +1,11 @@
 // The inputs of the programs that read sub-picture streams, seen as streams
-// of units with their times: a ".sup" file (one stream), or a VobSub index
-// with its ".sub" beside it (one stream per "id:" line), or a Blu-ray PGS
-// ".sup" (one stream of blocks made from its pictures, see pgs_input.h). An
-// index is recognised by its first line, a PGS stream by its marker "PG",
-// whatever the extension. This is the one way
-// the reading programs read units.
+// of units with their times: a ".sup" file (one stream), a VobSub index
+// with its ".sub" beside it (one stream per "id:" line), a title of a
+// DVD-Video disc (one stream per subtitle stream, read like a VobSub's), or
+// a Blu-ray PGS ".sup" (one stream of blocks made from its pictures, see
+// pgs_input.h). An index is recognised by its first line, a PGS stream by
+// its marker "PG", whatever the extension. This is the one way the reading
+// programs read units.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,13 @@ namespace ostrel {
 // One stream of an input.
 struct InputStream {
     std::string id;          // a VobSub stream's language id; empty for a ".sup"
-    int index = 0;           // a VobSub stream's number (substream 0x20 + index)
+    int index = 0;           // a VobSub stream's number (substream 0x20 + index); a disc's logical stream number
     // The path whose extension each output of the stream replaces: the input
     // itself when it has one stream, else the input with the id (and, where
     // ids repeat, the index) put before the extension: movie.en.idx,
     // movie.en.1.idx; so that outputs are named movie.en.txt, movie.en.1.sup.
+    // A disc's streams are named in the current folder after the disc, always
+    // with their id: MOVIE.en.dvd, MOVIE.t03.fr.dvd.
     std::string outputBase;
 };
 
@@ -48,10 +51,22 @@ struct SupFraming {
     std::int64_t cutShortAt = -1;  // file position of the first block the end of the file cut short; -1 when none
 };
 
+// The part of an input that one opening reads: the title of a disc (0 for
+// its main title). A file has one part.
+struct InputPart {
+    int title = 0;
+};
+
 // An open input. Read its streams with ReadInputUnit, each once, from its start.
 struct SubtitleInput {
     std::string path;
-    bool isVobSub = false;
+    // The path whose extension the outputs made of all its streams replace:
+    // the input itself; for a disc, its name in the current folder
+    // (MOVIE.dvd, MOVIE.t03.dvd).
+    std::string outputBase;
+    bool isVobSub = false;            // its streams come with an index: a VobSub's, or a disc's (isDisc)
+    bool isDisc = false;              // a title of a DVD-Video disc, its units on the title's clock
+    int title = 0;                    // the disc's title read
     std::string subPath;              // the VobSub's ".sub"
     std::size_t subSize = 0;          // its size in bytes: more than the ".sup" of any of its streams takes
     VobSubIndex index;                // the VobSub's size, palette and langidx (its streams as read)
@@ -68,16 +83,24 @@ struct SubtitleInput {
     std::vector<std::uint32_t> nextSupPosition;
 };
 
-// Opens `path` as a ".sup" or a VobSub index (with the ".sub" of the same
-// name). False when it cannot be read at all (no such file, an index
-// without its ".sub") or is no subtitle stream (an empty file, a lone
-// VobSub ".sub", a picture, plain text, other bytes that do not begin with
-// a block): the problem is noted in `outcome`, naming the kind of file. A VobSub's bad
-// index lines and damage in its ".sub" are noted there as well, each naming
+// Opens `path` as a ".sup", a PGS ".sup", a VobSub index (with the ".sub"
+// of the same name) or a disc (its title `part.title`, with the title's
+// palette and frame size in `index`). False when it cannot be read at all
+// (no such file, an index without its ".sub", no such title) or is no
+// subtitle stream (an empty file, a lone VobSub ".sub", a picture, plain
+// text, other bytes that do not begin with a block): the problem is noted
+// in `outcome`, naming the kind of file. A VobSub's bad index lines, damage
+// in its ".sub" and damage on a disc are noted there as well, each naming
 // its file; the units they spoil are left out of the streams. Problems met
 // later in reading are noted in the same `outcome`, which must outlive the
 // reading.
-bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome);
+bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome, InputPart part = {});
+
+// The parts of `path` a run reads, as the options ask: a file is one part;
+// a disc gives the title "-title:N" names, every title with subtitle
+// streams for "-title:all", else its main title. "-list" reads none: a
+// disc's listing is printed instead (a file is no disc to list, a problem).
+std::vector<InputPart> InputParts(const OptionList& options, const std::string& path, FileOutcome* outcome);
 
 // The next unit of stream `stream` into `unit`, and, when `block` is given,
 // parsed into it (startTime and spare included). False after the last unit.

@@ -1,6 +1,7 @@
 // OstrelVobSub: the suite's driver with the converter's screens and its file
 // handler.
 #include "frontend/command_line.h"
+#include "reader/disc_input.h"
 #include "reader/program_texts.h"
 #include "vobsub/vobsub_convert.h"
 #include "vobsub/vobsub_options.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         .version = ostrel::ReaderVersion(),
         .fileHandler = ostrel::ConvertVobSub,
         .options = ostrel::VobSubOptions(),
+        .readsFolder = ostrel::IsDiscFolder,
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

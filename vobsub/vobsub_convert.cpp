@@ -42,6 +42,21 @@ void AppendSupBlock(std::vector<std::uint8_t>* out, const InputUnit& unit) {
     out->insert(out->end(), unit.bytes.begin(), unit.bytes.end());
 }
 
+// The settings of the index written from `input`: the options', with the
+// input's own palette and frame size where the options do not name them.
+bool InputIndexOptions(const OptionList& options, const SubtitleInput& input, IndexOptions* settings,
+                       std::string* problem) {
+    if (!ReadIndexOptions(options, settings, problem)) return false;
+    std::string given;
+    if (input.index.hasPalette && GetOptionValue(&options, "palette:", &given) == 0)
+        settings->palette = input.index.palette;
+    if (input.index.width > 0 && input.index.height > 0 && GetOptionValue(&options, "size:", &given) == 0) {
+        settings->width = input.index.width;
+        settings->height = input.index.height;
+    }
+    return true;
+}
+
 // A unit of a PGS stream that did not become whole is a picture whose unit
 // would be larger than its size word can say.
 void NoteLostPicture(const SubtitleInput& input, const InputUnit& unit, FileOutcome* outcome) {
@@ -51,7 +66,7 @@ void NoteLostPicture(const SubtitleInput& input, const InputUnit& unit, FileOutc
 
 // A PGS stream as a DVD ".sup" ("<name>.dvd.sup", beside its input).
 void PgsToDvdSup(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
-    const OutputRequest request{input->path, input->streams.front().outputBase, DvdSupExtension,
+    const OutputRequest request{input->outputBase, input->streams.front().outputBase, DvdSupExtension,
                                 OutputUse::Regenerated};
     const std::string supPath = OutputPath(options, request, outcome);
     std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
@@ -66,15 +81,16 @@ void PgsToDvdSup(const OptionList& options, SubtitleInput* input, FileOutcome* o
     WriteOutputs(files, outcome);
 }
 
-void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+// One VobSub of all the input's streams: a ".sup"'s one stream under the
+// language of "-lang:", a disc's streams under their own ids.
+void InputToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
     IndexOptions settings;
     std::string problem;
-    if (!ReadIndexOptions(options, &settings, &problem)) return NoteProblem(outcome, problem);
+    if (!InputIndexOptions(options, *input, &settings, &problem)) return NoteProblem(outcome, problem);
     // A PGS stream's pictures are scaled to the index's frame.
     input->pgs.choice.dvd = DvdFrame{settings.width, settings.height};
     if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(options, input, outcome);
-    const OutputRequest request{input->path, input->streams.front().outputBase, ".idx", OutputUse::HandEdited,
-                                IndexCompanions};
+    const OutputRequest request{input->outputBase, input->outputBase, ".idx", OutputUse::HandEdited, IndexCompanions};
     const std::string indexPath = OutputPath(options, request, outcome);
     std::string subPath = indexPath;
     ChangeExtension(&subPath, ".sub");
@@ -86,11 +102,14 @@ void SupToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* o
     output.index.width = settings.width;
     output.index.height = settings.height;
     output.index.palette = settings.palette;
-    output.index.streams.push_back({settings.language, 0, {}});
-    InputUnit unit;
-    while (ReadInputUnit(input, 0, &unit)) {
-        if (IsWholeUnit(unit)) AddVobSubUnit(&output, 0, unit.bytes, unit.startTime, unit.spare);
-        else if (input->isPgs) NoteLostPicture(*input, unit, outcome);
+    for (std::size_t s = 0; s < input->streams.size(); ++s) {
+        const InputStream& stream = input->streams[s];
+        output.index.streams.push_back({stream.id.empty() ? settings.language : stream.id, stream.index, {}});
+        InputUnit unit;
+        while (ReadInputUnit(input, s, &unit)) {
+            if (IsWholeUnit(unit)) AddVobSubUnit(&output, s, unit.bytes, unit.startTime, unit.spare);
+            else if (input->isPgs) NoteLostPicture(*input, unit, outcome);
+        }
     }
     if (HeldNoBlock(*input)) return;  // not a ".sup" at all: nothing to write
     if (input->isPgs && !settings.paletteGiven) output.index.palette = input->pgs.blocks.palette;
@@ -118,7 +137,7 @@ IndexOptions StreamIndexOptions(const SubtitleInput& input, const InputStream& s
 void VobSubStreamToSup(const OptionList& options, SubtitleInput* input, std::size_t s, FileOutcome* outcome) {
     const InputStream& stream = input->streams[s];
     const std::string supPath =
-        OutputPath(options, {input->path, stream.outputBase, ".sup", OutputUse::Regenerated, {}}, outcome);
+        OutputPath(options, {input->outputBase, stream.outputBase, ".sup", OutputUse::Regenerated, {}}, outcome);
     std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
     if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
     std::vector<std::uint8_t> sup;
@@ -131,18 +150,19 @@ void VobSubStreamToSup(const OptionList& options, SubtitleInput* input, std::siz
     std::printf("  index options: %s\n", IndexOptionsText(StreamIndexOptions(*input, stream)).c_str());
 }
 
-// One stream: a VobSub's to a ".sup", a ".sup" to a VobSub.
-void ConvertStream(const OptionList& options, SubtitleInput* input, std::size_t stream, FileOutcome* outcome) {
-    if (input->isVobSub)
+// A VobSub's streams each to a ".sup", as a disc's are with "-sup"; a
+// ".sup", a PGS stream or a disc to one VobSub.
+void ConvertInput(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+    const bool toSup = input->isVobSub && (!input->isDisc || HasOption(&options, "sup") != 0);
+    if (!toSup) return InputToVobSub(options, input, outcome);
+    for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
         VobSubStreamToSup(options, input, stream, outcome);
-    else
-        SupToVobSub(options, input, outcome);
 }
 
 }  // namespace
 
 FileOutcome ConvertVobSub(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
-    return HandleEachStream(options, fullPath, ConvertStream);
+    return HandleEachInput(options, fullPath, ConvertInput);
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "reader/reader_options.h"
 #include "supkit/data_file.h"
 
 namespace ostrel {
@@ -78,7 +79,7 @@ std::string SizeValueProblem(const std::string& value) {
 }
 
 std::vector<OptionSpec> VobSubOptions() {
-    return {
+    std::vector<OptionSpec> options = {
         {"h", false, nullptr},
         {"help", false, nullptr},
         {"version", false, nullptr},
@@ -87,6 +88,8 @@ std::vector<OptionSpec> VobSubOptions() {
         {"size", true, SizeValueProblem},
         {"sup", false, nullptr},
     };
+    for (const OptionSpec& option : DiscOptions()) options.push_back(option);
+    return options;
 }
 
 bool ReadIndexOptions(const OptionList& options, IndexOptions* settings, std::string* problem) {

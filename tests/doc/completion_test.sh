@@ -45,14 +45,16 @@ mkdir "$scratch/tessdata" "$scratch/work"
 touch "$scratch"/tessdata/{eng,deu,osd}.traineddata
 cd "$scratch/work" || exit 1
 mkdir folder
-touch movie.txt film.srt LOUD.SRT movie.sup subs.idx subs.sub notes.md
+touch movie.txt film.srt LOUD.SRT movie.sup subs.idx subs.sub notes.md disc.ISO
 export HOME=$scratch/work USERPROFILE= TESSDATA_PREFIX=$scratch/tessdata
 printf '[Default]\r\nFontSize=23\r\n[forced]\r\nForced=1\r\n[ntsc]\r\nFrameH=480\r\n' >OstrelEncode.ini
 
 # Options by prefix, and the options that take a value.
 expect "OstrelEncode -no" -nolog
 expect "OstrelEncode -p" -p: -pixel
-expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -o: -d: -version
+expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -title: -list -o: -d: -version
+expect "OstrelVobSub -s" -size: -sup
+expect "OstrelOCR -l" -lang: -list
 expect "OstrelVobSub -pa" -palette:
 expect "OstrelOCR -r" -review
 expect "OstrelHTML -x"
@@ -61,6 +63,7 @@ expect "OstrelEncode -p:" Default forced ntsc
 expect "OstrelEncode -p:f" forced
 expect "OstrelDecode -fr:2" 25 29.97
 expect "OstrelVobSub -size:720x4" 720x480
+expect "OstrelHTML -title:" all
 expect "OstrelVobSub -palette:mo" movie.txt movie.sup
 expect "OstrelOCR -lang:" deu eng
 expect "OstrelOCR -review -LANG:e" eng
@@ -71,7 +74,8 @@ expect "OstrelEncode -p: mo" movie.txt
 # Files by extension, in any case, and folders.
 expect "OstrelEncode " folder movie.txt film.srt LOUD.SRT
 expect "OstrelEncode -nolog " folder movie.txt film.srt LOUD.SRT
-expect "OstrelDecode " folder movie.sup subs.idx
+expect "OstrelDecode " folder movie.sup subs.idx disc.ISO
+expect "OstrelEncode d"
 expect "OstrelHTML m" movie.sup
 expect "OstrelVobSub s" subs.idx
 expect "OstrelOCR -review f" folder

@@ -71,6 +71,14 @@ const std::vector<Refusal>& Refusals() {
         {"OstrelHTML", OSTREL_HTML_PROGRAM, {"/dev/null"}, "\"/dev/null\" is not a regular file", false},
         {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"/dev/stdin"}, "\"/dev/stdin\" is not a regular file", false},
         {"OstrelOCR", OSTREL_OCR_PROGRAM, {"adir"}, "\"adir\" is a folder, not a subtitle file", false},
+        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-title:0", "movie.sup"},
+         "bad value in \"-title:0\": -title: takes a title number from 1 to 999, or all", true},
+        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-title:main", "movie.sup"},
+         "bad value in \"-title:main\": -title: takes a title number from 1 to 999, or all", true},
+        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-title", "movie.sup"}, "unknown option \"-title\"", true},
+        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"-list:1", "movie.sup"}, "unknown option \"-list:1\"", true},
+        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-list", "movie.sup"},
+         "-list lists the titles of a DVD-Video disc; \"<folder>/movie.sup\" is none", false},
         {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-o:x.txt", "movie.sup", "*.sup"},
          "-o: names the output of one input, and the file patterns match 2 (say -d:FOLDER instead)", false},
         {"OstrelEncode", OSTREL_ENCODE_PROGRAM, {"-o:", "movie.txt"}, "bad value in \"-o:\": -o: takes a file name",
@@ -94,7 +102,10 @@ TEST(Refusals, ExitOneWithTheMessageAndNothingTouched) {
         const ProgramRun run = RunProgram(c.path, c.arguments, folder.path);
         const std::string label = std::string(c.program) + " " + c.arguments[0];
         EXPECT_EQ(run.exitStatus, 1) << label;
-        const std::string expected = std::string(c.program) + ": " + c.message + "\n";
+        std::string message = c.message;
+        const std::size_t folderAt = message.find("<folder>");
+        if (folderAt != std::string::npos) message.replace(folderAt, 8, fs::absolute(folder.path).lexically_normal().string());
+        const std::string expected = std::string(c.program) + ": " + message + "\n";
         EXPECT_EQ(run.standardError.substr(0, expected.size()), expected) << label;
         if (c.usageFollows) {
             EXPECT_NE(run.standardError.find("Usage:  " + std::string(c.program)), std::string::npos) << label;

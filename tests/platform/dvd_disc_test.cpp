@@ -335,6 +335,33 @@ TEST_F(DvdDiscTest, DamagedIfoFilesAreNamed) {
               std::string::npos) << opened.problems[0];
 }
 
+// VIDEO_TS.IFO and its backup cut where the title table begins: the disc
+// library would free that table twice, so the files are not given to it;
+// cut anywhere else, the library refuses them itself. Either way the
+// problem names the file and nothing else goes wrong.
+TEST_F(DvdDiscTest, IfoFilesCutShortAreRefused) {
+    fixture::TempFolder temp;
+    const fs::path disc = temp.path / "DISC";
+    fixture::CopyTestDisc(disc);
+    const fs::path videoTs = disc / "VIDEO_TS";
+    const std::vector<std::uint8_t> manager = fixture::ReadFileBytes(videoTs / "VIDEO_TS.IFO");
+    const std::uint32_t titleTable = static_cast<std::uint32_t>(manager.at(0xC4)) << 24 | manager.at(0xC5) << 16 |
+                                     manager.at(0xC6) << 8 | manager.at(0xC7);
+    const std::uintmax_t atTable = std::uintmax_t{titleTable} * DvdSectorSize;
+    for (const std::uintmax_t size : {atTable, atTable + 3, std::uintmax_t{300}, atTable - 100}) {
+        SCOPED_TRACE(size);
+        fs::copy_file(videoTs / "VIDEO_TS.BUP", videoTs / "VIDEO_TS.IFO", fs::copy_options::overwrite_existing);
+        fs::resize_file(videoTs / "VIDEO_TS.IFO", size);
+        fs::resize_file(videoTs / "VIDEO_TS.BUP", size);
+        const DvdOpenResult opened = OpenDvdDisc(disc.string());
+        EXPECT_EQ(opened.disc, nullptr);
+        ASSERT_FALSE(opened.problems.empty());
+        EXPECT_NE(opened.problems.back().find("cannot read \"VIDEO_TS.IFO\" nor its backup \"VIDEO_TS.BUP\""),
+                  std::string::npos) << opened.problems.back();
+        fixture::WriteFileBytes(videoTs / "VIDEO_TS.BUP", manager);
+    }
+}
+
 TEST_F(DvdDiscTest, AMissingVobIsNamed) {
     fixture::TempFolder temp;
     const fs::path disc = temp.path / "DISC";

@@ -6,6 +6,12 @@
 #
 #   make_test_disc.sh OUT FONT_FOLDER
 #
+# For benchmarks the first VOB of title 1 can be made longer and richer:
+# OSTREL_DISC_SECONDS (default 4) sets its length, with an English subtitle
+# every 4 s to its end, and OSTREL_DISC_BITRATE its video bit rate (default
+# 200k of a plain colour; when given, a moving test picture, which takes
+# the bits a film would).
+#
 # OUT/DISC/VIDEO_TS  the folder; OUT/disc.iso  the same disc as an image;
 # OUT/*.srt           the SubRip each stream was made from.
 #
@@ -34,10 +40,18 @@ cat >"$work/fonts.conf" <<CONF
 CONF
 export FONTCONFIG_FILE=$work/fonts.conf
 
-# video NAME SECONDS ASPECT: a plain colour at a low bit rate.
+first_seconds=${OSTREL_DISC_SECONDS:-4}
+rate=(-b:v 200k -maxrate 400k -bufsize 224k)
+
+picture=color
+
+# video NAME SECONDS ASPECT COLOUR: a plain colour at a low bit rate (or the
+# test picture at the rate asked for).
 video() {
-  ffmpeg -nostdin -v fatal -f lavfi -i "color=c=$4:s=720x576:r=25:d=$2" -an -target pal-dvd \
-    -aspect "$3" -b:v 200k -maxrate 400k -bufsize 224k -y "$work/$1.mpg"
+  local source="color=c=$4:s=720x576:r=25:d=$2"
+  if [[ $picture == test ]]; then source="testsrc2=s=720x576:r=25:d=$2"; fi
+  ffmpeg -nostdin -v fatal -f lavfi -i "$source" -an -target pal-dvd \
+    -aspect "$3" "${rate[@]}" -y "$work/$1.mpg"
 }
 
 # subtitles IN OUT STREAM SRT [force]: IN with the SubRip drawn into
@@ -64,7 +78,17 @@ srt t2.de.srt '1\n00:00:00,700 --> 00:00:01,200\nTitel zwei\n\n'
 srt t3.letterbox.srt '1\n00:00:00,500 --> 00:00:01,000\nLetterbox\n\n'
 srt t3.wide.srt '1\n00:00:01,200 --> 00:00:02,400\nWide\n\n'
 
-video t1a 4 4:3 navy
+if [[ -n ${OSTREL_DISC_BITRATE:-} ]]; then
+  rate=(-b:v "$OSTREL_DISC_BITRATE" -maxrate 9000k -bufsize 1835k)
+  picture=test
+fi
+for ((cue = 3, at = 4; at + 2 < first_seconds; cue++, at += 4)); do
+  printf '%d\n%02d:%02d:%02d,000 --> %02d:%02d:%02d,500\nLine %d\n\n' "$cue" $((at / 3600)) $((at / 60 % 60)) \
+    $((at % 60)) $((at / 3600)) $((at / 60 % 60)) $((at % 60 + 1)) "$cue" >>"$out/t1a.en.srt"
+done
+video t1a "$first_seconds" 4:3 navy
+rate=(-b:v 200k -maxrate 400k -bufsize 224k)
+picture=color
 video t1b 3 4:3 darkgreen
 video t2 2 4:3 maroon
 video t3 3 16:9 black

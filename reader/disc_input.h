@@ -1,0 +1,52 @@
+// A DVD-Video disc (a VIDEO_TS folder, the folder above it, an image or a
+// drive) as an input of the reading programs: which of its titles a run
+// reads ("-title:N", "-title:all", else the main title), its listing for
+// "-list", and one title read into streams of units with the name its
+// outputs take in the current folder (the volume label, else the folder's
+// name, with ".tNN" for a title other than the main one).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/command_line.h"
+#include "reader/dvd_title_units.h"
+
+namespace ostrel {
+
+// True for a path the shared input reads as a disc (nothing is read).
+bool IsDiscInput(const std::string& path);
+
+// True for a folder or a device that holds a disc: what the driver hands to
+// a reading program instead of refusing it (Program::readsFolder).
+bool IsDiscFolder(const std::string& path);
+
+// Empty when `value` (of "-title:") is "all" or a title number from 1 on,
+// else why not.
+std::string TitleValueProblem(const std::string& value);
+
+// The titles of the disc at `path` that the run reads: the one "-title:N"
+// names, every title with subtitle streams for "-title:all", else 0 for the
+// main title (the disc is then not opened here). With "-list" none: the
+// disc's listing is printed on standard output instead (with the units of
+// the titles "-title:" names counted). Problems are noted in `outcome`.
+std::vector<int> DiscTitlesToRead(const OptionList& options, const std::string& path, FileOutcome* outcome);
+
+// One title of a disc, read.
+struct DiscTitle {
+    std::string outputName;   // "MOVIE" or "MOVIE.t03": the stem of its outputs, in the current folder
+    std::array<std::uint32_t, 16> palette{};  // 0xRRGGBB
+    int frameWidth = 0;
+    int frameHeight = 0;
+    DvdTitleUnits units;      // its streams, in the disc's order
+};
+
+// Reads title `title` (0: the main title) of the disc at `path`. False when
+// nothing of it can be read: no disc, no such title, a title without
+// subtitle streams, a scrambled one. Every problem met is noted in
+// `outcome`, those of the disc as a whole once however many titles are read.
+bool ReadDiscTitle(const std::string& path, int title, DiscTitle* read, FileOutcome* outcome);
+
+}  // namespace ostrel
