@@ -7,13 +7,22 @@
 #include "decoder/text_export.h"
 #include "fuzz/fuzz_support.h"
 
+namespace {
+
+// Blocks run per input; with the budget of fuzz::BoundedSupInput they keep
+// one run to a few milliseconds.
+constexpr std::size_t MaxBlocks = 64;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ostrel::fuzz::SilenceStandardOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto input = ostrel::fuzz::WriteScratchFile("in.sup", ostrel::fuzz::Input(data, size));
+    const ostrel::fuzz::Input bounded = ostrel::fuzz::BoundedSupInput(ostrel::fuzz::Input(data, size), MaxBlocks);
+    const auto input = ostrel::fuzz::WriteScratchFile("in.sup", bounded);
     const ostrel::OptionList options{{"bitmap"}};
     const ostrel::FileOutcome outcome = ostrel::DecodeToText(options, input.c_str(), "in.sup");
     ostrel::fuzz::Require(outcome.status != ostrel::FileStatus::Failed, "the decoder never fails a file");

@@ -6,13 +6,22 @@
 #include "fuzz/fuzz_support.h"
 #include "htmlview/html_report.h"
 
+namespace {
+
+// Blocks run per input; with the budget of fuzz::BoundedSupInput they keep
+// one run to a few milliseconds.
+constexpr std::size_t MaxBlocks = 64;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ostrel::fuzz::SilenceStandardOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto input = ostrel::fuzz::WriteScratchFile("in.sup", ostrel::fuzz::Input(data, size));
+    const ostrel::fuzz::Input bounded = ostrel::fuzz::BoundedSupInput(ostrel::fuzz::Input(data, size), MaxBlocks);
+    const auto input = ostrel::fuzz::WriteScratchFile("in.sup", bounded);
     const ostrel::OptionList options{{"ntsc"}};
     const ostrel::FileOutcome outcome = ostrel::WriteHtmlReport(options, input.c_str(), "in.sup");
     ostrel::fuzz::Require(outcome.status != ostrel::FileStatus::Failed, "the viewer never fails a file");
