@@ -1,6 +1,8 @@
 // Fuzz target: OstrelDecode's whole per-file path, with bitmaps, on the bytes
 // written as a ".sup" file: the framing, the reader, the picture export and
-// the report of bytes that are not blocks.
+// the report of bytes that are not blocks. One input runs its first blocks
+// within fuzz::BoundedSupInput: each block writes a bitmap file, and more or
+// larger blocks only repeat what fewer and smaller ones reach.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,9 +11,8 @@
 
 namespace {
 
-// Blocks run per input; with the budget of fuzz::BoundedSupInput they keep
-// one run to a few milliseconds.
-constexpr std::size_t MaxBlocks = 64;
+// Blocks run per input.
+constexpr std::size_t MaxBlocks = 32;
 
 }  // namespace
 

@@ -107,7 +107,12 @@ bool UnitBudget::TakeParse(Input unit) {
     return true;
 }
 
-void UnitBudget::TakeCopies(const SubtitleBlock& block) { copies -= std::min(copies, HeldBytes(block)); }
+bool UnitBudget::TakeCopies(const SubtitleBlock& block) {
+    const std::size_t held = HeldBytes(block);
+    const bool fits = held <= copies;
+    copies -= std::min(copies, held);
+    return fits;
+}
 
 bool UnitBudget::TakePicture(const ControlHeader& header) {
     const auto width = static_cast<std::size_t>(BitmapStride(DecodedSide(header.rect.left, header.rect.right)));
@@ -140,8 +145,8 @@ Input BoundedSupInput(Input bytes, std::size_t maxBlocks) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (i == maxBlocks || !budget.TakeParse(blocks[i].unit)) return bytes.first(blocks[i].start);
         ParseSubPictureUnit(blocks[i].unit, &block);
-        budget.TakeCopies(block);
-        if (!budget.TakePicture(block.headers.front())) return bytes.first(blocks[i].start);
+        if (!budget.TakeCopies(block) || !budget.TakePicture(block.headers.front()))
+            return bytes.first(blocks[i].start);
     }
     return bytes;
 }

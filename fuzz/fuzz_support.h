@@ -55,8 +55,9 @@ struct UnitBudget {
     // True, with its reads taken, when `unit` (from its size word on) may be
     // parsed: the most command bytes parsing it reads fit.
     bool TakeParse(Input unit);
-    // Takes the bytes the parsed block holds in copies of its unit.
-    void TakeCopies(const SubtitleBlock& block);
+    // Takes the bytes the parsed block holds in copies of its unit; false
+    // when they were more than the budget had left.
+    bool TakeCopies(const SubtitleBlock& block);
     // True, with its pixel buffer and field code taken, when the header's
     // picture may be decoded.
     bool TakePicture(const ControlHeader& header);
@@ -75,8 +76,8 @@ struct SupBlockPlace {
 std::vector<SupBlockPlace> FrameSupBlocks(Input bytes);
 
 // The leading part of a ".sup" input that the whole-program targets run:
-// its blocks while each block's unit can be parsed and its first sequence's
-// picture decoded within one UnitBudget, at most `maxBlocks` blocks, and
+// its blocks while each block's unit can be parsed, copied and its first
+// sequence's picture decoded within one UnitBudget, at most `maxBlocks` blocks, and
 // then, when the budget allowed every block, whatever follows them.
 Input BoundedSupInput(Input bytes, std::size_t maxBlocks);
 

@@ -1,5 +1,7 @@
 // Fuzz target: OstrelHTML's whole per-file path on the bytes written as a
-// ".sup" file: the framing, the reader and the page of every block.
+// ".sup" file: the framing, the reader and the page of every block. One
+// input runs its first blocks within fuzz::BoundedSupInput: more or larger
+// blocks only repeat what fewer and smaller ones reach.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,9 +10,8 @@
 
 namespace {
 
-// Blocks run per input; with the budget of fuzz::BoundedSupInput they keep
-// one run to a few milliseconds.
-constexpr std::size_t MaxBlocks = 64;
+// Blocks run per input.
+constexpr std::size_t MaxBlocks = 32;
 
 }  // namespace
 
