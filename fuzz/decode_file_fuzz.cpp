@@ -22,11 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const ostrel::fuzz::Input bounded = ostrel::fuzz::BoundedSupInput(ostrel::fuzz::Input(data, size), MaxBlocks);
-    const auto input = ostrel::fuzz::WriteScratchFile("in.sup", bounded);
-    const ostrel::OptionList options{{"bitmap"}};
-    const ostrel::FileOutcome outcome = ostrel::DecodeToText(options, input.c_str(), "in.sup");
-    ostrel::fuzz::Require(outcome.status != ostrel::FileStatus::Failed, "the decoder never fails a file");
-    ostrel::fuzz::ClearScratchFolder();
+    ostrel::fuzz::RunOnSupFile(ostrel::fuzz::Input(data, size), MaxBlocks, ostrel::DecodeToText,
+                               ostrel::OptionList{{"bitmap"}});
     return 0;
 }

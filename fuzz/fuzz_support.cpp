@@ -151,6 +151,13 @@ Input BoundedSupInput(Input bytes, std::size_t maxBlocks) {
     return bytes;
 }
 
+void RunOnSupFile(Input bytes, std::size_t maxBlocks, FileHandler handler, const OptionList& options) {
+    const fs::path input = WriteScratchFile("in.sup", BoundedSupInput(bytes, maxBlocks));
+    const FileOutcome outcome = handler(options, input.c_str(), "in.sup");
+    Require(outcome.status != FileStatus::Failed, "a reading program never fails a file");
+    ClearScratchFolder();
+}
+
 bool IsSmallPicture(const DisplayRect& rect) {
     const std::int64_t width = std::int64_t{rect.right} - rect.left + 1;
     const std::int64_t height = std::int64_t{rect.bottom} - rect.top + 1;

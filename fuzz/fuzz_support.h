@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "frontend/command_line.h"
 #include "supkit/indexed_bitmap.h"
 #include "supkit/subtitle_block.h"
 
@@ -80,6 +81,13 @@ std::vector<SupBlockPlace> FrameSupBlocks(Input bytes);
 // sequence's picture decoded within one UnitBudget, at most `maxBlocks` blocks, and
 // then, when the budget allowed every block, whatever follows them.
 Input BoundedSupInput(Input bytes, std::size_t maxBlocks);
+
+// Runs a reading program's file handler with `options` on the leading part
+// of `bytes` that BoundedSupInput keeps, written as "in.sup" in the scratch
+// folder, and aborts unless the handler's outcome is other than Failed: a
+// reading program goes on with the other files whatever one holds. Clears
+// the scratch folder afterwards.
+void RunOnSupFile(Input bytes, std::size_t maxBlocks, FileHandler handler, const OptionList& options);
 
 // Aborts with `what` on standard error when `holds` is false, so that
 // libFuzzer keeps the input as a finding.

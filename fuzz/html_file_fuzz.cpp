@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/fuzz_support.h"
 #include "htmlview/html_report.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -21,11 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const ostrel::fuzz::Input bounded = ostrel::fuzz::BoundedSupInput(ostrel::fuzz::Input(data, size), MaxBlocks);
-    const auto input = ostrel::fuzz::WriteScratchFile("in.sup", bounded);
-    const ostrel::OptionList options{{"ntsc"}};
-    const ostrel::FileOutcome outcome = ostrel::WriteHtmlReport(options, input.c_str(), "in.sup");
-    ostrel::fuzz::Require(outcome.status != ostrel::FileStatus::Failed, "the viewer never fails a file");
-    ostrel::fuzz::ClearScratchFolder();
+    ostrel::fuzz::RunOnSupFile(ostrel::fuzz::Input(data, size), MaxBlocks, ostrel::WriteHtmlReport,
+                               ostrel::OptionList{{"ntsc"}});
     return 0;
 }
