@@ -222,13 +222,13 @@ bool WriteSubtitle(EncoderRun* run) {
     block.headers.assign(2, ControlHeader{});
     block.startTime = static_cast<std::uint32_t>(StartTicks(*run));
     block.spare = 0;
-    const int shown = BuildControlHeader(&run->picture, frame, onTop, s.Indent, 0, s.Palette, s.Alpha,
+    const UnitStatus shown = BuildControlHeader(&run->picture, frame, onTop, s.Indent, 0, s.Palette, s.Alpha,
                                          &block.headers[0]);
     block.headers[0].forced = s.Forced != 0;
     BuildControlHeader(nullptr, frame, onTop, s.Indent, static_cast<std::int32_t>(HideDelayTicks(*run)),
                        s.Palette, s.Alpha, &block.headers[1]);
-    const std::uint32_t unitSize = shown == 0 ? SubPictureUnitSize(block) : 0;
-    if (shown != 0 || unitSize > MaxUnitSize) {
+    const std::uint32_t unitSize = shown == UnitStatus::Ok ? SubPictureUnitSize(block) : 0;
+    if (shown != UnitStatus::Ok || unitSize > MaxUnitSize) {
         char line[96];
         std::snprintf(line, sizeof line, " - bytes  > %u, not written\n", MaxUnitSize);
         WriteCheckLine(run, "  error:   " + run->event.label + line);

@@ -13,13 +13,6 @@ namespace {
 constexpr std::size_t SniffBytes = 64 * 1024;
 constexpr char SubRipExtension[] = "srt";
 
-// The whole frame rate that frame numbers are counted at: rate + 0.5.
-std::int32_t WholeRateOf(double rate) {
-    constexpr double MaxWholeRate = 1000000.0;
-    if (!(rate > 0)) return 0;
-    return static_cast<std::int32_t>(std::min(rate, MaxWholeRate) + 0.5);
-}
-
 bool HasSubRipExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::size_t dot = path.rfind('.');
@@ -37,7 +30,7 @@ SubtitleEvent SourceTextEvent(const std::string& line, int codePage, const Encod
     std::int32_t from = 0;
     std::int32_t to = 0;
     TextLines text;
-    ParseSubtitleLine(line, WholeRateOf(current.FrameRate), &from, &to, &text, codePage);
+    ParseSubtitleLine(line, static_cast<std::int32_t>(WholeFrameRate(current.FrameRate)), &from, &to, &text, codePage);
     if (text.lines.empty()) return event;
     const std::int64_t frameLength = FrameLengthOf(current.FrameRate);
     event.label = "{" + std::to_string(from) + "}";

@@ -1,10 +1,19 @@
 // Fuzz target: OstrelHTML's whole per-file path on the bytes written as a
-// ".sup" file: the framing, the reader and the page of every block.
+// ".sup" file: the framing, the reader and the page of every block. One
+// input runs its first blocks within fuzz::BoundedSupInput: more or larger
+// blocks only repeat what fewer and smaller ones reach.
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/fuzz_support.h"
 #include "htmlview/html_report.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+// Blocks run per input.
+constexpr std::size_t MaxBlocks = 32;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ostrel::fuzz::SilenceStandardOutput();
@@ -12,10 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto input = ostrel::fuzz::WriteScratchFile("in.sup", ostrel::fuzz::Input(data, size));
-    const ostrel::OptionList options{{"ntsc"}};
-    const ostrel::FileOutcome outcome = ostrel::WriteHtmlReport(options, input.c_str(), "in.sup");
-    ostrel::fuzz::Require(outcome.status != ostrel::FileStatus::Failed, "the viewer never fails a file");
-    ostrel::fuzz::ClearScratchFolder();
+    ostrel::fuzz::RunOnSupFile(ostrel::fuzz::Input(data, size), MaxBlocks, ostrel::WriteHtmlReport,
+                               ostrel::OptionList{{"ntsc"}});
     return 0;
 }

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in.at < size) FillPicture(in, &picture);
 
     ControlHeader header;
-    if (EncodeSubPicture(picture, frameWidth, &header) != 0) {
+    if (EncodeSubPicture(picture, frameWidth, &header) != UnitStatus::Ok) {
         fuzz::Require(header.fields[0].bytes.empty() && header.fields[1].bytes.empty(),
                       "a picture that cannot be coded leaves its fields empty");
         return 0;

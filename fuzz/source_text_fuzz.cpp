@@ -14,23 +14,17 @@
 #include "encoder/source_text.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/code_page.h"
+#include "supkit/frame_time.h"
 
 namespace {
 
 using namespace ostrel;
 
-// The whole frame rate frame numbers are counted at, as the encoder takes it.
-std::int32_t WholeRateOf(double rate) {
-    constexpr double MaxWholeRate = 1000000.0;
-    if (!(rate > 0)) return 0;
-    return static_cast<std::int32_t>(std::min(rate, MaxWholeRate) + 0.5);
-}
-
 void HandleSubtitle(const std::string& line, const EncoderSettings& settings, int codePage) {
     std::int32_t from = 0;
     std::int32_t to = 0;
     TextLines text;
-    ParseSubtitleLine(line, WholeRateOf(settings.FrameRate), &from, &to, &text, codePage);
+    ParseSubtitleLine(line, static_cast<std::int32_t>(WholeFrameRate(settings.FrameRate)), &from, &to, &text, codePage);
     BitmapReferencePath(text);
     std::u32string unicode;
     for (const std::string& textLine : text.lines) platform::ConvertToUtf32(textLine, text.codePage, &unicode);

@@ -30,11 +30,6 @@ std::int32_t ReadingFrameLength(double rate) {
     return std::max<std::int32_t>(FrameLengthOf(rate), 1);
 }
 
-std::uint32_t WholeFrameRate(double rate) {
-    if (!(rate > 0)) return 1;
-    return std::max<std::uint32_t>(static_cast<std::uint32_t>(std::min(rate, MaxFrameRate) + 0.5), 1);
-}
-
 std::uint32_t FramesFromTicks(std::uint32_t ticks, std::int32_t frameLength) {
     const std::uint64_t length = static_cast<std::uint64_t>(std::max<std::int32_t>(frameLength, 1));
     return static_cast<std::uint32_t>((2 * static_cast<std::uint64_t>(ticks) + length) / (2 * length));

@@ -1,5 +1,6 @@
 // The frame rate options of the reading programs ("fr:N", "ntsc", "pal"),
-// the arithmetic between 90 kHz ticks, frames and whole frame rates, and the
+// the arithmetic between 90 kHz ticks and frames (whole frame rates are
+// supkit/frame_time's WholeFrameRate), and the
 // frames at which a block's picture shows and stops.
 #pragma once
 
@@ -27,9 +28,6 @@ bool NamesFrameRate(const OptionList& options);
 // Ticks of one frame as the reading programs count frames: FrameLengthOf,
 // with 25 frames per second for a rate not above 0, and at least 1.
 std::int32_t ReadingFrameLength(double rate);
-
-// The whole frame rate: rate + 0.5, truncated; at least 1.
-std::uint32_t WholeFrameRate(double rate);
 
 // ticks / frameLength rounded to the nearest frame, halves up, over the whole
 // unsigned 32-bit range of ticks (formed in 64 bits, without overflow).

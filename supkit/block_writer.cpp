@@ -20,11 +20,11 @@ void WriteAll(DataFile* file, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-int WriteSubtitleBlock(DataFile* file, SubtitleBlock* block) {
+UnitStatus WriteSubtitleBlock(DataFile* file, SubtitleBlock* block) {
     std::vector<std::uint8_t> unit;
-    if (BuildSubPictureUnit(block, &unit) != UnitStatus::Ok) return -1;
-    WriteSupUnit(file, block->startTime, block->spare, unit);
-    return 0;
+    const UnitStatus built = BuildSubPictureUnit(block, &unit);
+    if (built == UnitStatus::Ok) WriteSupUnit(file, block->startTime, block->spare, unit);
+    return built;
 }
 
 void WriteSupUnit(DataFile* file, std::uint32_t startTime, std::uint32_t spare,

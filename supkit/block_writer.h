@@ -11,9 +11,9 @@
 namespace ostrel {
 
 // Writes the block at the file position and stores the offsets it computed
-// into the headers. Returns 0, or -1 (writing nothing) when the block has no
+// into the headers. NotWritable (writing nothing) when the block has no
 // header, more than MaxControlHeaders, or a unit over MaxUnitSize bytes.
-int WriteSubtitleBlock(DataFile* file, SubtitleBlock* block);
+UnitStatus WriteSubtitleBlock(DataFile* file, SubtitleBlock* block);
 
 // Writes a block head and a unit as they are: "SP", the time stamp
 // (little-endian), the spare bytes, then the unit's bytes.

@@ -35,16 +35,16 @@ void Place(std::int32_t width, std::int32_t height, FrameSize frame, bool onTop,
 
 }  // namespace
 
-int BuildControlHeader(const IndexedBitmap* picture, FrameSize frameSize, std::int32_t onTop,
+UnitStatus BuildControlHeader(const IndexedBitmap* picture, FrameSize frameSize, std::int32_t onTop,
                        std::int32_t indent, std::int32_t delay, std::uint16_t palette,
                        std::uint16_t alpha, ControlHeader* header) {
-    if (header == nullptr) return -1;
+    if (header == nullptr) return UnitStatus::NotWritable;
     *header = ControlHeader{};
     header->delay = delay;
     if (picture == nullptr || picture->pixels.empty()) {
         header->command = CommandHide;
         header->alpha = AlphaAbsent;
-        return 0;
+        return UnitStatus::Ok;
     }
     header->command = CommandShow;
     header->palette = palette;

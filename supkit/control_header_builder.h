@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "supkit/indexed_bitmap.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
@@ -16,8 +17,9 @@ struct FrameSize {
 
 // Fills `header` in full. With a picture (non-null, with pixels) it is a show
 // header placed in the frame and coded; without one a hide header.
-// Returns 0, or -1 when the picture's code does not fit (see EncodeSubPicture).
-int BuildControlHeader(const IndexedBitmap* picture, FrameSize frameSize, std::int32_t onTop,
+// NotWritable when the picture's code does not fit (see EncodeSubPicture) or
+// `header` is null.
+UnitStatus BuildControlHeader(const IndexedBitmap* picture, FrameSize frameSize, std::int32_t onTop,
                        std::int32_t indent, std::int32_t delay, std::uint16_t palette,
                        std::uint16_t alpha, ControlHeader* header);
 

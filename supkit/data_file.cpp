@@ -41,20 +41,20 @@ std::int64_t PendingWriteEnd(const DataFile* file) {
 // Copies what the read window holds at the position; returns the bytes copied.
 std::size_t CopyFromWindow(DataFile* file, std::uint8_t* out, std::size_t count) {
     const std::int64_t into = file->position - file->cacheStart;
-    if (into < 0 || into >= static_cast<std::int64_t>(file->readCache.size())) return 0;
-    const std::size_t available = file->readCache.size() - static_cast<std::size_t>(into);
+    if (into < 0 || into >= static_cast<std::int64_t>(file->readCacheBytes)) return 0;
+    const std::size_t available = file->readCacheBytes - static_cast<std::size_t>(into);
     const std::size_t taken = std::min(count, available);
-    std::memcpy(out, file->readCache.data() + into, taken);
+    std::memcpy(out, file->readCache.get() + into, taken);
     file->position += static_cast<std::int64_t>(taken);
     return taken;
 }
 
 // Loads the window that starts at the position; false when the file has no byte there.
 bool RefillWindow(DataFile* file) {
-    file->readCache.resize(ReadWindowSize);
+    if (!file->readCache) file->readCache = std::make_unique_for_overwrite<std::uint8_t[]>(ReadWindowSize);
     const std::int64_t got =
-        platform::ReadFileAt(file->handle, file->position, file->readCache.data(), ReadWindowSize);
-    file->readCache.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        platform::ReadFileAt(file->handle, file->position, file->readCache.get(), ReadWindowSize);
+    file->readCacheBytes = got > 0 ? static_cast<std::size_t>(got) : 0;
     file->cacheStart = file->position;
     return got > 0;
 }
@@ -90,7 +90,7 @@ void WriteFrom(DataFile* file, const std::uint8_t* bytes, std::uint32_t count) {
     if (!file->pendingWrite.empty() && file->position != PendingWriteEnd(file))
         FlushPendingWrite(file);
     if (file->pendingWrite.empty()) file->writeStart = file->position;
-    file->readCache.clear();
+    file->readCacheBytes = 0;
     file->pendingWrite.insert(file->pendingWrite.end(), bytes, bytes + count);
     file->position += count;
     if (file->pendingWrite.size() >= WriteFlushSize) FlushPendingWrite(file);
@@ -99,7 +99,7 @@ void WriteFrom(DataFile* file, const std::uint8_t* bytes, std::uint32_t count) {
 void ResetDataFile(DataFile* file) {
     file->handle = platform::InvalidFile;
     file->position = 0;
-    file->readCache.clear();
+    file->readCacheBytes = 0;
     file->cacheStart = 0;
     file->pendingWrite.clear();
     file->writeStart = 0;

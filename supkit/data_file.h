@@ -4,7 +4,9 @@
 // primitive costs a system call of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -27,7 +29,11 @@ enum class DataFileStatus {
 struct DataFile {
     platform::FileHandle handle = platform::InvalidFile;
     std::int64_t position = 0;             // logical file position
-    std::vector<std::uint8_t> readCache;   // bytes of the file from cacheStart
+    // The read window: readCacheBytes bytes of the file from cacheStart. Its
+    // room is allocated once and never cleared, so that a small file costs
+    // only the bytes read.
+    std::unique_ptr<std::uint8_t[]> readCache;
+    std::size_t readCacheBytes = 0;
     std::int64_t cacheStart = 0;
     std::vector<std::uint8_t> pendingWrite;  // bytes to be written at writeStart
     std::int64_t writeStart = 0;

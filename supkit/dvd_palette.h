@@ -9,7 +9,8 @@
 namespace ostrel {
 
 // One entry 0x00YYCrCb as 0xRRGGBB: Y 16..235 and Cr, Cb 16..240 spread to
-// 0..255, each channel rounded and clamped.
+// 0..255 (LimitedYCbCrToRgb), each channel rounded to the nearest level and
+// clamped.
 std::uint32_t DvdYCrCbToRgb(std::uint32_t ycrcb);
 
 // All 16 entries.

@@ -25,6 +25,11 @@ bool IsUsableFrameRate(double rate);
 // 0. At least 1 for every usable rate.
 std::int32_t FrameLengthOf(double rate);
 
+// The whole frame rate that frame numbers and time codes count seconds at:
+// rate + 0.5, truncated, with rates above MaxFrameRate held at it; at least
+// 1, so that a second is never 0 frames (also for a rate not above 0).
+std::uint32_t WholeFrameRate(double rate);
+
 // Ticks to milliseconds, rounded to the nearest (halves up).
 std::int64_t MillisecondsFromTicks(std::int64_t ticks);
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 
+#include "supkit/video_colour.h"
+
 namespace ostrel {
 namespace {
 
@@ -399,24 +401,9 @@ PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes) {
 }
 
 PgsColour PgsEntryColour(const PgsPaletteEntry& entry, int frameHeight) {
-    // Limited range: Y 16..235, Cb and Cr 16..240 around 128.
-    const double y = (entry.y - 16) * (255.0 / 219.0);
-    const double cb = (entry.cb - 128) * (255.0 / 224.0);
-    const double cr = (entry.cr - 128) * (255.0 / 224.0);
-    double r, g, b;
-    if (frameHeight > StandardDefinitionLines) {  // BT.709
-        r = y + 1.5748 * cr;
-        g = y - 0.1873 * cb - 0.4681 * cr;
-        b = y + 1.8556 * cb;
-    } else {  // BT.601
-        r = y + 1.402 * cr;
-        g = y - 0.344136 * cb - 0.714136 * cr;
-        b = y + 1.772 * cb;
-    }
-    const auto level = [](double value) {
-        return static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0));
-    };
-    return PgsColour{level(r), level(g), level(b), entry.alpha};
+    const YCbCrMatrix matrix = frameHeight > StandardDefinitionLines ? YCbCrMatrix::Bt709 : YCbCrMatrix::Bt601;
+    const RgbLevels rgb = LimitedYCbCrToRgb(entry.y, entry.cb, entry.cr, matrix);
+    return PgsColour{rgb.red, rgb.green, rgb.blue, entry.alpha};
 }
 
 bool DecodePgsObject(std::span<const std::uint8_t> rle, int width, int height, std::vector<std::uint8_t>* pixels) {

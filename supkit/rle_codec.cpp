@@ -192,22 +192,22 @@ void DecodeSubPicture(const ControlHeader& header, IndexedBitmap* picture) {
         DecodeField(header.fields[f].bytes, f, width, height, &code, picture->pixels.data());
 }
 
-int EncodeSubPicture(const IndexedBitmap& picture, std::int32_t frameWidth, ControlHeader* header) {
-    if (header == nullptr) return -1;
+UnitStatus EncodeSubPicture(const IndexedBitmap& picture, std::int32_t frameWidth, ControlHeader* header) {
+    if (header == nullptr) return UnitStatus::NotWritable;
     for (ByteChunk& field : header->fields) field.bytes.clear();
     const std::size_t needed = PixelCount(picture.width, picture.height);
-    if (needed == 0) return 0;
-    if (picture.pixels.size() < needed) return -1;
+    if (needed == 0) return UnitStatus::Ok;
+    if (picture.pixels.size() < needed) return UnitStatus::NotWritable;
 
     const std::int32_t runCap = std::clamp(frameWidth, 1, MaxRunLength);
     BitBuffer code;
     AllocBitBuffer(&code, MaxFieldCode);
-    if (BitBufferCapacity(&code) == 0) return -1;
+    if (BitBufferCapacity(&code) == 0) return UnitStatus::NotWritable;
     std::vector<std::uint8_t> fieldCode[FieldCount];
     for (std::int32_t f = 0; f < FieldCount; ++f)
-        if (!EncodeField(picture, f, runCap, &code, &fieldCode[f])) return -1;
+        if (!EncodeField(picture, f, runCap, &code, &fieldCode[f])) return UnitStatus::NotWritable;
     for (std::int32_t f = 0; f < FieldCount; ++f) header->fields[f].bytes = std::move(fieldCode[f]);
-    return 0;
+    return UnitStatus::Ok;
 }
 
 }  // namespace ostrel

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "supkit/indexed_bitmap.h"
+#include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
 namespace ostrel {
@@ -34,8 +35,9 @@ void DecodeSubPicture(const ControlHeader& header, IndexedBitmap* picture);
 
 // Codes the picture's even lines into header->fields[0] and its odd lines
 // into header->fields[1]. Runs are at most 255 and at most `frameWidth`
-// pixels. Returns 0, or -1 when a field's code would not fit the working
-// buffer or 16 bits (the fields are then left empty).
-int EncodeSubPicture(const IndexedBitmap& picture, std::int32_t frameWidth, ControlHeader* header);
+// pixels. NotWritable when a field's code would not fit the working buffer
+// or 16 bits, when the picture holds fewer pixels than its size or when
+// `header` is null (the fields are then left empty).
+UnitStatus EncodeSubPicture(const IndexedBitmap& picture, std::int32_t frameWidth, ControlHeader* header);
 
 }  // namespace ostrel

@@ -27,11 +27,12 @@ constexpr std::size_t RectSize = 6;
 // it, and each copy beyond this is left empty instead.
 constexpr std::size_t MaxHeldChunkBytes = 16 * 65536;
 
-// What parsing or building a unit came to.
+// What parsing, coding or writing a unit came to.
 enum class UnitStatus {
     Ok,
     Truncated,    // parsed from fewer bytes than the unit's size word gives
-    NotWritable,  // no header, more than MaxControlHeaders, or over MaxUnitSize bytes
+    NotWritable,  // no header, more than MaxControlHeaders, over MaxUnitSize bytes, or a
+                  // picture whose code does not fit
 };
 
 // Parses the unit in `unit` (from its size word on) into block->headers and

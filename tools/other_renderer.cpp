@@ -157,12 +157,12 @@ bool WriteOtherSup(const std::string& path, const std::vector<OtherSubtitle>& su
         block.startTime = subtitle.startTicks;
         const int onTop = rendering.onTop ? 1 : 0;
         if (BuildControlHeader(&picture, frame, onTop, Indent, 0, rendering.palette, rendering.alpha,
-                               &block.headers[0]) != 0)
+                               &block.headers[0]) != UnitStatus::Ok)
             return false;
         block.headers[0].forced = subtitle.forced;
         BuildControlHeader(nullptr, frame, onTop, Indent, static_cast<std::int32_t>(subtitle.durationTicks),
                            rendering.palette, rendering.alpha, &block.headers[1]);
-        if (WriteSubtitleBlock(&file, &block) != 0) return false;
+        if (WriteSubtitleBlock(&file, &block) != UnitStatus::Ok) return false;
     }
     return CloseDataFile(&file) == DataFileStatus::Ok;
 }

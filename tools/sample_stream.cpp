@@ -84,10 +84,10 @@ bool WriteSampleStream(const char* path, int blockCount, bool fullFramePictures)
         block.startTime = (1 + SecondsBetween * static_cast<std::uint32_t>(i)) * TicksPerSecond;
         const std::int32_t duration = (2 + p) * TicksPerSecond;
         if (BuildControlHeader(&picture, SampleFrame, 0, SampleIndent, 0, SamplePalette, SampleAlpha,
-                               &block.headers[0]) != 0 ||
+                               &block.headers[0]) != UnitStatus::Ok ||
             BuildControlHeader(nullptr, SampleFrame, 0, SampleIndent, duration, SamplePalette, SampleAlpha,
-                               &block.headers[1]) != 0 ||
-            WriteSubtitleBlock(&file, &block) != 0)
+                               &block.headers[1]) != UnitStatus::Ok ||
+            WriteSubtitleBlock(&file, &block) != UnitStatus::Ok)
             return false;
     }
     CloseDataFile(&file);

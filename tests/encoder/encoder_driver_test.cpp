@@ -244,6 +244,17 @@ TEST(EncoderDriver, FrameRateAndDelayTimeTheBlocks) {
     EXPECT_LT(o.blocks[1].headers[0].rect.bottom, 480);
 }
 
+// Below half a frame per second a second still counts one frame: "1:0" is
+// frame 1, 225000 ticks at 0.4 frames per second (it used to be frame 0).
+TEST(EncoderDriver, SecondsCountOneFrameAtTheSlowestRates) {
+    EncoderFolder f;
+    const Outcome o = f.Encode(Font + "FrameRate=0.4\n{1:0}{2:0}a\n");
+    EXPECT_EQ(o.status, FileStatus::Ok);
+    ASSERT_EQ(o.blocks.size(), 1u);
+    EXPECT_EQ(o.blocks[0].startTime, 225000u);
+    EXPECT_EQ(o.blocks[0].headers[1].delay, 220 * DelayUnit);  // 225000 ticks rounded to 1024
+}
+
 TEST(EncoderDriver, ForcedMarksTheShowsThatFollowIt) {
     EncoderFolder f;
     const Outcome o = f.Encode(Font + "{10}{20}plain\nForced=1\n{30}{40}forced\n{50}{60}forced\nForced=0\n{70}{80}plain\n");

@@ -29,9 +29,9 @@ void WritePictureSup(const fs::path& path, const std::vector<IndexedBitmap>& pic
         block.headers.assign(2, ControlHeader{});
         block.headerCount = 2;
         block.startTime = static_cast<std::uint32_t>(90000 + 360000 * i);
-        ASSERT_EQ(BuildControlHeader(&pictures[i], {720, 576}, 0, 40, 0, 0x3210, 0xFFF0, &block.headers[0]), 0);
+        ASSERT_EQ(BuildControlHeader(&pictures[i], {720, 576}, 0, 40, 0, 0x3210, 0xFFF0, &block.headers[0]), UnitStatus::Ok);
         BuildControlHeader(nullptr, {720, 576}, 0, 40, 270000, 0x3210, 0xFFF0, &block.headers[1]);
-        ASSERT_EQ(WriteSubtitleBlock(&file, &block), 0);
+        ASSERT_EQ(WriteSubtitleBlock(&file, &block), UnitStatus::Ok);
     }
     CloseDataFile(&file);
 }

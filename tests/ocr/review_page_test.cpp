@@ -20,7 +20,7 @@ ControlHeader SmallPicture() {
     ControlHeader header;
     header.command = CommandShow;
     header.rect = {100, 400, 107, 403};
-    EXPECT_EQ(EncodeSubPicture(picture, 720, &header), 0);
+    EXPECT_EQ(EncodeSubPicture(picture, 720, &header), UnitStatus::Ok);
     return header;
 }
 

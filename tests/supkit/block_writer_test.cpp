@@ -99,7 +99,7 @@ TEST_F(BlockWriterTest, OneHeaderBlockHasTheFixedLayout) {
 
         EXPECT_EQ(SubPictureUnitSize(block), 36u);
         const Bytes written = Written([&](DataFile* file) {
-            EXPECT_EQ(WriteSubtitleBlock(file, &block), 0);
+            EXPECT_EQ(WriteSubtitleBlock(file, &block), UnitStatus::Ok);
             EXPECT_EQ(SeekDataFile(file, 0, 1), 46);
         });
         EXPECT_EQ(written, expected) << "fields " << a << "+" << b;
@@ -146,7 +146,7 @@ TEST_F(BlockWriterTest, OneHeaderBlockReadsBack) {
     show.alpha = 0x9F80;
     SubtitleBlock block = MakeBlock({show}, 123456789);
     block.spare = 0x01020304;
-    Written([&](DataFile* file) { EXPECT_EQ(WriteSubtitleBlock(file, &block), 0); });
+    Written([&](DataFile* file) { EXPECT_EQ(WriteSubtitleBlock(file, &block), UnitStatus::Ok); });
 
     DataFile file;
     OpenDataFile(&file, path_.c_str(), OfRead);
@@ -175,9 +175,9 @@ TEST_F(BlockWriterTest, ShowAndHideBlockReadsBack) {
     constexpr std::uint16_t A = 5, B = 6;
     SubtitleBlock block = MakeBlock({ShowHeader(Counting(A, 0x10), Counting(B, 0x20)), HideHeader(3 * 90000)});
     const Bytes written = Written([&](DataFile* file) {
-        EXPECT_EQ(WriteSubtitleBlock(file, &block), 0);
+        EXPECT_EQ(WriteSubtitleBlock(file, &block), UnitStatus::Ok);
         block.startTime = 20000;
-        EXPECT_EQ(WriteSubtitleBlock(file, &block), 0);
+        EXPECT_EQ(WriteSubtitleBlock(file, &block), UnitStatus::Ok);
     });
     constexpr std::uint16_t C = 4 + A + B;
     EXPECT_EQ(block.headers[0].fieldOffsets, (std::array<std::uint16_t, 2>{4, 4 + A}));
@@ -223,19 +223,19 @@ TEST_F(BlockWriterTest, BlocksThatCannotBeWrittenAreRefused) {
     for (SubtitleBlock* block : {&noHeader, &countBeyondTable, &tooManyHeaders, &oddOverflow,
                                  &fieldTooLong, &negativeCount}) {
         const Bytes written = Written([&](DataFile* file) {
-            EXPECT_EQ(WriteSubtitleBlock(file, block), -1) << "headerCount " << block->headerCount;
+            EXPECT_EQ(WriteSubtitleBlock(file, block), UnitStatus::NotWritable) << "headerCount " << block->headerCount;
             EXPECT_EQ(SeekDataFile(file, 0, 1), 0);
         });
         EXPECT_TRUE(written.empty());
     }
     EXPECT_EQ(SubPictureUnitSize(oddOverflow), 65536u);
-    EXPECT_EQ(WriteSubtitleBlock(nullptr, nullptr), -1);
+    EXPECT_EQ(WriteSubtitleBlock(nullptr, nullptr), UnitStatus::NotWritable);
 }
 
 TEST_F(BlockWriterTest, LargestUnitIsWrittenAndReadBack) {
     SubtitleBlock block = MakeBlock({ShowHeader(Counting(65000, 0), Counting(506, 7))});
     ASSERT_EQ(SubPictureUnitSize(block), 65534u);
-    const Bytes written = Written([&](DataFile* file) { EXPECT_EQ(WriteSubtitleBlock(file, &block), 0); });
+    const Bytes written = Written([&](DataFile* file) { EXPECT_EQ(WriteSubtitleBlock(file, &block), UnitStatus::Ok); });
     ASSERT_EQ(written.size(), 10u + 65534u);
 
     DataFile file;

@@ -47,7 +47,7 @@ TEST(ControlHeaderBuilderTest, PlacesThePictureInTheFrame) {
     for (const PlacementCase& c : cases) {
         const IndexedBitmap picture = Picture(c.width, c.height);
         ControlHeader header;
-        ASSERT_EQ(BuildControlHeader(&picture, Pal, c.onTop, c.indent, Delay, Palette, Alpha, &header), 0)
+        ASSERT_EQ(BuildControlHeader(&picture, Pal, c.onTop, c.indent, Delay, Palette, Alpha, &header), UnitStatus::Ok)
             << c.name;
         EXPECT_EQ(header.rect.left, c.rect.left) << c.name;
         EXPECT_EQ(header.rect.top, c.rect.top) << c.name;
@@ -61,7 +61,7 @@ TEST(ControlHeaderBuilderTest, ShowHeaderCarriesSettingsAndCodedFields) {
     ControlHeader header;
     header.nextOffset = 77;
     header.colContrast.bytes = {1, 2};
-    ASSERT_EQ(BuildControlHeader(&picture, Pal, 0, 40, 0, Palette, 0xABCD, &header), 0);
+    ASSERT_EQ(BuildControlHeader(&picture, Pal, 0, 40, 0, Palette, 0xABCD, &header), UnitStatus::Ok);
     EXPECT_EQ(header.command, CommandShow);
     EXPECT_EQ(header.delay, 0);
     EXPECT_EQ(header.palette, Palette);
@@ -82,7 +82,7 @@ TEST(ControlHeaderBuilderTest, NoPictureGivesAHideHeader) {
         ControlHeader header;
         header.rect = DisplayRect{1, 2, 3, 4};
         header.fields[0].bytes = {5};
-        ASSERT_EQ(BuildControlHeader(picture, Pal, 1, 40, Delay, Palette, 0x1234, &header), 0);
+        ASSERT_EQ(BuildControlHeader(picture, Pal, 1, 40, Delay, Palette, 0x1234, &header), UnitStatus::Ok);
         EXPECT_EQ(header.command, CommandHide);
         EXPECT_EQ(header.delay, Delay);
         EXPECT_EQ(header.palette, 0);
@@ -100,7 +100,7 @@ TEST(ControlHeaderBuilderTest, PassesOnACodeThatDoesNotFit) {
     IndexedBitmap noise = Picture(720, 576);
     for (std::size_t i = 0; i < noise.pixels.size(); ++i) noise.pixels[i] = static_cast<std::uint8_t>((i % 4) * 64);
     ControlHeader header;
-    EXPECT_EQ(BuildControlHeader(&noise, Pal, 0, 40, 0, Palette, Alpha, &header), -1);
+    EXPECT_EQ(BuildControlHeader(&noise, Pal, 0, 40, 0, Palette, Alpha, &header), UnitStatus::NotWritable);
     EXPECT_EQ(header.command, CommandShow);
     EXPECT_TRUE(header.fields[0].bytes.empty());
     EXPECT_TRUE(header.fields[1].bytes.empty());

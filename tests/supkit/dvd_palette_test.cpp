@@ -18,11 +18,22 @@ TEST(DvdPaletteTest, KnownColours) {
         {0xEB8080, 0xFFFFFF},  // white
         {0x108080, 0x000000},  // black
         {0x7E8080, 0x808080},  // mid grey
-        {0x51F05A, 0xFF0000},  // red
+        {0x51F05A, 0xFE0000},  // red as video levels hold it: 254.4 red
         {0x00FF00, 0xB80000},  // out of range: clamped, never wrapped
         {0xFF00FF, 0x4AFFFF},
     };
     for (const auto& c : cases) EXPECT_EQ(DvdYCrCbToRgb(c.ycrcb), c.rgb) << std::hex << c.ycrcb;
+}
+
+// The greys where an integer approximation of 255/219 (298/256) fell one
+// level short: the exact level lies just above a half, e.g. Y 86 is 81.507.
+TEST(DvdPaletteTest, GreysRoundTheExactLevel) {
+    const struct {
+        std::uint32_t y, level;
+    } cases[] = {{86, 82},   {147, 153}, {153, 160}, {159, 167},
+                 {214, 231}, {220, 238}, {226, 245}, {232, 252}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DvdYCrCbToRgb(c.y << 16 | 0x8080), c.level * 0x010101u) << "Y " << c.y;
 }
 
 // Against the BT.601 equations in floating point, within one step per channel.

@@ -41,5 +41,17 @@ TEST(FrameTime, MillisecondsFromTicksRoundHalvesUp) {
     EXPECT_EQ(MillisecondsFromTicks(0xFFFFFFFFLL + 270336), (0xFFFFFFFFLL + 270336 + 45) / 90);
 }
 
+TEST(FrameTime, WholeFrameRateRoundsHalvesUpWithinOneToTheClock) {
+    const struct {
+        double rate;
+        std::uint32_t whole;
+    } cases[] = {
+        {25, 25}, {29.97, 30}, {23.976, 24}, {24.5, 25}, {24.49, 24}, {90000, 90000},
+        {180000, 90000}, {std::numeric_limits<double>::infinity(), 90000},  // held at one frame a tick
+        {0.4, 1}, {0, 1}, {-25, 1}, {std::nan(""), 1},  // a second is never 0 frames
+    };
+    for (const auto& c : cases) EXPECT_EQ(WholeFrameRate(c.rate), c.whole) << c.rate;
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -48,7 +48,7 @@ Bytes ValidStream(const TempFolder& folder) {
         block.startTime = 90000u * static_cast<std::uint32_t>(i + 1);
         BuildControlHeader(&picture, FrameSize{720, 576}, 0, 40, 0, 0x3210, 0xFFF0, &block.headers[0]);
         BuildControlHeader(nullptr, FrameSize{720, 576}, 0, 40, 180000, 0, 0, &block.headers[1]);
-        EXPECT_EQ(WriteSubtitleBlock(&file, &block), 0);
+        EXPECT_EQ(WriteSubtitleBlock(&file, &block), UnitStatus::Ok);
     }
     CloseDataFile(&file);
     return ReadFileBytes(path);

@@ -185,7 +185,7 @@ TEST(RleEncodeTest, LinesEncodeToTheirExactCode) {
     };
     for (const EncodeCase& c : cases) {
         ControlHeader header;
-        ASSERT_EQ(EncodeSubPicture(Picture({c.line}), c.frameWidth, &header), 0) << c.name;
+        ASSERT_EQ(EncodeSubPicture(Picture({c.line}), c.frameWidth, &header), UnitStatus::Ok) << c.name;
         EXPECT_EQ(header.fields[0].bytes, c.code) << c.name;
         EXPECT_TRUE(header.fields[1].bytes.empty()) << c.name << ": a one-line picture has no odd lines";
     }
@@ -194,7 +194,7 @@ TEST(RleEncodeTest, LinesEncodeToTheirExactCode) {
 TEST(RleEncodeTest, EvenAndOddLinesGoToTheirFields) {
     const IndexedBitmap picture = Picture({Line({{4, 1}}), Line({{4, 2}}), Line({{4, 3}})});
     ControlHeader header;
-    ASSERT_EQ(EncodeSubPicture(picture, 720, &header), 0);
+    ASSERT_EQ(EncodeSubPicture(picture, 720, &header), UnitStatus::Ok);
     EXPECT_EQ(header.fields[0].bytes, (Bytes{0x00, 0x01, 0x00, 0x03}));
     EXPECT_EQ(header.fields[1].bytes, (Bytes{0x00, 0x02}));
 }
@@ -207,7 +207,7 @@ TEST(RleEncodeTest, EmptyPictureGivesEmptyFields) {
         picture.pixels.assign(64, 0);
         ControlHeader header;
         header.fields[0].bytes = {1, 2, 3};
-        EXPECT_EQ(EncodeSubPicture(picture, 720, &header), 0);
+        EXPECT_EQ(EncodeSubPicture(picture, 720, &header), UnitStatus::Ok);
         EXPECT_TRUE(header.fields[0].bytes.empty());
         EXPECT_TRUE(header.fields[1].bytes.empty());
     }
@@ -217,10 +217,10 @@ TEST(RleEncodeTest, RefusesAPixelBufferShorterThanThePicture) {
     IndexedBitmap picture = Picture({Line({{10, 1}}), Line({{10, 2}})});
     picture.pixels.resize(12);
     ControlHeader header;
-    EXPECT_EQ(EncodeSubPicture(picture, 720, &header), -1);
+    EXPECT_EQ(EncodeSubPicture(picture, 720, &header), UnitStatus::NotWritable);
     EXPECT_TRUE(header.fields[0].bytes.empty());
     EXPECT_TRUE(header.fields[1].bytes.empty());
-    EXPECT_EQ(EncodeSubPicture(picture, 720, nullptr), -1);
+    EXPECT_EQ(EncodeSubPicture(picture, 720, nullptr), UnitStatus::NotWritable);
 }
 
 // Fine noise over a full frame codes to some 100 KiB per field, more than a
@@ -231,7 +231,7 @@ TEST(RleEncodeTest, RefusesACodeTooLargeForAField) {
         for (std::size_t x = 0; x < 720; ++x) lines[line][x] = Grey(static_cast<int>((x + line) % 4));
     ControlHeader header;
     header.fields[1].bytes = {9};
-    EXPECT_EQ(EncodeSubPicture(Picture(lines), 720, &header), -1);
+    EXPECT_EQ(EncodeSubPicture(Picture(lines), 720, &header), UnitStatus::NotWritable);
     EXPECT_TRUE(header.fields[0].bytes.empty());
     EXPECT_TRUE(header.fields[1].bytes.empty());
 }
@@ -240,7 +240,7 @@ TEST(RleEncodeTest, AFullFrameOfLongRunsFits) {
     std::mt19937 random(11);
     ControlHeader header;
     const IndexedBitmap picture = RandomPicture(random, 720, 576, true);
-    ASSERT_EQ(EncodeSubPicture(picture, 720, &header), 0);
+    ASSERT_EQ(EncodeSubPicture(picture, 720, &header), UnitStatus::Ok);
     EXPECT_LE(header.fields[0].bytes.size(), MaxFieldCodeSize);
     EXPECT_FALSE(header.fields[1].bytes.empty());
 }
@@ -256,7 +256,7 @@ TEST(RleEncodeTest, RandomPicturesMatchTheModelAndDecodeBack) {
             const int h = 1 + static_cast<int>(random() % 6);
             const IndexedBitmap picture = RandomPicture(random, w, h, random() % 2 == 0);
             ControlHeader header;
-            ASSERT_EQ(EncodeSubPicture(picture, frameWidth, &header), 0);
+            ASSERT_EQ(EncodeSubPicture(picture, frameWidth, &header), UnitStatus::Ok);
             const int cap = std::clamp(frameWidth, 1, 255);
             for (int f = 0; f < 2; ++f)
                 ASSERT_EQ(header.fields[f].bytes, ModelEncodeField(picture, f, cap))
@@ -379,7 +379,7 @@ TEST(RleDecodeTest, TruncatedCodeOfARealPictureKeepsWhatItHolds) {
     std::mt19937 random(5);
     const IndexedBitmap original = RandomPicture(random, 64, 6, false);
     ControlHeader header;
-    ASSERT_EQ(EncodeSubPicture(original, 720, &header), 0);
+    ASSERT_EQ(EncodeSubPicture(original, 720, &header), UnitStatus::Ok);
     for (auto& field : header.fields) field.bytes.resize(field.bytes.size() / 2 + 1);
     header.rect = DisplayRect{0, 0, 63, 5};
     IndexedBitmap decoded;

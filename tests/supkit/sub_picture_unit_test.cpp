@@ -72,7 +72,7 @@ TEST(SubPictureUnit, FramingWritesTheSameUnitBytes) {
     {
         DataFile out;
         OpenDataFile(&out, path.c_str(), OfWrite);
-        ASSERT_EQ(WriteSubtitleBlock(&out, &block), 0);
+        ASSERT_EQ(WriteSubtitleBlock(&out, &block), UnitStatus::Ok);
     }
     std::ifstream in(path, std::ios::binary);
     const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,0 +1,45 @@
+// Limited-range Y'CbCr to R'G'B': greys, the two matrices, clamping.
+#include "supkit/video_colour.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ostrel {
+namespace {
+
+// A grey (Cb = Cr = 128) is (Y - 16) * 255 / 219 in every channel whatever
+// the matrix, rounded to the nearest level.
+TEST(VideoColourTest, GreysAreTheirLumaSpreadToFullRange) {
+    for (int y = 16; y <= 235; ++y)
+        for (YCbCrMatrix matrix : {YCbCrMatrix::Bt601, YCbCrMatrix::Bt709}) {
+            const RgbLevels rgb = LimitedYCbCrToRgb(y, 128, 128, matrix);
+            const long expected = std::lround((y - 16) * 255.0 / 219.0);
+            EXPECT_EQ(rgb.red, expected) << y;
+            EXPECT_EQ(rgb.green, expected) << y;
+            EXPECT_EQ(rgb.blue, expected) << y;
+        }
+}
+
+TEST(VideoColourTest, TheMatricesDifferOnColoursOnly) {
+    // Pure red in BT.709 video levels, and a pink that both matrices turn.
+    const RgbLevels red = LimitedYCbCrToRgb(63, 102, 255, YCbCrMatrix::Bt709);
+    EXPECT_GT(red.red, 250);
+    EXPECT_LT(red.green, 10);
+    EXPECT_LT(red.blue, 10);
+    EXPECT_GT(LimitedYCbCrToRgb(128, 110, 160, YCbCrMatrix::Bt709).red,
+              LimitedYCbCrToRgb(128, 110, 160, YCbCrMatrix::Bt601).red);
+}
+
+TEST(VideoColourTest, LevelsOutsideTheRangeAreClampedNeverWrapped) {
+    const RgbLevels low = LimitedYCbCrToRgb(0, 0, 0, YCbCrMatrix::Bt601);
+    EXPECT_EQ(low.red, 0);
+    EXPECT_EQ(low.blue, 0);
+    EXPECT_EQ(low.green, 136);  // both differences negative: green rises
+    const RgbLevels high = LimitedYCbCrToRgb(255, 255, 255, YCbCrMatrix::Bt709);
+    EXPECT_EQ(high.red, 255);
+    EXPECT_EQ(high.blue, 255);
+}
+
+}  // namespace
+}  // namespace ostrel
