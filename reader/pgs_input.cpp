@@ -67,7 +67,7 @@ bool AddBlock(const DvdPicture& picture, const DvdArea& part, bool forced, std::
     show.palette = picture.paletteWord;
     show.alpha = picture.alphaWord;
     show.rect = DisplayRect{part.x, part.y, part.x + part.width - 1, part.y + part.height - 1};
-    if (EncodeSubPicture(GreyPart(picture, part), out->frameWidth, &show) != 0) return false;
+    if (EncodeSubPicture(GreyPart(picture, part), out->frameWidth, &show) != UnitStatus::Ok) return false;
     if (picture.end) {
         ControlHeader& hide = block.headers.back();
         hide.command = CommandHide;
