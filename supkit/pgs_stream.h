@@ -43,9 +43,9 @@ constexpr int PgsPaletteSize = 256;
 constexpr int PgsMaxObjectSide = 4096;
 // A composition's frame is no larger than an object can be.
 constexpr int PgsMaxFrameSide = 4096;
-// The decoded objects an epoch defines, in force together, take at most as
-// many bytes (one pixel a byte) as one object of the largest size: a
-// player's object buffer holds a few megabytes.
+// The decoded objects in force in an epoch take at most as many bytes (one
+// pixel a byte) as one object of the largest size; a player's object buffer
+// holds only a few megabytes.
 constexpr std::uint64_t PgsMaxEpochObjectBytes = std::uint64_t{PgsMaxObjectSide} * PgsMaxObjectSide;
 // Over the whole stream, the decoded objects take at most this many bytes
 // per byte of the stream beyond one epoch's worth. The run-length code of a
