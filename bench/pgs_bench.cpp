@@ -91,8 +91,12 @@ ostrel::PgsStream FilmStream() {
     colours[Outline] = {0, 0, 0, 255};
     colours[Blend] = {128, 128, 128, 255};
     colours[Rim] = {0, 0, 0, 96};
-    std::vector<std::vector<std::uint8_t>> pictures;
-    for (int i = 0; i < Pictures; ++i) pictures.push_back(TwoLines(static_cast<unsigned>(i) * 7919u + 1));
+    // Each picture decoded once and shared by the sets that show it, as the reader shares them.
+    std::vector<ostrel::PgsShownObject> pictures;
+    for (int i = 0; i < Pictures; ++i) {
+        pictures.push_back(ostrel::ShowWholeObject((1920 - ObjectWidth) / 2, 1080 - 60 - ObjectHeight, ObjectWidth,
+                                                   ObjectHeight, TwoLines(static_cast<unsigned>(i) * 7919u + 1)));
+    }
     ostrel::PgsStream stream;
     for (int i = 0; i < FilmSets; ++i) {
         ostrel::PgsDisplaySet set;
@@ -100,13 +104,7 @@ ostrel::PgsStream FilmStream() {
         set.composition.width = 1920;
         set.composition.height = 1080;
         set.colours = colours;
-        ostrel::PgsShownObject object;
-        object.x = (1920 - ObjectWidth) / 2;
-        object.y = 1080 - 60 - ObjectHeight;
-        object.width = ObjectWidth;
-        object.height = ObjectHeight;
-        object.pixels = pictures[static_cast<std::size_t>(i) % Pictures];
-        set.shown.push_back(std::move(object));
+        set.shown.push_back(pictures[static_cast<std::size_t>(i) % Pictures]);
         stream.sets.push_back(std::move(set));
     }
     return stream;
@@ -144,7 +142,7 @@ std::vector<std::uint8_t> FilmBytes() {
     std::vector<std::vector<std::uint8_t>> codes;
     for (int i = 0; i < Pictures; ++i) {
         const ostrel::PgsShownObject& object = film.sets[static_cast<std::size_t>(i)].shown[0];
-        codes.push_back(ostrel::EncodePgsObject(object.pixels, object.width, object.height));
+        codes.push_back(ostrel::EncodePgsObject(ostrel::ShownEntries(object), object.width, object.height));
     }
     const std::pair<std::uint8_t, ostrel::PgsColour> entries[] = {
         {Clear, {16, 128, 128, 0}}, {Text, {235, 128, 128, 255}}, {Outline, {16, 128, 128, 255}},

@@ -4,14 +4,13 @@
 // from a scratch file: the page goes through files and costs seven times
 // what the rest does, and would slow the search down as much.
 //
-// One input does a bounded amount of work. The reader keeps every set's
-// screen, decoded: a few kilobytes that define one large object and show it
-// in set after set ask for gigabytes. Inputs are read only when every object
-// they declare has at most MaxObjectPixels pixels, they place at most
-// MaxPlacements objects in all, and every frame has at most MaxFramePixels
-// pixels (a composed screen can be as large as its frame). What lies beyond
-// only repeats what smaller objects, fewer sets and smaller frames reach,
-// and would slow the search down.
+// One input does a bounded amount of work. The reader bounds what it holds
+// itself (each object decoded once, shared by the sets that show it, within
+// an epoch's and the stream's budget), but composing costs each placement up
+// to its frame's pixels: inputs are read only when every frame has at most
+// MaxFramePixels pixels and the placements, each counted at its frame's
+// pixels, come to at most MaxComposedPixels. What lies beyond only repeats
+// what fewer sets and smaller frames reach, and would slow the search down.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,36 +24,28 @@ namespace {
 
 using namespace ostrel;
 
-constexpr std::uint64_t MaxObjectPixels = std::uint64_t{1} << 16;
 constexpr std::uint64_t MaxFramePixels = std::uint64_t{1} << 20;
-constexpr std::size_t MaxPlacements = 64;
+constexpr std::uint64_t MaxComposedPixels = std::uint64_t{1} << 26;
 constexpr std::size_t PageEvery = 8;
-constexpr std::size_t SizeFieldsAt = 4;        // in an object's payload: after id, version, sequence flags
-constexpr std::size_t FirstPartAt = 3;         // the sequence flags
 constexpr std::size_t ObjectCountAt = 10;      // in a composition's payload
 constexpr std::size_t FrameFieldsSize = 4;     // a composition's width and height
-constexpr std::uint8_t FirstInSequence = 0x80;
 
 unsigned WordAt(fuzz::Input bytes, std::size_t at) { return static_cast<unsigned>(bytes[at] << 8 | bytes[at + 1]); }
 
-// True when the stream's declared sizes and placements stay within the
-// bounds above (what the reader would reject anyway counts as within).
+// True when the stream's frames and placements stay within the bounds above
+// (what the reader would reject anyway counts as within).
 bool WithinBounds(fuzz::Input bytes) {
-    std::size_t placements = 0;
+    std::uint64_t composed = 0;
     for (std::size_t at = 0; bytes.size() - at >= PgsSegmentHeadSize;) {
         const std::uint8_t type = bytes[at + 10];
         const std::size_t size = WordAt(bytes, at + 11);
         const fuzz::Input payload = bytes.subspan(at + PgsSegmentHeadSize, std::min(size, bytes.size() - at - PgsSegmentHeadSize));
         at += PgsSegmentHeadSize + payload.size();
-        if (type == PgsObjectType && payload.size() >= SizeFieldsAt + 7 && (payload[FirstPartAt] & FirstInSequence) &&
-            std::uint64_t{WordAt(payload, SizeFieldsAt + 3)} * WordAt(payload, SizeFieldsAt + 5) > MaxObjectPixels)
-            return false;
-        if (type != PgsCompositionType) continue;
-        if (payload.size() >= FrameFieldsSize &&
-            std::uint64_t{WordAt(payload, 0)} * WordAt(payload, 2) > MaxFramePixels)
-            return false;
-        if (payload.size() > ObjectCountAt) placements += payload[ObjectCountAt];
-        if (placements > MaxPlacements) return false;
+        if (type != PgsCompositionType || payload.size() < FrameFieldsSize) continue;
+        const std::uint64_t framePixels = std::uint64_t{WordAt(payload, 0)} * WordAt(payload, 2);
+        if (framePixels > MaxFramePixels) return false;
+        if (payload.size() > ObjectCountAt) composed += framePixels * payload[ObjectCountAt];
+        if (composed > MaxComposedPixels) return false;
     }
     return true;
 }
@@ -64,9 +55,12 @@ void CheckStream(const PgsStream& stream, std::size_t size) {
         fuzz::Require(problem.offset < size, "every problem lies inside the stream");
     for (const PgsDisplaySet& set : stream.sets) {
         for (const PgsShownObject& object : set.shown) {
-            fuzz::Require(object.width > 0 && object.height > 0 &&
-                              object.pixels.size() == static_cast<std::size_t>(object.width) * object.height,
-                          "a shown object has its pixels");
+            fuzz::Require(object.width > 0 && object.height > 0 && object.object != nullptr && object.cropX >= 0 &&
+                              object.cropY >= 0 && object.cropX + object.width <= object.object->width &&
+                              object.cropY + object.height <= object.object->height &&
+                              object.object->entries.size() ==
+                                  static_cast<std::size_t>(object.object->width) * object.object->height,
+                          "a shown object lies within its decoded pixels");
         }
         const PgsScreen screen = ComposePgsScreen(set);
         if (screen.Empty()) continue;

@@ -62,7 +62,7 @@ Census TakeCensus(const PgsDisplaySet& set, int rowStep) {
     for (const PgsShownObject& object : set.shown) {
         std::array<std::array<std::uint32_t, PgsPaletteSize>, Lanes> counts{};
         for (int y = 0; y < object.height; y += rowStep) {
-            const std::uint8_t* pixels = object.pixels.data() + static_cast<std::size_t>(y) * object.width;
+            const std::uint8_t* pixels = object.Row(y);
             int x = 0;
             for (; x + Lanes <= object.width; x += Lanes) {
                 for (int lane = 0; lane < Lanes; ++lane) ++counts[lane][pixels[x + lane]];
@@ -173,14 +173,14 @@ std::array<double, 2> SharesBesideClear(const PgsDisplaySet& set, const PgsColou
     for (const PgsShownObject& object : set.shown) {
         const int width = object.width;
         for (int y = 0; y < object.height; ++y) {
-            const std::uint8_t* row = object.pixels.data() + static_cast<std::size_t>(y) * width;
+            const std::uint8_t* row = object.Row(y);
             for (int x = 0; x < width; ++x) {
                 const int k = side[row[x]];
                 if (k < 0) continue;
                 ++pixels[k];
                 const bool atBorder = x == 0 || y == 0 || x == width - 1 || y == object.height - 1;
-                if (atBorder || clear[row[x - 1]] || clear[row[x + 1]] || clear[row[x - width]] ||
-                    clear[row[x + width]])
+                if (atBorder || clear[row[x - 1]] || clear[row[x + 1]] || clear[object.Row(y - 1)[x]] ||
+                    clear[object.Row(y + 1)[x]])
                     ++beside[k];
             }
         }
@@ -389,7 +389,7 @@ private:
     // transparent entry). With `keep`, it is kept for the next target row.
     const std::uint64_t* Filtered(int s, bool keep, const EntryValues& values) {
         if (s == keptRow_) return keptClear_ ? nullptr : kept_.data();
-        const std::uint8_t* pixels = object_->pixels.data() + static_cast<std::size_t>(s) * object_->width;
+        const std::uint8_t* pixels = object_->Row(s);
         const bool clear =
             values[pixels[0]] == 0 && std::memcmp(pixels, pixels + 1, static_cast<std::size_t>(object_->width) - 1) == 0;
         if (!clear && !taps_.empty()) {

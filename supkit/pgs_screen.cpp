@@ -63,7 +63,7 @@ PgsScreen ComposePgsScreen(const PgsDisplaySet& set) {
         const Box box = ObjectBox(object, set.composition);
         if (IsEmpty(box)) continue;  // wholly outside the frame: the screen may not reach its lines
         for (int y = box.top; y < box.bottom; ++y) {
-            const std::uint8_t* from = object.pixels.data() + static_cast<std::size_t>(y - object.y) * object.width;
+            const std::uint8_t* from = object.Row(y - object.y);
             PgsColour* to = screen.pixels.data() + static_cast<std::size_t>(y - screen.y) * screen.width;
             for (int x = box.left; x < box.right; ++x) {
                 const PgsColour& top = set.colours[from[x - object.x]];

@@ -61,20 +61,28 @@ std::string Text(const char* format, auto... values) {
     return buffer;
 }
 
-// An object being joined from its segments, and when complete its size and data.
+using EntrySet = std::array<bool, PgsPaletteSize>;
+
+// An object being joined from its segments, and when complete its size and
+// data; decoded when a set first shows it (the code is then let go).
 struct EpochObject {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     std::uint32_t declared = 0;  // run-length bytes the first segment announced
     std::vector<std::uint8_t> rle;
     bool complete = false;
+    std::uint64_t reserved = 0;  // decoded bytes counted against the epoch's buffer
+    std::shared_ptr<const PgsObjectPixels> decoded;
+    bool fits = true;  // the code filled the object's lines exactly
+    EntrySet used{};   // the entries the decoded object holds
 };
 
 // What stays in force from one display set to the next within an epoch.
 struct Epoch {
     std::map<std::uint8_t, std::array<PgsPaletteEntry, PgsPaletteSize>> palettes;
-    std::map<std::uint8_t, std::array<bool, PgsPaletteSize>> defined;
+    std::map<std::uint8_t, EntrySet> defined;
     std::map<std::uint16_t, EpochObject> objects;
+    std::uint64_t objectBytes = 0;  // decoded, of the objects in force
 };
 
 struct ReadState {
@@ -82,6 +90,8 @@ struct ReadState {
     Epoch epoch;
     bool inSet = false;
     std::uint64_t segmentOffset = 0;
+    std::uint64_t objectBytes = 0;       // decoded, of every object defined in the stream
+    std::uint64_t objectByteBudget = 0;  // what the stream's size allows of them
 
     void Problem(std::string text) { stream->problems.push_back({segmentOffset, std::move(text)}); }
     PgsDisplaySet& Set() { return stream->sets.back(); }
@@ -179,6 +189,27 @@ void ParsePalette(PayloadReader payload, ReadState* state) {
     state->Set().palettes.push_back(std::move(definition));
 }
 
+std::uint64_t ObjectBytes(const EpochObject& object) { return std::uint64_t{object.width} * object.height; }
+
+// Counts a new object's decoded bytes against the epoch's object buffer and
+// the stream's budget; false (with the problem noted) when either is spent.
+bool Reserve(std::uint16_t id, std::uint64_t bytes, ReadState* state) {
+    if (state->epoch.objectBytes + bytes > PgsMaxEpochObjectBytes) {
+        state->Problem(Text("object %u does not fit the epoch's object buffer: %u bytes decoded with the objects in "
+                            "force, at most %u",
+                            id, state->epoch.objectBytes + bytes, PgsMaxEpochObjectBytes));
+        return false;
+    }
+    if (state->objectBytes + bytes > state->objectByteBudget) {
+        state->Problem(Text("object %u takes the stream's decoded objects beyond %u bytes per byte of the stream", id,
+                            PgsMaxObjectBytesPerStreamByte));
+        return false;
+    }
+    state->epoch.objectBytes += bytes;
+    state->objectBytes += bytes;
+    return true;
+}
+
 void ParseObject(PayloadReader payload, ReadState* state) {
     if (!payload.Has(ObjectHeadSize)) {
         state->Problem("object segment too short");
@@ -200,6 +231,7 @@ void ParseObject(PayloadReader payload, ReadState* state) {
         definition.dataLength = payload.Triple();
         definition.width = payload.Word();
         definition.height = payload.Word();
+        state->epoch.objectBytes -= object.reserved;  // the new version takes the old one's place
         object = EpochObject{};
         object.width = definition.width;
         object.height = definition.height;
@@ -207,6 +239,10 @@ void ParseObject(PayloadReader payload, ReadState* state) {
             definition.height > PgsMaxObjectSide) {
             state->Problem(Text("object %u has a size of %ux%u pixels, outside what the format allows", definition.id,
                                 definition.width, definition.height));
+            object.width = object.height = 0;
+        } else if (Reserve(definition.id, ObjectBytes(object), state)) {
+            object.reserved = ObjectBytes(object);
+        } else {
             object.width = object.height = 0;
         }
         if (definition.dataLength < ObjectSizeFields) {
@@ -238,14 +274,25 @@ void ParseObject(PayloadReader payload, ReadState* state) {
     state->Set().objects.push_back(definition);
 }
 
-// The object as placed by the composition: decoded, cropped to its rectangle.
-bool ShowObject(const PgsCompositionObject& placed, const EpochObject& object, ReadState* state,
-                PgsShownObject* shown) {
-    std::vector<std::uint8_t> pixels;
-    if (!DecodePgsObject(object.rle, object.width, object.height, &pixels)) {
-        state->Problem(Text("object %u: its run-length data does not fill its %u lines", placed.objectId, object.height));
+// Decodes the object the first time a set shows it; later sets share the pixels.
+void Decode(EpochObject* object) {
+    if (object->decoded) return;
+    auto pixels = std::make_shared<PgsObjectPixels>();
+    pixels->width = object->width;
+    pixels->height = object->height;
+    object->fits = DecodePgsObject(object->rle, object->width, object->height, &pixels->entries);
+    for (std::uint8_t entry : pixels->entries) object->used[entry] = true;
+    object->decoded = std::move(pixels);
+    object->rle = std::vector<std::uint8_t>{};
+}
+
+// The object as placed by the composition: its decoded pixels, cropped to its rectangle.
+bool ShowObject(const PgsCompositionObject& placed, EpochObject* object, ReadState* state, PgsShownObject* shown) {
+    Decode(object);
+    if (!object->fits) {
+        state->Problem(Text("object %u: its run-length data does not fill its %u lines", placed.objectId, object->height));
     }
-    int left = 0, top = 0, width = object.width, height = object.height;
+    int left = 0, top = 0, width = object->width, height = object->height;
     if (placed.cropped) {
         left = std::min<int>(placed.cropX, width);
         top = std::min<int>(placed.cropY, height);
@@ -258,23 +305,35 @@ bool ShowObject(const PgsCompositionObject& placed, const EpochObject& object, R
     shown->y = placed.y;
     shown->width = width;
     shown->height = height;
-    if (width == object.width && height == object.height) {
-        shown->pixels = std::move(pixels);  // shown whole: the decoded pixels as they are
-        return width > 0 && height > 0;
-    }
-    shown->pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int row = 0; row < height; ++row) {
-        const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(top + row) * object.width + left;
-        std::copy(from, from + width, shown->pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
-    }
+    shown->cropX = left;
+    shown->cropY = top;
+    shown->object = object->decoded;
     return width > 0 && height > 0;
+}
+
+// Marks in `used` the entries of `candidates` that the shown part holds.
+void MarkUsed(const PgsShownObject& shown, const EntrySet& candidates, EntrySet* used) {
+    for (int row = 0; row < shown.height; ++row) {
+        const std::uint8_t* entries = shown.Row(row);
+        for (int x = 0; x < shown.width; ++x) {
+            if (candidates[entries[x]]) (*used)[entries[x]] = true;
+        }
+    }
+}
+
+bool SamePixels(const PgsShownObject& a, const PgsShownObject& b) {
+    if (a.object == b.object && a.cropX == b.cropX && a.cropY == b.cropY) return true;
+    for (int row = 0; row < a.height; ++row) {
+        if (!std::equal(a.Row(row), a.Row(row) + a.width, b.Row(row))) return false;
+    }
+    return true;
 }
 
 bool SameScreen(const std::vector<PgsShownObject>& a, const std::vector<PgsShownObject>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width || a[i].height != b[i].height ||
-            a[i].pixels != b[i].pixels)
+            !SamePixels(a[i], b[i]))
             return false;
     }
     return true;
@@ -286,7 +345,9 @@ void BuildScreen(ReadState* state) {
     const PgsComposition& composition = set.composition;
     const auto palette = state->epoch.palettes.find(composition.paletteId);
     const auto defined = state->epoch.defined.find(composition.paletteId);
-    std::array<bool, PgsPaletteSize> used{};
+    const EntrySet none{};
+    const EntrySet& isDefined = defined != state->epoch.defined.end() ? defined->second : none;
+    EntrySet used{};
     for (const PgsCompositionObject& placed : composition.objects) {
         const auto object = state->epoch.objects.find(placed.objectId);
         if (object == state->epoch.objects.end() || !object->second.complete || object->second.width == 0) {
@@ -296,14 +357,20 @@ void BuildScreen(ReadState* state) {
             continue;
         }
         PgsShownObject shown;
-        if (!ShowObject(placed, object->second, state, &shown)) continue;
-        for (std::uint8_t entry : shown.pixels) used[entry] = true;
+        if (!ShowObject(placed, &object->second, state, &shown)) continue;
+        // Only entries the object holds but the palette lacks need the shown part searched.
+        EntrySet undefined{};
+        bool search = false;
+        for (int entry = 0; entry < PgsPaletteSize; ++entry) {
+            undefined[entry] = object->second.used[entry] && !isDefined[entry] && !used[entry];
+            search = search || undefined[entry];
+        }
+        if (search) MarkUsed(shown, undefined, &used);
         set.shown.push_back(std::move(shown));
     }
     for (int entry = 0; entry < PgsPaletteSize; ++entry) {
-        const bool isDefined = defined != state->epoch.defined.end() && defined->second[entry];
-        if (isDefined) set.colours[entry] = PgsEntryColour(palette->second[entry], composition.height);
-        if (used[entry] && !isDefined) {
+        if (isDefined[entry]) set.colours[entry] = PgsEntryColour(palette->second[entry], composition.height);
+        if (used[entry] && !isDefined[entry]) {
             state->segmentOffset = set.offset;
             state->Problem(Text("composition %u uses palette entry %u, which is never defined", composition.number,
                                 entry));
@@ -338,6 +405,7 @@ PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes) {
     PgsStream stream;
     ReadState state;
     state.stream = &stream;
+    state.objectByteBudget = PgsMaxEpochObjectBytes + PgsMaxObjectBytesPerStreamByte * bytes.size();
     std::size_t at = 0;
     while (at < bytes.size()) {
         state.segmentOffset = at;
@@ -398,6 +466,23 @@ PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes) {
         EndSet(&state);
     }
     return stream;
+}
+
+std::vector<std::uint8_t> ShownEntries(const PgsShownObject& shown) {
+    std::vector<std::uint8_t> entries;
+    entries.reserve(static_cast<std::size_t>(shown.width) * shown.height);
+    for (int row = 0; row < shown.height; ++row) entries.insert(entries.end(), shown.Row(row), shown.Row(row) + shown.width);
+    return entries;
+}
+
+PgsShownObject ShowWholeObject(int x, int y, int width, int height, std::vector<std::uint8_t> entries) {
+    PgsShownObject shown;
+    shown.x = x;
+    shown.y = y;
+    shown.width = width;
+    shown.height = height;
+    shown.object = std::make_shared<const PgsObjectPixels>(PgsObjectPixels{width, height, std::move(entries)});
+    return shown;
 }
 
 PgsColour PgsEntryColour(const PgsPaletteEntry& entry, int frameHeight) {

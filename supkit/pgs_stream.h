@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,15 @@ constexpr int PgsPaletteSize = 256;
 constexpr int PgsMaxObjectSide = 4096;
 // A composition's frame is no larger than an object can be.
 constexpr int PgsMaxFrameSide = 4096;
+// The decoded objects in force in an epoch take at most as many bytes (one
+// pixel a byte) as one object of the largest size; a player's object buffer
+// holds only a few megabytes.
+constexpr std::uint64_t PgsMaxEpochObjectBytes = std::uint64_t{PgsMaxObjectSide} * PgsMaxObjectSide;
+// Over the whole stream, the decoded objects take at most this many bytes
+// per byte of the stream beyond one epoch's worth. The run-length code of a
+// whole line takes at least five bytes for 4096 pixels, so objects whose code
+// fills their lines never reach it; data that stops short of its lines does.
+constexpr std::uint64_t PgsMaxObjectBytesPerStreamByte = 1024;
 
 // Something wrong in the stream, at a byte offset from its start.
 struct PgsProblem {
@@ -130,16 +140,38 @@ struct PgsColour {
 };
 using PgsColours = std::array<PgsColour, PgsPaletteSize>;
 
-// An object as it is put on screen: decoded, cropped, at its place in the frame.
+// An object decoded: palette entries, width * height, row 0 at the top.
+struct PgsObjectPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> entries;
+};
+
+// An object as it is put on screen: its decoded pixels, the part of them
+// shown (the crop), at its place in the frame. Every set that shows one
+// version of an object shares its one decoded copy.
 struct PgsShownObject {
     std::uint16_t objectId = 0;
     bool forced = false;
     int x = 0;  // top-left corner in the frame
     int y = 0;
-    int width = 0;
+    int width = 0;  // of the part shown
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // palette entries, width * height, row 0 at the top
+    int cropX = 0;  // the part's top-left corner within the object
+    int cropY = 0;
+    std::shared_ptr<const PgsObjectPixels> object;
+
+    // Row `row` (0 to height - 1) of the part shown: width entries.
+    const std::uint8_t* Row(int row) const {
+        return object->entries.data() + static_cast<std::size_t>(cropY + row) * object->width + cropX;
+    }
 };
+
+// The part shown, as its own width * height entries, row 0 at the top.
+std::vector<std::uint8_t> ShownEntries(const PgsShownObject& shown);
+
+// Shown whole at (x, y): `entries`, width * height, row 0 at the top.
+PgsShownObject ShowWholeObject(int x, int y, int width, int height, std::vector<std::uint8_t> entries);
 
 // One display set: its segments' fields, and what it puts on screen.
 struct PgsDisplaySet {
@@ -174,8 +206,10 @@ bool LooksLikePgs(std::span<const std::uint8_t> bytes);
 // object whose run-length data disagrees with its size, a palette entry used
 // but never defined, a composition naming a missing object, a declared size
 // larger than the format allows, a composition frame that is empty or larger
-// than PgsMaxFrameSide) is noted with its offset; every good display set is
-// still read.
+// than PgsMaxFrameSide, objects beyond PgsMaxEpochObjectBytes in an epoch or
+// beyond the stream's share of PgsMaxObjectBytesPerStreamByte) is noted with
+// its offset; every good display set is still read. Each object version is
+// decoded once, when a set first shows it.
 PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes);
 
 // A palette entry's colour as players show it: limited-range YCbCr with the

@@ -9,13 +9,7 @@ namespace ostrel {
 namespace {
 
 PgsShownObject Object(int x, int y, int width, int height, std::uint8_t entry) {
-    PgsShownObject object;
-    object.x = x;
-    object.y = y;
-    object.width = width;
-    object.height = height;
-    object.pixels.assign(static_cast<std::size_t>(width) * height, entry);
-    return object;
+    return ShowWholeObject(x, y, width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, entry));
 }
 
 PgsDisplaySet Screen(std::vector<PgsShownObject> shown, int width = 1920, int height = 1080) {

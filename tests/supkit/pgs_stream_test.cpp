@@ -91,7 +91,7 @@ TEST(PgsStreamTest, SetsGiveScreensWithTimesPlacesAndColours) {
     ASSERT_EQ(shown.shown.size(), 1u);
     EXPECT_EQ(shown.shown[0].x, 100);
     EXPECT_EQ(shown.shown[0].y, 900);
-    EXPECT_EQ(shown.shown[0].pixels, fixture::FramedPixels(40, 10, 1, 2));
+    EXPECT_EQ(ShownEntries(shown.shown[0]), fixture::FramedPixels(40, 10, 1, 2));
     EXPECT_EQ(shown.colours[1].red, 255);
     EXPECT_EQ(shown.colours[1].alpha, 255);
     EXPECT_EQ(shown.colours[2].green, 0);
@@ -119,12 +119,12 @@ TEST(PgsStreamTest, TwoObjectsSplitDataCropAndForcedFlag) {
     ASSERT_EQ(stream.sets[0].shown.size(), 2u);
     const PgsShownObject& first = stream.sets[0].shown[0];
     EXPECT_TRUE(first.forced);
-    EXPECT_EQ(first.pixels, fixture::FramedPixels(500, 40, 1, 2)) << "the three parts join into one object";
+    EXPECT_EQ(ShownEntries(first), fixture::FramedPixels(500, 40, 1, 2)) << "the three parts join into one object";
     const PgsShownObject& cropped = stream.sets[0].shown[1];
     EXPECT_FALSE(cropped.forced);
     EXPECT_EQ(cropped.width, 10);
     EXPECT_EQ(cropped.height, 3);
-    EXPECT_EQ(cropped.pixels, std::vector<std::uint8_t>(30, 1)) << "inside the frame of edge pixels";
+    EXPECT_EQ(ShownEntries(cropped), std::vector<std::uint8_t>(30, 1)) << "inside the frame of edge pixels";
 }
 
 TEST(PgsStreamTest, PaletteChangesAndRepeatsKeepThePicture) {
