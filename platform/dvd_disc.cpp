@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -382,8 +383,11 @@ bool TablesReadInTrial(const std::string& path, bool isFolder) {
     const pid_t child = fork();
     if (child < 0) return true;
     if (child == 0) {
+        // A crash here is the parent's to report: no inherited handler (a
+        // fuzzer's, say) may report it as its own.
+        for (const int crash : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) std::signal(crash, SIG_DFL);
 #ifdef OSTREL_ADDRESS_SANITIZER
-        __sanitizer_set_death_callback(nullptr);  // a fuzzer's crash report is not this child's to give
+        __sanitizer_set_death_callback(nullptr);
 #endif
         const int nowhere = open("/dev/null", O_WRONLY);
         if (nowhere >= 0) dup2(nowhere, STDERR_FILENO);
