@@ -1,18 +1,15 @@
 // Fuzz target: a DVD-Video disc's IFO tables, as far as this suite handles
-// what they say. Inputs that the disc library itself cannot take are
-// skipped: tables that claim more bytes than their IFO holds (see
-// TableLengthsFit), and IFOs on which the library fails in a trial run of
-// its own (it frees some tables twice when a read past their file's end
-// fails; see LibraryTakesDisc). The input is cut before each "DVDVIDEO-VTS" (the first
-// bytes of a title set's IFO): the part before the first cut becomes
-// VIDEO_TS.IFO, each part after one VTS_nn_0.IFO, and each title set gets a
-// small VOB of empty sectors. The disc is opened, listed, and its titles'
-// cells are walked as the shared input walks them, then the main title is
-// read through the shared input.
-#include <fcntl.h>
-#include <sanitizer/common_interface_defs.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// what they say. Inputs whose tables claim more bytes than their IFO holds
+// are skipped (see TableLengthsFit): they test the disc library's memory
+// requests, not this suite. IFOs on which the library itself fails (it
+// frees some tables twice when a read past their file's end fails) are
+// refused by the disc reader's trial read in a child process, as in the
+// programs. The input is cut before each "DVDVIDEO-VTS" (the first bytes of
+// a title set's IFO): the part before the first cut becomes VIDEO_TS.IFO,
+// each part after one VTS_nn_0.IFO, and each title set gets a small VOB of
+// empty sectors. The disc is opened, listed, and its titles' cells are
+// walked as the shared input walks them, then the main title is read
+// through the shared input.
 
 #include <algorithm>
 #include <cstddef>
@@ -110,22 +107,6 @@ bool WriteDisc(ostrel::fuzz::Input bytes) {
     return true;
 }
 
-// True when the disc library reads the disc's IFOs without failing itself:
-// a child process opens the disc first, its standard error silenced and
-// without the fuzzer's crash report, and must end normally.
-bool LibraryTakesDisc(const std::string& disc) {
-    const pid_t child = fork();
-    if (child == 0) {
-        __sanitizer_set_death_callback(nullptr);
-        const int nowhere = open("/dev/null", O_WRONLY);
-        dup2(nowhere, STDERR_FILENO);
-        ostrel::platform::OpenDvdDisc(disc);
-        _exit(0);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 // The disc library sizes its tables from lengths the IFO gives, asks for
@@ -148,10 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string disc = (fuzz::ScratchFolder() / "DISC").string();
-    if (!LibraryTakesDisc(disc)) {
-        fuzz::ClearScratchFolder();
-        return 0;
-    }
 
     const platform::DvdOpenResult opened = platform::OpenDvdDisc(disc);
     fuzz::Require(opened.disc != nullptr || opened.info.titles.empty(), "a disc that cannot be opened has no titles");

@@ -5,13 +5,29 @@
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/nav_read.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef OSTREL_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace ostrel::platform {
 
@@ -338,6 +354,55 @@ struct TableReader {
     }
 };
 
+// Opens the disc and reads its tables into `result`; the open disc, or null
+// when the library cannot open it.
+DvdDiscPtr ReadDisc(const std::string& path, bool isFolder, DvdOpenResult* result) {
+    DvdDiscPtr disc(new DvdDisc);
+    disc->path = path;
+    disc->logger.pf_log = &CollectNote;
+    disc->reader = DVDOpen2(disc.get(), &disc->logger, path.c_str());
+    if (disc->reader == nullptr) {
+        result->problems.push_back("cannot open " + Quoted(path) + " as a DVD-Video disc");
+        result->libraryNotes = disc->notes;
+        return nullptr;
+    }
+    if (!isFolder) result->info.volumeLabel = VolumeLabel(disc->reader);
+    TableReader reader{disc.get(), result, {}};
+    reader.Run();
+    result->libraryNotes = disc->notes;
+    return disc;
+}
+
+// The disc library frees some tables twice when a read inside a damaged IFO
+// fails (a program chain's command table, for one), which ends the process.
+// So the tables are first read by a child process, exactly as they are read
+// here, its standard error silenced; false when it does not end normally
+// (a signal, an abort, the sanitizer's report). When no child can be made,
+// the tables are read here as they are.
+bool TablesReadInTrial(const std::string& path, bool isFolder) {
+    const pid_t child = fork();
+    if (child < 0) return true;
+    if (child == 0) {
+        // A crash here is the parent's to report: no inherited handler (a
+        // fuzzer's, say) may report it as its own.
+        for (const int crash : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) std::signal(crash, SIG_DFL);
+#ifdef OSTREL_ADDRESS_SANITIZER
+        __sanitizer_set_death_callback(nullptr);
+#endif
+        const int nowhere = open("/dev/null", O_WRONLY);
+        if (nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+        DvdOpenResult trial;
+        ReadDisc(path, isFolder, &trial);
+        _exit(0);
+    }
+    int status = 0;
+    pid_t waited = 0;
+    do {
+        waited = waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 bool LooksLikeDvdDisc(const std::string& path) {
@@ -364,21 +429,12 @@ DvdOpenResult OpenDvdDisc(const std::string& path) {
         return result;
     }
 
-    DvdDiscPtr disc(new DvdDisc);
-    disc->path = path;
-    disc->logger.pf_log = &CollectNote;
-    disc->reader = DVDOpen2(disc.get(), &disc->logger, path.c_str());
-    if (disc->reader == nullptr) {
-        result.problems.push_back("cannot open " + Quoted(path) + " as a DVD-Video disc");
-        result.libraryNotes = disc->notes;
+    if (!TablesReadInTrial(path, isFolder)) {
+        result.problems.push_back(Quoted(path) + " cannot be read: its .IFO tables are damaged");
         return result;
     }
-    if (!isFolder) result.info.volumeLabel = VolumeLabel(disc->reader);
-
-    TableReader reader{disc.get(), &result, {}};
-    reader.Run();
-    result.libraryNotes = disc->notes;
-    if (!result.info.titles.empty() || result.problems.empty()) result.disc = std::move(disc);
+    DvdDiscPtr disc = ReadDisc(path, isFolder, &result);
+    if (disc != nullptr && (!result.info.titles.empty() || result.problems.empty())) result.disc = std::move(disc);
     return result;
 }
 

@@ -362,6 +362,25 @@ TEST_F(DvdDiscTest, IfoFilesCutShortAreRefused) {
     }
 }
 
+// A command table running past its IFO's end makes the disc library free it
+// twice and end the process; the disc is refused instead, and this process
+// lives on. The same disc undamaged reads as before.
+TEST_F(DvdDiscTest, TablesThatWouldCrashTheLibraryAreRefused) {
+    fixture::TempFolder temp;
+    const fs::path disc = temp.path / "DISC";
+    fixture::CopyTestDisc(disc);
+    const DvdOpenResult good = OpenDvdDisc(disc.string());
+    ASSERT_NE(good.disc, nullptr);
+    EXPECT_TRUE(good.problems.empty());
+    EXPECT_EQ(RecordText(good.info), RecordText(OpenDvdDisc(SharedTestDisc().disc.string()).info));
+
+    fixture::OverrunFirstPlayCommands(disc);
+    const DvdOpenResult opened = OpenDvdDisc(disc.string());
+    EXPECT_EQ(opened.disc, nullptr);
+    EXPECT_TRUE(opened.info.titles.empty());
+    EXPECT_EQ(opened.problems, std::vector<std::string>{"\"" + disc.string() + "\" cannot be read: its .IFO tables are damaged"});
+}
+
 TEST_F(DvdDiscTest, AMissingVobIsNamed) {
     fixture::TempFolder temp;
     const fs::path disc = temp.path / "DISC";

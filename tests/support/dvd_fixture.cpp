@@ -1,6 +1,7 @@
 // The tests' DVD-Video disc: made once by the script, shared by the test programs.
 #include "support/dvd_fixture.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -56,6 +57,29 @@ const TestDisc& SharedTestDisc() {
 
 void CopyTestDisc(const fs::path& target) {
     fs::copy(SharedTestDisc().disc, target, fs::copy_options::recursive);
+}
+
+void OverrunFirstPlayCommands(const fs::path& disc) {
+    constexpr std::size_t FirstPlayPointer = 0x84;    // the first-play chain's byte in VIDEO_TS.IFO
+    constexpr std::size_t CommandTablePointer = 0xE4;  // a chain's command table, from the chain's start
+    constexpr std::uint16_t Commands = 1000;           // 8 bytes each: past the end of a small IFO
+    const auto bigEndian = [](const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t size) {
+        std::size_t value = 0;
+        for (std::size_t i = 0; i < size; ++i) value = value << 8 | bytes.at(at + i);
+        return value;
+    };
+    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        const fs::path file = disc / "VIDEO_TS" / name;
+        std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+        const std::size_t chain = bigEndian(bytes, FirstPlayPointer, 4);
+        const std::size_t table = chain + bigEndian(bytes, chain + CommandTablePointer, 2);
+        const std::size_t lastByte = std::size_t{Commands} * 8 + 7;
+        bytes.at(table) = Commands >> 8;  // commands before the chain plays
+        bytes.at(table + 1) = Commands & 0xFF;
+        bytes.at(table + 6) = static_cast<std::uint8_t>(lastByte >> 8);
+        bytes.at(table + 7) = static_cast<std::uint8_t>(lastByte & 0xFF);
+        WriteFileBytes(file, bytes);
+    }
 }
 
 std::vector<SubRipCue> TestDiscCues(const std::string& name) {

@@ -26,6 +26,11 @@ const TestDisc& SharedTestDisc();
 // Copies the shared disc's DISC folder to `target` (which must not exist).
 void CopyTestDisc(const std::filesystem::path& target);
 
+// Damages VIDEO_TS.IFO and its backup in `disc` (a copy) the way that makes
+// the disc library free memory twice: the first-play program chain's
+// command table says it holds more commands than the file has bytes left.
+void OverrunFirstPlayCommands(const std::filesystem::path& disc);
+
 // One cue of a SubRip file, in milliseconds.
 struct SubRipCue {
     long startMs = 0;

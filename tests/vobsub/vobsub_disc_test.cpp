@@ -357,6 +357,8 @@ TEST_F(VobSubDiscTest, DamageIsSaidAndTheGoodStreamsAreWritten) {
         {"missing VOB", [](const fs::path& disc) { fs::remove(disc / "VIDEO_TS" / "VTS_02_1.VOB"); }, {"-title:all"},
          {"cannot open \"VTS_02_1.VOB\" of \"<disc>\": the titles of title set 2 cannot be read"},
          {"DISC.idx", "DISC.sub", "DISC.t02.idx", "DISC.t02.sub"}},
+        {"IFO tables that crash the disc library", [](const fs::path& disc) { fixture::OverrunFirstPlayCommands(disc); },
+         {}, {"\"<disc>\" cannot be read: its .IFO tables are damaged"}, {}},
         {"no such title", [](const fs::path&) {}, {"-title:7"}, {"\"<disc>\" has no title 7 (it has titles 1 to 3)"}, {}},
         {"cut packet", [&cutAt](const fs::path& disc) { cutAt = CutAPacket(disc); }, {},
          {"PES length runs past its pack at offset <cut> of \"VTS_01_1.VOB\" in \"<disc>\""},
