@@ -113,7 +113,9 @@ void ExpectTheConvertedPictures(const Converted& read, const DvdSubPictures& exp
         EXPECT_EQ(times.startTicks, picture.pts);
         EXPECT_EQ(times.forced, picture.forced);
         EXPECT_EQ(times.hidden, picture.end.has_value());
-        if (picture.end) EXPECT_LE(std::abs(times.endTicks - std::int64_t{*picture.end}), DelayUnit / 2);
+        if (picture.end) {
+            EXPECT_LE(std::abs(times.endTicks - std::int64_t{*picture.end}), DelayUnit / 2);
+        }
         const ControlHeader& show = read.blocks[i].headers[0];
         EXPECT_EQ(show.rect.left, picture.area.x);
         EXPECT_EQ(show.rect.top, picture.area.y);
