@@ -27,18 +27,7 @@ vob_bytes=$(stat -c %s "$vob")
 all_bytes=$(cat "$disc"/VIDEO_TS/*.VOB | wc -c)
 
 # best(command...): the shortest wall time of $runs runs, in seconds.
-best() {
-  local fastest=""
-  for ((i = 0; i < runs; i++)); do
-    local start end took
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    took=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
-    if [[ -z $fastest ]] || awk -v t="$took" -v f="$fastest" 'BEGIN { exit !(t < f) }'; then fastest=$took; fi
-  done
-  echo "$fastest"
-}
+source "$here/bench/best_time.sh"
 
 report() {
   awk -v what="$1" -v s="$2" -v b="$3" 'BEGIN { printf "%-58s %8.3f s  %8.0f MB/s\n", what, s, b / s / 1e6 }'

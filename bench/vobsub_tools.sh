@@ -5,6 +5,7 @@
 # Usage: bench/vobsub_tools.sh [build folder, default build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+here=$(pwd)
 bin=$(realpath "${1:-build/release}")
 units=2000
 runs=5
@@ -15,18 +16,7 @@ cd "$work"
 "$bin/make_sample_sup" film.sup "$units" full
 
 # best(command...): the shortest wall time of $runs runs, in seconds.
-best() {
-  local fastest=""
-  for ((i = 0; i < runs; i++)); do
-    local start end took
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    took=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
-    if [[ -z $fastest ]] || awk -v t="$took" -v f="$fastest" 'BEGIN { exit !(t < f) }'; then fastest=$took; fi
-  done
-  echo "$fastest"
-}
+source "$here/bench/best_time.sh"
 
 report() {
   awk -v what="$1" -v s="$2" -v n="$units" 'BEGIN { printf "%-42s %8.3f s  %8.0f units/s\n", what, s, n / s }'
