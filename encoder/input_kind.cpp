@@ -63,7 +63,7 @@ std::string ForeignInputMessage(const std::string& path, std::span<const std::ui
         case Kind::VobSubPacks:
             return name + " holds VobSub packs" + note + ": " + ReaderPrograms + " with its .idx; " + EncoderReads;
         case Kind::PgsStream:
-            return name + " is a PGS subtitle stream" + note + ": no program of this suite reads it; " + EncoderReads;
+            return name + " is a PGS subtitle stream" + note + ": " + ReaderPrograms + "; " + EncoderReads;
         case Kind::Picture:
             return name + " is a picture" + note + ": a subtitle line names it as {from}{to}{picture}; " +
                    EncoderReads;
