@@ -11,26 +11,11 @@
 #include <string>
 
 #include "support/pgs_text.h"
+#include "tools/prose_line.h"
 
 namespace {
 
-constexpr std::uint32_t FrameTicks = 3600;  // one frame at 25 frames per second
 constexpr int FrameHeight = 1080;
-
-bool ParseSubtitle(const std::string& line, ostrel::fixture::PgsTextSubtitle* subtitle) {
-    unsigned from = 0;
-    unsigned to = 0;
-    int consumed = 0;
-    if (std::sscanf(line.c_str(), "{%u}{%u}%n", &from, &to, &consumed) != 2 || to < from) return false;
-    subtitle->startTicks = from * FrameTicks;
-    subtitle->durationTicks = (to - from) * FrameTicks;
-    subtitle->lines.clear();
-    std::string rest = line.substr(static_cast<std::size_t>(consumed));
-    for (std::size_t bar; (bar = rest.find('|')) != std::string::npos; rest = rest.substr(bar + 1))
-        subtitle->lines.push_back(rest.substr(0, bar));
-    subtitle->lines.push_back(rest);
-    return true;
-}
 
 // The object as it shows over black: each pixel its colour times its alpha.
 bool WriteShownPicture(const std::string& path, const ostrel::fixture::PgsFixtureObject& object) {
@@ -62,7 +47,7 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(source, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ostrel::fixture::PgsTextSubtitle subtitle;
-        if (ParseSubtitle(line, &subtitle)) subtitles.push_back(subtitle);
+        if (ostrel::tools::ParseProseLine(line, &subtitle)) subtitles.push_back(subtitle);
     }
     const ostrel::fixture::Bytes stream = ostrel::fixture::PgsTextStream(subtitles, style);
     std::ofstream out(argv[2], std::ios::binary);
