@@ -44,20 +44,12 @@ PgsFixtureSet Showing(std::uint32_t pts, const PgsFixtureObject& object) {
     return set;
 }
 
-PgsFixtureSet Clearing(std::uint32_t pts) {
-    PgsFixtureSet set;
-    set.pts = pts;
-    set.composition.width = 1920;
-    set.composition.height = 1080;
-    return set;
-}
-
 TEST(DecodePgs, TextAndBitmapsEncodeIntoTheConvertedPictures) {
     TempFolder folder;
     ProfileScope profile(folder.path);
     const Bytes stream =
-        BuildPgs({Showing(1 * Second, Letters(12)), Clearing(3 * Second), Showing(4 * Second, Letters(20)),
-                  Clearing(6 * Second)});
+        BuildPgs({Showing(1 * Second, Letters(12)), ClearingSet(3 * Second), Showing(4 * Second, Letters(20)),
+                  ClearingSet(6 * Second)});
     WriteFileBytes(folder.path / "movie.sup", stream);
     const ProgramRun decode = RunProgram(OSTREL_DECODE_PROGRAM, {"-bitmap", "movie.sup"}, folder.path);
     ASSERT_EQ(decode.exitStatus, 0) << decode.standardOutput << decode.standardError;
@@ -86,13 +78,13 @@ TEST(DecodePgs, TextAndBitmapsEncodeIntoTheConvertedPictures) {
 // Bytes of a stream whose middle set (shown at 3 s) is damaged by `damage`,
 // between two good ones (1 s to 2 s, 5 s to 6 s).
 Bytes WithDamagedMiddle(void (*damage)(PgsFixtureSet* set, Bytes* bytes)) {
-    Bytes bytes = BuildPgs({Showing(1 * Second, Letters(6)), Clearing(2 * Second)});
+    Bytes bytes = BuildPgs({Showing(1 * Second, Letters(6)), ClearingSet(2 * Second)});
     PgsFixtureSet middle = Showing(3 * Second, Letters(8));
     Bytes damaged;
     damage(&middle, &damaged);
     if (damaged.empty()) damaged = BuildPgsSet(middle);
     bytes.insert(bytes.end(), damaged.begin(), damaged.end());
-    const Bytes rest = BuildPgs({Clearing(4 * Second), Showing(5 * Second, Letters(7)), Clearing(6 * Second)});
+    const Bytes rest = BuildPgs({ClearingSet(4 * Second), Showing(5 * Second, Letters(7)), ClearingSet(6 * Second)});
     bytes.insert(bytes.end(), rest.begin(), rest.end());
     return bytes;
 }

@@ -124,14 +124,6 @@ PgsCompositionObject Place(std::uint16_t id, const PgsFixtureObject& object, int
     return place;
 }
 
-PgsFixtureSet ClearingSet(std::uint32_t pts) {
-    PgsFixtureSet set;
-    set.pts = pts;
-    set.composition.width = 1920;
-    set.composition.height = 1080;
-    return set;
-}
-
 TEST(PgsReading, TwoObjectsShownTogetherGiveOneEntryEachTheTopOneMarked) {
     TempFolder folder;
     ProfileScope profile(folder.path);

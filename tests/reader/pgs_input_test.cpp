@@ -47,18 +47,10 @@ PgsFixtureSet Showing(std::uint32_t pts, std::vector<PgsCompositionObject> place
     return set;
 }
 
-PgsFixtureSet Clearing(std::uint32_t pts) {
-    PgsFixtureSet set;
-    set.pts = pts;
-    set.composition.width = 1920;
-    set.composition.height = 1080;
-    return set;
-}
-
 // Two boxes shown together (the top one forced) from 1 s to 3 s, one from 4 s to the end.
 Bytes ExampleStream() {
     return BuildPgs({Showing(1 * Second, {Placed(0, 600, 100, true), Placed(1, 600, 900)}, {Box(0, 400, 60), Box(1, 600, 60)}),
-                     Clearing(3 * Second), Showing(4 * Second, {Placed(0, 800, 900)}, {Box(0, 300, 60)})});
+                     ClearingSet(3 * Second), Showing(4 * Second, {Placed(0, 800, 900)}, {Box(0, 300, 60)})});
 }
 
 struct ReadBlocks {

@@ -15,6 +15,7 @@ namespace ostrel {
 namespace {
 
 using fixture::Bytes;
+using fixture::ClearingSet;
 using fixture::PgsFixtureObject;
 using fixture::PgsFixtureSet;
 using fixture::PgsInk;
@@ -71,14 +72,6 @@ PgsFixtureSet PaletteSet(std::uint32_t pts, std::vector<PgsCompositionObject> pl
     set.composition.paletteUpdateOnly = true;
     set.composition.objects = std::move(placed);
     set.palette = std::move(entries);
-    return set;
-}
-
-PgsFixtureSet ClearSet(std::uint32_t pts) {
-    PgsFixtureSet set;
-    set.pts = pts;
-    set.composition.width = 1920;
-    set.composition.height = 1080;
     return set;
 }
 
@@ -345,7 +338,7 @@ TEST(PgsDvdPicturesTest, PicturesEndWhereTheScreenIsClearedOrReplaced) {
     const PgsStream stream = Read({
         ShowSet1080(1 * Second, first, {TextObject(0, 8, 60)}),
         PaletteSet(2 * Second, first, FadedInk(200)),  // dimmer, the same picture
-        ClearSet(3 * Second),
+        ClearingSet(3 * Second),
         ShowSet1080(4 * Second, {Placed(0, 800, 900, true)}, {TextObject(0, 5, 60)}),
         replace,
     });
@@ -384,7 +377,7 @@ TEST(PgsDvdPicturesTest, PaletteFadesShowThePictureWhileItIsVisible) {
         PaletteSet(2 * Second, placed, FadedInk(255)),
         PaletteSet(3 * Second, placed, FadedInk(0)),    // gone
         PaletteSet(4 * Second, placed, FadedInk(255)),  // back
-        ClearSet(5 * Second),
+        ClearingSet(5 * Second),
     });
     const DvdSubPictures dvd = ReduceForDvd(stream, DvdFrame576);
     ASSERT_EQ(dvd.pictures.size(), 2u);
@@ -436,11 +429,11 @@ TEST(PgsDvdPicturesTest, StreamsGetOnePaletteWhateverEntriesTheyUse) {
     yellow.palette[1] = PgsPaletteEntry{1, 219, 138, 16, 255};  // yellow in video levels
     const PgsStream stream = Read({
         ShowSet1080(1 * Second, {Placed(0, 700, 900)}, {TextObject(0, 8, 60)}),
-        ClearSet(2 * Second),
+        ClearingSet(2 * Second),
         ShowSet1080(3 * Second, {Placed(0, 700, 900)}, {TextObject(0, 6, 60, swapped)}, swapped),
-        ClearSet(4 * Second),
+        ClearingSet(4 * Second),
         yellow,
-        ClearSet(6 * Second),
+        ClearingSet(6 * Second),
     });
     const DvdSubPictures dvd = ReduceForDvd(stream, DvdFrame576);
     ASSERT_EQ(dvd.pictures.size(), 3u);

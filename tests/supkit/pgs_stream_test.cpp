@@ -11,6 +11,7 @@ namespace ostrel {
 namespace {
 
 using fixture::Bytes;
+using fixture::ClearingSet;
 using fixture::PgsFixtureObject;
 using fixture::PgsFixtureSet;
 
@@ -37,14 +38,6 @@ PgsFixtureSet ShowSet(std::uint32_t pts, std::vector<PgsCompositionObject> place
     set.windows = {PgsWindow{0, 0, 800, 1920, 280}};
     set.palette = {fixture::GreyEntry(0, 0, 0), fixture::GreyEntry(1, 255, 255), fixture::GreyEntry(2, 0, 255)};
     set.objects = std::move(objects);
-    return set;
-}
-
-PgsFixtureSet ClearSet(std::uint32_t pts) {
-    PgsFixtureSet set;
-    set.pts = pts;
-    set.composition.width = 1920;
-    set.composition.height = 1080;
     return set;
 }
 
@@ -77,7 +70,7 @@ TEST(PgsStreamTest, RunLengthCodeRoundTrips) {
 
 TEST(PgsStreamTest, SetsGiveScreensWithTimesPlacesAndColours) {
     const Bytes bytes = fixture::BuildPgs({ShowSet(Second, {Placed(0, 100, 900)}, {Framed(0, 40, 10)}),
-                                           ClearSet(3 * Second)});
+                                           ClearingSet(3 * Second)});
     ASSERT_TRUE(LooksLikePgs(bytes));
     const PgsStream stream = ReadPgsStream(bytes);
     EXPECT_TRUE(stream.problems.empty());

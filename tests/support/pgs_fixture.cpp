@@ -206,6 +206,14 @@ std::vector<PgsStroke> LetterStrokes(int letters, int size, int stroke, int x, i
     return strokes;
 }
 
+PgsFixtureSet ClearingSet(std::uint32_t pts, int width, int height) {
+    PgsFixtureSet set;
+    set.pts = pts;
+    set.composition.width = static_cast<std::uint16_t>(width);
+    set.composition.height = static_cast<std::uint16_t>(height);
+    return set;
+}
+
 std::vector<PgsPaletteEntry> InkPalette(const PgsInk& ink) {
     return {GreyEntry(ink.clear, 0, 0), GreyEntry(ink.text, 255, 255), GreyEntry(ink.edge, 0, 255),
             GreyEntry(ink.blend, 128, 255), GreyEntry(ink.rim, 0, 96)};

@@ -33,6 +33,9 @@ struct PgsFixtureSet {
     bool end = true;  // close the set with an end segment
 };
 
+// A set that clears the screen of a frame of the given size at `pts`.
+PgsFixtureSet ClearingSet(std::uint32_t pts, int width = 1920, int height = 1080);
+
 // One segment: head and payload.
 Bytes PgsSegmentBytes(std::uint8_t type, std::uint32_t pts, const Bytes& payload);
 

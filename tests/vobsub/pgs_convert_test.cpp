@@ -64,20 +64,12 @@ PgsFixtureSet Showing(std::uint32_t pts, int frameWidth, int frameHeight, std::v
     return set;
 }
 
-PgsFixtureSet Clearing(std::uint32_t pts, int frameWidth, int frameHeight) {
-    PgsFixtureSet set;
-    set.pts = pts;
-    set.composition.width = static_cast<std::uint16_t>(frameWidth);
-    set.composition.height = static_cast<std::uint16_t>(frameHeight);
-    return set;
-}
-
 // 1080p: a line from 1 s to 3.5 s, two lines (forced) from 4.25 s to 6 s,
 // one at 7.0111 s to the end of the stream.
 Bytes ExampleStream() {
-    return BuildPgs({Showing(1 * Second, 1920, 1080, {Letters(0, 12)}, 900), Clearing(3 * Second + Second / 2, 1920, 1080),
+    return BuildPgs({Showing(1 * Second, 1920, 1080, {Letters(0, 12)}, 900), ClearingSet(3 * Second + Second / 2, 1920, 1080),
                      Showing(4 * Second + Second / 4, 1920, 1080, {Letters(0, 20), Letters(1, 8)}, 900, true),
-                     Clearing(6 * Second, 1920, 1080), Showing(7 * Second + 1000, 1920, 1080, {Letters(0, 5)}, 800)});
+                     ClearingSet(6 * Second, 1920, 1080), Showing(7 * Second + 1000, 1920, 1080, {Letters(0, 5)}, 800)});
 }
 
 struct Converted {
