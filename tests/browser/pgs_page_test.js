@@ -14,6 +14,7 @@ const os = require("node:os");
 const path = require("node:path");
 const url = require("node:url");
 const puppeteer = require("puppeteer-core");
+const {runBrowserTest} = require("./test_run.js");
 
 const [htmlProgram] = process.argv.slice(2);
 const chromium = process.env.OSTREL_CHROMIUM || "/usr/bin/chromium";
@@ -98,12 +99,4 @@ async function main() {
   }
 }
 
-const timer = setTimeout(() => {
-  console.error(`PGS page: no end after ${TestTimeoutMs} ms`);
-  process.exit(1);
-}, TestTimeoutMs);
-main().then(() => clearTimeout(timer), (error) => {
-  console.error(error && error.stack ? error.stack : error);
-  console.log("PGS page: 0 passed, 1 failed");
-  process.exit(1);
-});
+runBrowserTest("PGS page", main, TestTimeoutMs);
