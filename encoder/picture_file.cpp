@@ -26,7 +26,8 @@ int BitmapCodeOf(platform::PngResult result) {
         case platform::PngResult::CannotOpen: return BitmapCannotOpen;
         case platform::PngResult::Truncated: return BitmapShortRead;
         case platform::PngResult::NoMemory: return BitmapNoMemory;
-        case platform::PngResult::NotSupported: return BitmapNotSupported;
+        case platform::PngResult::NotSupported:
+        case platform::PngResult::CannotWrite: return BitmapNotSupported;  // reading never gives it
     }
     return BitmapNotSupported;
 }

@@ -5,6 +5,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -109,7 +110,7 @@ std::vector<TextRun> SplitRuns(const LineText& line, TextDirection direction) {
 void ReorderRuns(std::vector<TextRun>* runs) {
     if (runs->empty()) return;
     FriBidiLevel highest = 0;
-    FriBidiLevel lowestOdd = 255;
+    FriBidiLevel lowestOdd = std::numeric_limits<FriBidiLevel>::max();  // no odd level yet
     for (const TextRun& run : *runs) {
         highest = std::max(highest, run.level);
         if (run.level & 1) lowestOdd = std::min(lowestOdd, run.level);

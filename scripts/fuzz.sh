@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (preset "fuzz") and runs each for the
+# Builds the fuzz targets with clang (preset "fuzz", or the one named in
+# $OSTREL_FUZZ_PRESET: "sanitize" also builds them) and runs each for the
 # given number of seconds (default 60), as many at a time as the machine
 # has cores (or $OSTREL_FUZZ_JOBS), or, with "-runs N", for N executions
 # each. Naming targets runs only those. The corpora grow outside the
@@ -38,7 +39,9 @@ parallel=${OSTREL_FUZZ_JOBS:-$(nproc)}
 shown_bytes=4096
 
 # The build's output is shown only when it fails.
-if ! built=$(cmake --preset fuzz 2>&1 && cmake --build --preset fuzz 2>&1); then
+preset=${OSTREL_FUZZ_PRESET:-fuzz}
+targets=build/$preset/fuzz/targets.tsv
+if ! built=$(cmake --preset "$preset" 2>&1 && cmake --build --preset "$preset" --target ostrel_fuzz 2>&1); then
   echo "$built"
   exit 1
 fi
@@ -144,7 +147,7 @@ while IFS=$'\t' read -r name binary seeds dict max_len; do
   done
   run_target "$name" "$binary" "$seeds" "$dict" "$max_len" </dev/null &
   started_names+=("$name")
-done <build/fuzz/fuzz/targets.tsv
+done <"$targets"
 while (( $(jobs -pr | wc -l) > 0 )); do
   wait -n || true
   show_ended
@@ -152,7 +155,7 @@ done
 wait
 show_ended all
 for name in "${wanted[@]}"; do
-  if ! cut -f1 build/fuzz/fuzz/targets.tsv | grep -qx -- "$name"; then
+  if ! cut -f1 "$targets" | grep -qx -- "$name"; then
     echo "scripts/fuzz.sh: no target named $name" >&2
     status=2
   fi

@@ -67,7 +67,7 @@ void NoteLostPicture(const SubtitleInput& input, const InputUnit& unit, FileOutc
 // A PGS stream as a DVD ".sup" ("<name>.dvd.sup", beside its input).
 void PgsToDvdSup(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
     const OutputRequest request{input->outputBase, input->streams.front().outputBase, DvdSupExtension,
-                                OutputUse::Regenerated};
+                                OutputUse::Regenerated, {}};
     const std::string supPath = OutputPath(options, request, outcome);
     std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
     if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);

@@ -320,11 +320,11 @@ TEST(HelpText, HelpScreenColumns) {
         "\nFontStyle=styles          subtitle font style\n",
         "\n                            (REGULAR, BOLD, ITALIC, UNDERLINE)\n",
         "\nOnTop=0|1                 subtitles are created on the top of the screen\n",
-        "\nDelay=n                   subtitle delay (in frames)\n"
-        "(previous commands can be specified only at the beginning of source text)\n\n"
-        "FontName=name             subtitle font name\n",
-        "\nare taken from C:\\Documents and Settings\\<user>\\OstrelEncode.ini,\n"
-        "section [Default], and are predefined as follows:\n\nFrameW=720\n",
+        ("\nDelay=n                   subtitle delay (in frames)\n"
+         "(previous commands can be specified only at the beginning of source text)\n\n"
+         "FontName=name             subtitle font name\n"),
+        ("\nare taken from C:\\Documents and Settings\\<user>\\OstrelEncode.ini,\n"
+         "section [Default], and are predefined as follows:\n\nFrameW=720\n"),
         "\nContour=1\n",
         "\n{frame_from}{frame_to}{d:\\my_pictures\\file_name_1.bmp}\n",
         "\n                -p:profile    load setting from profile (in OstrelEncode.ini)\n",

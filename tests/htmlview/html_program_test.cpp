@@ -127,7 +127,7 @@ Bytes HostileBlock() { return Join({{'S', 'P', 0, 0, 0, 0, 0, 0, 0, 0}, HostileU
 // Four such blocks (256 KiB) once made the readers hold 64 MB; what they hold
 // now does not depend on how often a unit's sequences name its bytes.
 TEST(HtmlProgram, UnitsWhoseSequencesNameLargeFieldsTakeLittleMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef OSTREL_TEST_UNDER_SANITIZER
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: only the optimised build measures";
 #endif
     constexpr std::int64_t LimitKiB = 48 * 1024;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -176,9 +177,12 @@ Bytes FramesFfmpegShows(const fs::path& folder, const std::string& input, int wi
 
 // Our frame: the background with the set's composed screen laid over it.
 Bytes OurFrame(const PgsDisplaySet& set, int width, int height) {
-    Bytes frame;
-    frame.reserve(static_cast<std::size_t>(width) * height * 3);
-    for (int i = 0; i < width * height; ++i) frame.insert(frame.end(), {Background.red, Background.green, Background.blue});
+    Bytes frame(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t at = 0; at < frame.size(); at += 3) {
+        frame[at] = Background.red;
+        frame[at + 1] = Background.green;
+        frame[at + 2] = Background.blue;
+    }
     const PgsScreen screen = ComposePgsScreen(set);
     for (int y = 0; y < screen.height; ++y) {
         for (int x = 0; x < screen.width; ++x) {
@@ -203,6 +207,7 @@ struct FrameDifference {
 
 FrameDifference Compare(const std::uint8_t* ours, const std::uint8_t* theirs, int width, int height) {
     FrameDifference difference;
+    if (std::memcmp(ours, theirs, static_cast<std::size_t>(width) * height * 3) == 0) return difference;
     for (int i = 0; i < width * height; ++i) {
         int largest = 0;
         for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(ours[i * 3 + c] - theirs[i * 3 + c]));

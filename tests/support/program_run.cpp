@@ -44,15 +44,30 @@ void WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const fs::path& path) {
-    const std::string text = ReadFileText(path);
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+namespace {
+
+// The whole file in one read (the tests read frames of tens of megabytes,
+// and their helpers are built with little optimisation); empty when it
+// cannot be opened.
+template <typename Container>
+Container ReadWhole(const fs::path& path) {
+    Container content;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return content;
+    const std::streamoff size = file.tellg();
+    if (size <= 0) return content;
+    content.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(content.data()), size);
+    content.resize(static_cast<std::size_t>(file.gcount()));
+    return content;
 }
 
-std::string ReadFileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+}  // namespace
+
+std::vector<std::uint8_t> ReadFileBytes(const fs::path& path) { return ReadWhole<std::vector<std::uint8_t>>(path); }
+
+std::string ReadFileText(const fs::path& path) { return ReadWhole<std::string>(path); }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const fs::path& workingFolder) {
