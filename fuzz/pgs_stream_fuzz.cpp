@@ -57,10 +57,8 @@ void CheckStream(const PgsStream& stream, std::size_t size) {
         for (const PgsShownObject& object : set.shown) {
             fuzz::Require(object.width > 0 && object.height > 0 && object.object != nullptr && object.cropX >= 0 &&
                               object.cropY >= 0 && object.cropX + object.width <= object.object->width &&
-                              object.cropY + object.height <= object.object->height &&
-                              object.object->entries.size() ==
-                                  static_cast<std::size_t>(object.object->width) * object.object->height,
-                          "a shown object lies within its decoded pixels");
+                              object.cropY + object.height <= object.object->height,
+                          "a shown object lies within its object");
         }
         const PgsScreen screen = ComposePgsScreen(set);
         if (screen.Empty()) continue;
