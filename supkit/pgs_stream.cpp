@@ -123,6 +123,19 @@ LineEnd ReadLine(std::span<const std::uint8_t> code, std::size_t* at, int width,
     return end;
 }
 
+// Writes `count` entries of `colour` at `at`, where `room` entries (at least
+// count) may be written. A short run is written as one word: the entries
+// past it are written again by the runs after it, or the line's end.
+inline void FillRun(std::uint8_t* at, int count, int room, std::uint8_t colour) {
+    constexpr int Word = sizeof(std::uint64_t);
+    if (count <= Word && room >= Word) {
+        const std::uint64_t word = colour * std::uint64_t{0x0101010101010101};
+        std::memcpy(at, &word, Word);
+    } else {
+        std::memset(at, colour, static_cast<std::size_t>(count));
+    }
+}
+
 // Whether the code fills the object's lines exactly (as DecodePgsObject
 // answers), and in `used` the entries the decoded object would hold; no
 // pixel is written.
@@ -642,12 +655,7 @@ void PgsLineDecoder::Next(std::uint8_t* out, int from, int to) {
                                      [out, from, to](int x, std::uint32_t run, std::uint8_t colour) {
                                          const int left = std::max(x, from);
                                          const int right = std::min(x + static_cast<int>(run), to);
-                                         if (right - left == 1) {
-                                             out[left - from] = colour;
-                                         } else if (left < right) {
-                                             std::memset(out + (left - from), colour,
-                                                         static_cast<std::size_t>(right - left));
-                                         }
+                                         if (left < right) FillRun(out + (left - from), right - left, to - left, colour);
                                      });
         stopped_ = end != LineEnd::Line;
     }
