@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "supkit/pgs_line_decoder.h"
+
 namespace ostrel {
 namespace {
 
@@ -34,8 +36,9 @@ bool Overlap(const Box& a, const Box& b) {
 }
 
 // Paints the part of the object inside `box` onto the screen, decoding its
-// code a line at a time into `line`. On a clear part of the screen (no
-// object painted there before) each pixel simply takes its colour.
+// code a line at a time. On a clear part of the screen (no object painted
+// there before) each run of the code is a run of its colour; elsewhere the
+// line's entries are decoded into `line` and laid over what is there.
 void PaintObject(const PgsShownObject& object, const Box& box, const PgsColours& colours, bool onClear,
                  PgsScreen* screen, std::vector<std::uint8_t>* line) {
     const int count = box.right - box.left;
@@ -44,14 +47,16 @@ void PaintObject(const PgsShownObject& object, const Box& box, const PgsColours&
     PgsLineDecoder decoder(object.object->code, object.object->width);
     for (int row = object.cropY + (box.top - object.y); row > 0; --row) decoder.Skip();
     for (int y = box.top; y < box.bottom; ++y) {
-        decoder.Next(line->data(), from, from + count);
-        const std::uint8_t* entries = line->data();
         PgsColour* to = screen->pixels.data() + static_cast<std::size_t>(y - screen->y) * screen->width +
                         (box.left - screen->x);
         if (onClear) {
-            for (int x = 0; x < count; ++x) to[x] = colours[entries[x]];
+            decoder.NextRuns(from, from + count, [to, &colours](int at, int run, std::uint8_t entry) {
+                std::fill_n(to + at, run, colours[entry]);
+            });
             continue;
         }
+        decoder.Next(line->data(), from, from + count);
+        const std::uint8_t* entries = line->data();
         for (int x = 0; x < count; ++x) {
             const PgsColour& top = colours[entries[x]];
             // Most pixels are opaque or lie on nothing: no blending to do.

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
+#include "supkit/pgs_line_decoder.h"
 #include "supkit/video_colour.h"
 
 namespace ostrel {
@@ -64,78 +64,6 @@ std::string Text(const char* format, auto... values) {
 
 using EntrySet = std::array<bool, PgsPaletteSize>;
 
-// How the code of one line ended.
-enum class LineEnd {
-    Line,  // an end-of-line code
-    Code,  // the code ran out
-    Cut,   // the code stops inside a run
-};
-
-// Reads one line's runs from code[*at] on, calling paint(x, run, colour) for
-// each run (cut to the width; runs cut to nothing are not painted). *painted
-// becomes the pixels painted; *fits turns false for a run past the width or
-// an end of line short of it.
-template <class Paint>
-LineEnd ReadLine(std::span<const std::uint8_t> code, std::size_t* at, int width, int* painted, bool* fits,
-                 Paint&& paint) {
-    std::size_t i = *at;
-    int x = 0;
-    LineEnd end = LineEnd::Code;
-    while (i < code.size()) {
-        std::uint8_t colour = code[i++];
-        std::uint32_t run = 1;
-        if (colour == 0) {
-            if (i >= code.size()) {
-                end = LineEnd::Cut;
-                break;
-            }
-            const std::uint8_t flags = code[i++];
-            run = flags & 0x3F;
-            if (flags & 0x40) {
-                if (i >= code.size()) {
-                    end = LineEnd::Cut;
-                    break;
-                }
-                run = run << 8 | code[i++];
-            }
-            if (flags & 0x80) {
-                if (i >= code.size()) {
-                    end = LineEnd::Cut;
-                    break;
-                }
-                colour = code[i++];
-            }
-            if (run == 0) {
-                if (x != width) *fits = false;
-                end = LineEnd::Line;
-                break;
-            }
-        }
-        if (run > static_cast<std::uint32_t>(width - x)) {
-            *fits = false;
-            run = static_cast<std::uint32_t>(width - x);
-        }
-        if (run > 0) paint(x, run, colour);
-        x += static_cast<int>(run);
-    }
-    *at = i;
-    *painted = x;
-    return end;
-}
-
-// Writes `count` entries of `colour` at `at`, where `room` entries (at least
-// count) may be written. A short run is written as one word: the entries
-// past it are written again by the runs after it, or the line's end.
-inline void FillRun(std::uint8_t* at, int count, int room, std::uint8_t colour) {
-    constexpr int Word = sizeof(std::uint64_t);
-    if (count <= Word && room >= Word) {
-        const std::uint64_t word = colour * std::uint64_t{0x0101010101010101};
-        std::memcpy(at, &word, Word);
-    } else {
-        std::memset(at, colour, static_cast<std::size_t>(count));
-    }
-}
-
 // Whether the code fills the object's lines exactly (as DecodePgsObject
 // answers), and in `used` the entries the decoded object would hold; no
 // pixel is written.
@@ -144,10 +72,10 @@ bool ScanObject(std::span<const std::uint8_t> code, int width, int height, Entry
     bool fits = true;
     for (int line = 0; line < height; ++line) {
         int painted = 0;
-        const LineEnd end = ReadLine(code, &at, width, &painted, &fits,
+        const PgsLineEnd end = ReadPgsLine(code, &at, width, &painted, &fits,
                                      [used](int, std::uint32_t, std::uint8_t colour) { (*used)[colour] = true; });
         if (painted < width) (*used)[0] = true;  // the rest of the line is entry 0
-        if (end != LineEnd::Line) {
+        if (end != PgsLineEnd::Line) {
             if (line + 1 < height) (*used)[0] = true;  // and so are the lines after it
             return false;
         }
@@ -646,21 +574,6 @@ PgsColour PgsEntryColour(const PgsPaletteEntry& entry, int frameHeight) {
     const YCbCrMatrix matrix = frameHeight > StandardDefinitionLines ? YCbCrMatrix::Bt709 : YCbCrMatrix::Bt601;
     const RgbLevels rgb = LimitedYCbCrToRgb(entry.y, entry.cb, entry.cr, matrix);
     return PgsColour{rgb.red, rgb.green, rgb.blue, entry.alpha};
-}
-
-void PgsLineDecoder::Next(std::uint8_t* out, int from, int to) {
-    int painted = 0;
-    if (!stopped_) {
-        const LineEnd end = ReadLine(code_, &at_, width_, &painted, &fits_,
-                                     [out, from, to](int x, std::uint32_t run, std::uint8_t colour) {
-                                         const int left = std::max(x, from);
-                                         const int right = std::min(x + static_cast<int>(run), to);
-                                         if (left < right) FillRun(out + (left - from), right - left, to - left, colour);
-                                     });
-        stopped_ = end != LineEnd::Line;
-    }
-    const int rest = std::max(painted, from);
-    if (rest < to) std::memset(out + (rest - from), 0, static_cast<std::size_t>(to - rest));
 }
 
 bool DecodePgsObject(std::span<const std::uint8_t> rle, int width, int height, std::vector<std::uint8_t>* pixels) {

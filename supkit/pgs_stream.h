@@ -238,32 +238,6 @@ PgsColour PgsEntryColour(const PgsPaletteEntry& entry, int frameHeight);
 // width; the pixels decoded up to there are kept and the rest are entry 0.
 bool DecodePgsObject(std::span<const std::uint8_t> rle, int width, int height, std::vector<std::uint8_t>* pixels);
 
-// Decodes run-length data one line after another, for work that needs one
-// line of an object, or a part of it, at a time.
-class PgsLineDecoder {
-public:
-    PgsLineDecoder(std::span<const std::uint8_t> code, int width) : code_(code), width_(width) {}
-
-    // Decodes the next line's entries `from` to `to` - 1 (0 <= from <= to <=
-    // width) into `out`, to - from entries; entries the code leaves out are
-    // entry 0. The line's other entries are read past, not written.
-    void Next(std::uint8_t* out, int from, int to);
-    // The whole next line into `line`, width entries.
-    void Next(std::uint8_t* line) { Next(line, 0, width_); }
-    // Reads past the next line.
-    void Skip() { Next(nullptr, 0, 0); }
-    // After height lines: whether the code filled them exactly, as
-    // DecodePgsObject answers.
-    bool Fits() const { return fits_ && !stopped_ && at_ == code_.size(); }
-
-private:
-    std::span<const std::uint8_t> code_;
-    int width_ = 0;
-    std::size_t at_ = 0;
-    bool fits_ = true;
-    bool stopped_ = false;  // the code ran out or was cut inside a run
-};
-
 // Codes pixels as run-length data (the inverse of DecodePgsObject).
 std::vector<std::uint8_t> EncodePgsObject(std::span<const std::uint8_t> pixels, int width, int height);
 
