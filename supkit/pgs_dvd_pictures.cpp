@@ -119,7 +119,7 @@ bool AnyVisible(const Census& census, const PgsColours& colours) {
 // when that sample has seen nothing visible.
 constexpr int CensusRowStep = 4;
 
-// It keeps the screen's decoded objects for the work that follows.
+// The census keeps the screen's objects decoded for the work that follows.
 class ScreenCensus {
 public:
     ScreenCensus() = default;

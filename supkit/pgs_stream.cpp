@@ -73,7 +73,7 @@ bool ScanObject(std::span<const std::uint8_t> code, int width, int height, Entry
     for (int line = 0; line < height; ++line) {
         int painted = 0;
         const PgsLineEnd end = ReadPgsLine(code, &at, width, &painted, &fits,
-                                     [used](int, std::uint32_t, std::uint8_t colour) { (*used)[colour] = true; });
+                                           [used](int, std::uint32_t, std::uint8_t entry) { (*used)[entry] = true; });
         if (painted < width) (*used)[0] = true;  // the rest of the line is entry 0
         if (end != PgsLineEnd::Line) {
             if (line + 1 < height) (*used)[0] = true;  // and so are the lines after it
@@ -104,12 +104,10 @@ struct EpochObject {
     std::span<const std::uint8_t> Code() const { return parts > 1 ? std::span<const std::uint8_t>(joined) : firstPart; }
 
     void Add(std::span<const std::uint8_t> part) {
-        if (parts == 1) {
-            joined.assign(firstPart.begin(), firstPart.end());
-        }
         if (parts == 0) {
             firstPart = part;
         } else {
+            if (parts == 1) joined.assign(firstPart.begin(), firstPart.end());
             joined.insert(joined.end(), part.begin(), part.end());
         }
         ++parts;
@@ -550,12 +548,8 @@ PgsShownPixels DecodeShown(const PgsShownObject& shown, std::vector<std::uint8_t
 }
 
 std::vector<std::uint8_t> ShownEntries(const PgsShownObject& shown) {
-    std::vector<std::uint8_t> buffer;
-    const PgsShownPixels pixels = DecodeShown(shown, &buffer);
     std::vector<std::uint8_t> entries;
-    entries.reserve(static_cast<std::size_t>(shown.width) * shown.height);
-    for (int row = 0; row < shown.height; ++row)
-        entries.insert(entries.end(), pixels.Row(row), pixels.Row(row) + shown.width);
+    DecodeShown(shown, &entries);  // the part's rows, one after the other
     return entries;
 }
 
