@@ -25,8 +25,12 @@ struct CodeCase {
 std::vector<CodeCase> CodeCases() {
     Bytes mixed(37 * 4);
     for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<std::uint8_t>(i % 5 < 2 ? 0 : 1 + i % 11);
+    Bytes middling;  // runs longer than a word, each followed by others
+    for (const auto& [count, entry] : std::vector<std::pair<int, std::uint8_t>>{{12, 3}, {1, 4}, {25, 0}, {26, 6}})
+        middling.insert(middling.end(), static_cast<std::size_t>(count), entry);
     return {
         {"good, runs of every form", EncodePgsObject(mixed, 37, 4), 37, 4, mixed, true},
+        {"good, runs of middling length", EncodePgsObject(middling, 64, 1), 64, 1, middling, true},
         {"a line ends short", {1, 2, 0, 0, 3, 3, 3, 0, 0}, 3, 2, {1, 2, 0, 3, 3, 3}, false},
         {"a line runs past the width", {0, 0x85, 4, 0, 0, 5, 6, 0, 0}, 3, 2, {4, 4, 4, 5, 6, 0}, false},
         {"the code stops inside a run", {7, 7, 0, 0, 8, 0, 0x85}, 2, 3, {7, 7, 8, 0, 0, 0}, false},
