@@ -91,7 +91,7 @@ ostrel::PgsStream FilmStream() {
     colours[Outline] = {0, 0, 0, 255};
     colours[Blend] = {128, 128, 128, 255};
     colours[Rim] = {0, 0, 0, 96};
-    // Each picture decoded once and shared by the sets that show it, as the reader shares them.
+    // Each picture coded once and shared by the sets that show it, as the reader shares an object's code.
     std::vector<ostrel::PgsShownObject> pictures;
     for (int i = 0; i < Pictures; ++i) {
         pictures.push_back(ostrel::ShowWholeObject((1920 - ObjectWidth) / 2, 1080 - 60 - ObjectHeight, ObjectWidth,
@@ -181,8 +181,9 @@ std::vector<std::uint8_t> FilmBytes() {
     return out.bytes;
 }
 
-// Reading the film from its bytes: segments parsed, objects joined and
-// decoded, every set's screen built (the objects it shows and its colours).
+// Reading the film from its bytes: segments parsed, objects joined and their
+// code checked and kept, every set's screen built (the objects it shows and
+// its colours).
 void BM_ReadFilm(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = FilmBytes();
     for (auto _ : state) {
@@ -212,6 +213,7 @@ void BM_ReadAndComposeFilm(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndComposeFilm)->Unit(benchmark::kMillisecond);
 
+// From the stream as read: each picture is decoded from its code here.
 void BM_ReduceFilmForDvd(benchmark::State& state) {
     const ostrel::PgsStream& stream = Film();
     for (auto _ : state) {

@@ -5,9 +5,10 @@
 // what the rest does, and would slow the search down as much.
 //
 // One input does a bounded amount of work. The reader bounds what it holds
-// itself (each object decoded once, shared by the sets that show it, within
-// an epoch's and the stream's budget), but composing costs each placement up
-// to its frame's pixels: inputs are read only when every frame has at most
+// itself (each object's code kept once, shared by the sets that show it,
+// what the objects decode to within an epoch's and the stream's budget), but
+// composing costs each placement up to its frame's pixels (and reading past
+// its object's code): inputs are read only when every frame has at most
 // MaxFramePixels pixels and the placements, each counted at its frame's
 // pixels, come to at most MaxComposedPixels. What lies beyond only repeats
 // what fewer sets and smaller frames reach, and would slow the search down.
@@ -57,10 +58,8 @@ void CheckStream(const PgsStream& stream, std::size_t size) {
         for (const PgsShownObject& object : set.shown) {
             fuzz::Require(object.width > 0 && object.height > 0 && object.object != nullptr && object.cropX >= 0 &&
                               object.cropY >= 0 && object.cropX + object.width <= object.object->width &&
-                              object.cropY + object.height <= object.object->height &&
-                              object.object->entries.size() ==
-                                  static_cast<std::size_t>(object.object->width) * object.object->height,
-                          "a shown object lies within its decoded pixels");
+                              object.cropY + object.height <= object.object->height,
+                          "a shown object lies within its object");
         }
         const PgsScreen screen = ComposePgsScreen(set);
         if (screen.Empty()) continue;

@@ -53,13 +53,36 @@ bool Visible(const PgsColour& colour) { return colour.alpha >= HalfAlpha; }
 // How many pixels of a screen use each palette entry.
 using Census = std::array<std::uint64_t, PgsPaletteSize>;
 
+// A screen's objects decoded, each into a buffer of its own that is reused
+// for the next screen.
+class ScreenPixels {
+public:
+    ScreenPixels() = default;
+    ScreenPixels(const ScreenPixels&) = delete;
+    ScreenPixels& operator=(const ScreenPixels&) = delete;
+    ScreenPixels(ScreenPixels&&) = default;
+    ScreenPixels& operator=(ScreenPixels&&) = default;
+
+    void Decode(const PgsDisplaySet& set) {
+        if (buffers_.size() < set.shown.size()) buffers_.resize(set.shown.size());
+        objects_.clear();
+        for (std::size_t i = 0; i < set.shown.size(); ++i) objects_.push_back(DecodeShown(set.shown[i], &buffers_[i]));
+    }
+    // The shown part of each of the set's objects, in the set's order.
+    const std::vector<PgsShownPixels>& Objects() const { return objects_; }
+
+private:
+    std::vector<std::vector<std::uint8_t>> buffers_;
+    std::vector<PgsShownPixels> objects_;
+};
+
 // Counts the entries of every `rowStep`-th row of each object (rows 0,
 // rowStep, ...). Four counts per entry, one for each pixel position modulo
 // 4, so that runs of one entry do not wait on their own count.
-Census TakeCensus(const PgsDisplaySet& set, int rowStep) {
+Census TakeCensus(const std::vector<PgsShownPixels>& objects, int rowStep) {
     Census census{};
     constexpr int Lanes = 4;
-    for (const PgsShownObject& object : set.shown) {
+    for (const PgsShownPixels& object : objects) {
         std::array<std::array<std::uint32_t, PgsPaletteSize>, Lanes> counts{};
         for (int y = 0; y < object.height; y += rowStep) {
             const std::uint8_t* pixels = object.Row(y);
@@ -96,25 +119,37 @@ bool AnyVisible(const Census& census, const PgsColours& colours) {
 // when that sample has seen nothing visible.
 constexpr int CensusRowStep = 4;
 
+// The census keeps the screen's objects decoded for the work that follows.
 class ScreenCensus {
 public:
-    explicit ScreenCensus(const PgsDisplaySet* set = nullptr)
-        : set_(set), counts_(set != nullptr ? TakeCensus(*set, CensusRowStep) : Census{}) {}
+    ScreenCensus() = default;
+    explicit ScreenCensus(const PgsDisplaySet& set) { Take(set); }
+
+    // Decodes the set's objects and counts their entries.
+    void Take(const PgsDisplaySet& set) {
+        pixels_.Decode(set);
+        counts_ = TakeCensus(pixels_.Objects(), CensusRowStep);
+        taken_ = true;
+        whole_ = false;
+    }
 
     const Census& Counts() const { return counts_; }
+    // The objects of the screen counted, decoded.
+    const std::vector<PgsShownPixels>& Pixels() const { return pixels_.Objects(); }
 
     // Whether the screen shows anything under `colours`.
     bool Shows(const PgsColours& colours) {
         if (AnyVisible(counts_, colours)) return true;
-        if (whole_ || set_ == nullptr) return false;
-        counts_ = TakeCensus(*set_, 1);
+        if (whole_ || !taken_) return false;
+        counts_ = TakeCensus(pixels_.Objects(), 1);
         whole_ = true;
         return AnyVisible(counts_, colours);
     }
 
 private:
-    const PgsDisplaySet* set_;
-    Census counts_;
+    ScreenPixels pixels_;
+    Census counts_{};
+    bool taken_ = false;
     bool whole_ = false;
 };
 
@@ -160,17 +195,18 @@ std::pair<int, int> DominantEntries(const Census& census, const PgsColours& colo
 
 // The shares of the pixels nearer to colour `a` (index 0) and nearer to `b`
 // (index 1) that lie beside a transparent pixel or the object's border.
-std::array<double, 2> SharesBesideClear(const PgsDisplaySet& set, const PgsColour& a, const PgsColour& b) {
+std::array<double, 2> SharesBesideClear(const PgsColours& colours, const std::vector<PgsShownPixels>& objects,
+                                        const PgsColour& a, const PgsColour& b) {
     std::array<std::int8_t, PgsPaletteSize> side{};
     std::array<bool, PgsPaletteSize> clear{};
     for (int entry = 0; entry < PgsPaletteSize; ++entry) {
-        const PgsColour& colour = set.colours[entry];
+        const PgsColour& colour = colours[entry];
         clear[entry] = !Visible(colour);
         side[entry] = clear[entry] ? -1 : (Distance2(colour, a) <= Distance2(colour, b) ? 0 : 1);
     }
     std::array<std::uint64_t, 2> pixels{};
     std::array<std::uint64_t, 2> beside{};
-    for (const PgsShownObject& object : set.shown) {
+    for (const PgsShownPixels& object : objects) {
         const int width = object.width;
         for (int y = 0; y < object.height; ++y) {
             const std::uint8_t* row = object.Row(y);
@@ -195,20 +231,22 @@ std::array<double, 2> SharesBesideClear(const PgsDisplaySet& set, const PgsColou
 // over a stream (the same two colours keep their roles).
 class TextRoles {
 public:
-    TextAndEdge Find(const PgsDisplaySet& set, const Census& census) {
-        const auto [first, second] = DominantEntries(census, set.colours);
+    TextAndEdge Find(const PgsDisplaySet& set, const ScreenCensus& census) {
+        const auto [first, second] = DominantEntries(census.Counts(), set.colours);
         const PgsColour& a = set.colours[std::max(first, 0)];
         if (second < 0) return TextAndEdge{a, a, false};
         const PgsColour& b = set.colours[second];
         const std::pair<std::uint32_t, std::uint32_t> key{Packed(a), Packed(b)};
         auto known = firstIsText_.find(key);
-        if (known == firstIsText_.end()) known = firstIsText_.emplace(key, FirstIsText(set, a, b)).first;
+        if (known == firstIsText_.end())
+            known = firstIsText_.emplace(key, FirstIsText(set.colours, census.Pixels(), a, b)).first;
         return known->second ? TextAndEdge{a, b, true} : TextAndEdge{b, a, true};
     }
 
 private:
-    static bool FirstIsText(const PgsDisplaySet& set, const PgsColour& a, const PgsColour& b) {
-        const std::array<double, 2> beside = SharesBesideClear(set, a, b);
+    static bool FirstIsText(const PgsColours& colours, const std::vector<PgsShownPixels>& objects, const PgsColour& a,
+                            const PgsColour& b) {
+        const std::array<double, 2> beside = SharesBesideClear(colours, objects, a, b);
         if (beside[0] + EnclosureMargin <= beside[1]) return true;
         if (beside[1] + EnclosureMargin <= beside[0]) return false;
         return Luminance(a) >= Luminance(b);
@@ -352,9 +390,9 @@ void GatherRow(const std::uint8_t* pixels, const AxisWindows& columns, const Ent
 // for the next.
 class ObjectFilter {
 public:
-    ObjectFilter(const PgsShownObject& object, const PgsComposition& composition, DvdFrame frame,
-                 const DvdArea& place)
-        : object_(&object),
+    ObjectFilter(const PgsShownObject& object, const PgsShownPixels& pixels, const PgsComposition& composition,
+                 DvdFrame frame, const DvdArea& place)
+        : object_(pixels),
           place_(place),
           columns_(WindowsOf(object.x, object.width, composition.width, frame.width, place.x, place.width)),
           rows_(WindowsOf(object.y, object.height, composition.height, frame.height, place.y, place.height)),
@@ -389,11 +427,11 @@ private:
     // transparent entry). With `keep`, it is kept for the next target row.
     const std::uint64_t* Filtered(int s, bool keep, const EntryValues& values) {
         if (s == keptRow_) return keptClear_ ? nullptr : kept_.data();
-        const std::uint8_t* pixels = object_->Row(s);
+        const std::uint8_t* pixels = object_.Row(s);
         const bool clear =
-            values[pixels[0]] == 0 && std::memcmp(pixels, pixels + 1, static_cast<std::size_t>(object_->width) - 1) == 0;
+            values[pixels[0]] == 0 && std::memcmp(pixels, pixels + 1, static_cast<std::size_t>(object_.width) - 1) == 0;
         if (!clear && !taps_.empty()) {
-            std::copy(pixels, pixels + object_->width, padded_.begin());
+            std::copy(pixels, pixels + object_.width, padded_.begin());
             TapRow(padded_.data(), taps_, values, scratch_.data());
         } else if (!clear) {
             GatherRow(pixels, columns_, values, scratch_.data());
@@ -407,7 +445,7 @@ private:
         return keep ? kept_.data() : scratch_.data();
     }
 
-    const PgsShownObject* object_;
+    PgsShownPixels object_;
     DvdArea place_;
     AxisWindows columns_;
     AxisWindows rows_;
@@ -478,7 +516,8 @@ void CutTo(const DvdArea& part, DvdPicture* picture) {
     picture->area = DvdArea{picture->area.x + part.x, picture->area.y + part.y, part.width, part.height};
 }
 
-// Scales and reduces one screen whose census is known.
+// Scales and reduces one screen whose census is known; the census holds the
+// decoded objects of its set, which shows the same picture as `set`.
 std::optional<DvdPicture> ReduceScreen(const PgsDisplaySet& set, ScreenCensus* census, DvdFrame frame,
                                        TextRoles* roles) {
     const PgsComposition& composition = set.composition;
@@ -494,11 +533,11 @@ std::optional<DvdPicture> ReduceScreen(const PgsDisplaySet& set, ScreenCensus* c
     }
     if (area.Empty()) return std::nullopt;
 
-    const TextAndEdge colours = roles->Find(set, census->Counts());
+    const TextAndEdge colours = roles->Find(set, *census);
     const EntryValues values = ValuesOf(set.colours, colours);
     std::vector<ObjectFilter> filters;
     for (std::size_t i = 0; i < set.shown.size(); ++i) {
-        if (!places[i].Empty()) filters.emplace_back(set.shown[i], composition, frame, places[i]);
+        if (!places[i].Empty()) filters.emplace_back(set.shown[i], census->Pixels()[i], composition, frame, places[i]);
     }
     DvdPicture picture;
     picture.pts = set.pts;
@@ -643,7 +682,7 @@ DvdArea ScaleToDvd(int x, int y, int width, int height, int frameWidth, int fram
 
 std::optional<DvdPicture> ReducePgsScreen(const PgsDisplaySet& set, DvdFrame frame) {
     TextRoles roles;
-    ScreenCensus census(&set);
+    ScreenCensus census(set);
     return ReduceScreen(set, &census, frame, &roles);
 }
 
@@ -676,7 +715,7 @@ DvdSubPictures ReduceForDvd(const PgsStream& stream, DvdFrame frame) {
         const PgsDisplaySet& set = stream.sets[i];
         if (!set.samePicture) {
             close(set.pts);
-            census = ScreenCensus(&set);
+            census.Take(set);
         }
         if (!census.Shows(set.colours)) {
             close(set.pts);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 
+#include "supkit/pgs_line_decoder.h"
 #include "supkit/video_colour.h"
 
 namespace ostrel {
@@ -63,18 +64,55 @@ std::string Text(const char* format, auto... values) {
 
 using EntrySet = std::array<bool, PgsPaletteSize>;
 
+// Whether the code fills the object's lines exactly (as DecodePgsObject
+// answers), and in `used` the entries the decoded object would hold; no
+// pixel is written.
+bool ScanObject(std::span<const std::uint8_t> code, int width, int height, EntrySet* used) {
+    std::size_t at = 0;
+    bool fits = true;
+    for (int line = 0; line < height; ++line) {
+        int painted = 0;
+        const PgsLineEnd end = ReadPgsLine(code, &at, width, &painted, &fits,
+                                           [used](int, std::uint32_t, std::uint8_t entry) { (*used)[entry] = true; });
+        if (painted < width) (*used)[0] = true;  // the rest of the line is entry 0
+        if (end != PgsLineEnd::Line) {
+            if (line + 1 < height) (*used)[0] = true;  // and so are the lines after it
+            return false;
+        }
+    }
+    return fits && at == code.size();
+}
+
 // An object being joined from its segments, and when complete its size and
-// data; decoded when a set first shows it (the code is then let go).
+// code. A code that arrives in one segment is read where the stream's bytes
+// hold it; one split over several is joined. A set that first shows the
+// object checks the code and keeps a copy that every set showing it shares.
 struct EpochObject {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     std::uint32_t declared = 0;  // run-length bytes the first segment announced
-    std::vector<std::uint8_t> rle;
+    std::size_t parts = 0;       // the segments that brought code
+    std::span<const std::uint8_t> firstPart;  // in the stream's bytes
+    std::vector<std::uint8_t> joined;         // the parts joined, once there are two
+    std::size_t received = 0;                 // run-length bytes so far
     bool complete = false;
     std::uint64_t reserved = 0;  // decoded bytes counted against the epoch's buffer
-    std::shared_ptr<const PgsObjectPixels> decoded;
-    bool fits = true;  // the code filled the object's lines exactly
+    std::shared_ptr<const PgsObjectCode> kept;
+    bool fits = true;  // the code fills the object's lines exactly
     EntrySet used{};   // the entries the decoded object holds
+
+    std::span<const std::uint8_t> Code() const { return parts > 1 ? std::span<const std::uint8_t>(joined) : firstPart; }
+
+    void Add(std::span<const std::uint8_t> part) {
+        if (parts == 0) {
+            firstPart = part;
+        } else {
+            if (parts == 1) joined.assign(firstPart.begin(), firstPart.end());
+            joined.insert(joined.end(), part.begin(), part.end());
+        }
+        ++parts;
+        received += part.size();
+    }
 };
 
 // What stays in force from one display set to the next within an epoch.
@@ -251,44 +289,50 @@ void ParseObject(PayloadReader payload, ReadState* state) {
         } else {
             object.declared = definition.dataLength - ObjectSizeFields;
         }
-    } else if (object.complete || (object.rle.empty() && object.declared == 0)) {
+    } else if (object.complete || (object.received == 0 && object.declared == 0)) {
         state->Problem(Text("object %u goes on without a first part", definition.id));
         state->Set().objects.push_back(definition);
         return;
     }
     const std::span<const std::uint8_t> part = payload.Rest();
     definition.partSize = static_cast<std::uint32_t>(part.size());
-    if (part.size() > object.declared - std::min<std::size_t>(object.declared, object.rle.size())) {
+    if (part.size() > object.declared - std::min<std::size_t>(object.declared, object.received)) {
         state->Problem(Text("object %u holds more data than the %u bytes it declared", definition.id, object.declared));
         object.width = object.height = 0;
     } else {
-        object.rle.insert(object.rle.end(), part.begin(), part.end());
+        object.Add(part);
     }
     if (definition.last) {
         object.complete = true;
-        if (object.rle.size() != object.declared && object.width != 0) {
-            state->Problem(Text("object %u ends after %u of its declared bytes", definition.id,
-                                object.rle.size()));
+        if (object.received != object.declared && object.width != 0) {
+            state->Problem(Text("object %u ends after %u of its declared bytes", definition.id, object.received));
         }
     }
     state->Set().objects.push_back(definition);
 }
 
-// Decodes the object the first time a set shows it; later sets share the pixels.
-void Decode(EpochObject* object) {
-    if (object->decoded) return;
-    auto pixels = std::make_shared<PgsObjectPixels>();
-    pixels->width = object->width;
-    pixels->height = object->height;
-    object->fits = DecodePgsObject(object->rle, object->width, object->height, &pixels->entries);
-    for (std::uint8_t entry : pixels->entries) object->used[entry] = true;
-    object->decoded = std::move(pixels);
-    object->rle = std::vector<std::uint8_t>{};
+// Checks the object's code the first time a set shows it and keeps it for
+// every set that shows it.
+void Keep(EpochObject* object) {
+    if (object->kept) return;
+    object->fits = ScanObject(object->Code(), object->width, object->height, &object->used);
+    auto kept = std::make_shared<PgsObjectCode>();
+    kept->width = object->width;
+    kept->height = object->height;
+    if (object->parts > 1) {
+        kept->code = std::move(object->joined);
+    } else {
+        kept->code.assign(object->firstPart.begin(), object->firstPart.end());
+    }
+    object->parts = 0;
+    object->firstPart = {};
+    object->joined = std::vector<std::uint8_t>{};
+    object->kept = std::move(kept);
 }
 
-// The object as placed by the composition: its decoded pixels, cropped to its rectangle.
+// The object as placed by the composition: its code, cropped to its rectangle.
 bool ShowObject(const PgsCompositionObject& placed, EpochObject* object, ReadState* state, PgsShownObject* shown) {
-    Decode(object);
+    Keep(object);
     if (!object->fits) {
         state->Problem(Text("object %u: its run-length data does not fill its %u lines", placed.objectId, object->height));
     }
@@ -307,24 +351,49 @@ bool ShowObject(const PgsCompositionObject& placed, EpochObject* object, ReadSta
     shown->height = height;
     shown->cropX = left;
     shown->cropY = top;
-    shown->object = object->decoded;
+    shown->object = object->kept;
     return width > 0 && height > 0;
 }
 
+// The shown part's rows one after another, decoded a line at a time.
+class ShownRows {
+public:
+    explicit ShownRows(const PgsShownObject& shown)
+        : shown_(shown), decoder_(shown.object->code, shown.object->width),
+          line_(static_cast<std::size_t>(shown.width)) {
+        for (int row = 0; row < shown.cropY; ++row) decoder_.Skip();
+    }
+    // The next row of the part: width entries.
+    const std::uint8_t* Next() {
+        decoder_.Next(line_.data(), shown_.cropX, shown_.cropX + shown_.width);
+        return line_.data();
+    }
+
+private:
+    const PgsShownObject& shown_;
+    PgsLineDecoder decoder_;
+    std::vector<std::uint8_t> line_;
+};
+
 // Marks in `used` the entries of `candidates` that the shown part holds.
 void MarkUsed(const PgsShownObject& shown, const EntrySet& candidates, EntrySet* used) {
+    ShownRows rows(shown);
     for (int row = 0; row < shown.height; ++row) {
-        const std::uint8_t* entries = shown.Row(row);
+        const std::uint8_t* entries = rows.Next();
         for (int x = 0; x < shown.width; ++x) {
             if (candidates[entries[x]]) (*used)[entries[x]] = true;
         }
     }
 }
 
+// Compared row by row: two different pictures differ within their first lines of text.
 bool SamePixels(const PgsShownObject& a, const PgsShownObject& b) {
     if (a.object == b.object && a.cropX == b.cropX && a.cropY == b.cropY) return true;
+    ShownRows rowsOfA(a);
+    ShownRows rowsOfB(b);
     for (int row = 0; row < a.height; ++row) {
-        if (!std::equal(a.Row(row), a.Row(row) + a.width, b.Row(row))) return false;
+        const std::uint8_t* rowOfA = rowsOfA.Next();
+        if (!std::equal(rowOfA, rowOfA + a.width, rowsOfB.Next())) return false;
     }
     return true;
 }
@@ -468,10 +537,19 @@ PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes) {
     return stream;
 }
 
+PgsShownPixels DecodeShown(const PgsShownObject& shown, std::vector<std::uint8_t>* buffer) {
+    const std::size_t width = static_cast<std::size_t>(shown.width);
+    buffer->resize(width * static_cast<std::size_t>(shown.height));
+    PgsLineDecoder decoder(shown.object->code, shown.object->width);
+    for (int row = 0; row < shown.cropY; ++row) decoder.Skip();
+    for (int row = 0; row < shown.height; ++row)
+        decoder.Next(buffer->data() + row * width, shown.cropX, shown.cropX + shown.width);
+    return PgsShownPixels{shown.width, shown.height, buffer->data(), width};
+}
+
 std::vector<std::uint8_t> ShownEntries(const PgsShownObject& shown) {
     std::vector<std::uint8_t> entries;
-    entries.reserve(static_cast<std::size_t>(shown.width) * shown.height);
-    for (int row = 0; row < shown.height; ++row) entries.insert(entries.end(), shown.Row(row), shown.Row(row) + shown.width);
+    DecodeShown(shown, &entries);  // the part's rows, one after the other
     return entries;
 }
 
@@ -481,7 +559,8 @@ PgsShownObject ShowWholeObject(int x, int y, int width, int height, std::vector<
     shown.y = y;
     shown.width = width;
     shown.height = height;
-    shown.object = std::make_shared<const PgsObjectPixels>(PgsObjectPixels{width, height, std::move(entries)});
+    shown.object = std::make_shared<const PgsObjectCode>(
+        PgsObjectCode{width, height, EncodePgsObject(entries, width, height)});
     return shown;
 }
 
@@ -492,42 +571,14 @@ PgsColour PgsEntryColour(const PgsPaletteEntry& entry, int frameHeight) {
 }
 
 bool DecodePgsObject(std::span<const std::uint8_t> rle, int width, int height, std::vector<std::uint8_t>* pixels) {
-    pixels->assign(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), 0);
-    if (width <= 0 || height <= 0) return false;
-    std::size_t at = 0;
-    int x = 0;
-    int line = 0;
-    bool fits = true;
-    while (at < rle.size() && line < height) {
-        std::uint8_t colour = rle[at++];
-        std::uint32_t run = 1;
-        if (colour == 0) {
-            if (at >= rle.size()) return false;
-            const std::uint8_t flags = rle[at++];
-            run = flags & 0x3F;
-            if (flags & 0x40) {
-                if (at >= rle.size()) return false;
-                run = run << 8 | rle[at++];
-            }
-            if (flags & 0x80) {
-                if (at >= rle.size()) return false;
-                colour = rle[at++];
-            }
-            if (run == 0) {  // end of line
-                if (x != width) fits = false;
-                x = 0;
-                ++line;
-                continue;
-            }
-        }
-        if (run > static_cast<std::uint32_t>(width - x)) {
-            fits = false;
-            run = static_cast<std::uint32_t>(width - x);
-        }
-        std::fill_n(pixels->begin() + static_cast<std::ptrdiff_t>(line) * width + x, run, colour);
-        x += static_cast<int>(run);
+    if (width <= 0 || height <= 0) {
+        pixels->assign(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+        return false;
     }
-    return fits && line == height && at == rle.size();
+    pixels->resize(static_cast<std::size_t>(width) * height);  // every entry is written below
+    PgsLineDecoder decoder(rle, width);
+    for (int line = 0; line < height; ++line) decoder.Next(pixels->data() + static_cast<std::size_t>(line) * width);
+    return decoder.Fits();
 }
 
 std::vector<std::uint8_t> EncodePgsObject(std::span<const std::uint8_t> pixels, int width, int height) {

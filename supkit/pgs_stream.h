@@ -140,16 +140,19 @@ struct PgsColour {
 };
 using PgsColours = std::array<PgsColour, PgsPaletteSize>;
 
-// An object decoded: palette entries, width * height, row 0 at the top.
-struct PgsObjectPixels {
+// An object version as the stream keeps it: its size and its run-length
+// code, compact (a film's objects take a fraction of their decoded size).
+// Whoever needs its pixels decodes them into a buffer of their own
+// (DecodeShown), so a stream read once may be shared by several threads.
+struct PgsObjectCode {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> entries;
+    std::vector<std::uint8_t> code;
 };
 
-// An object as it is put on screen: its decoded pixels, the part of them
-// shown (the crop), at its place in the frame. Every set that shows one
-// version of an object shares its one decoded copy.
+// An object as it is put on screen: its code, the part of it shown (the
+// crop), at its place in the frame. Every set that shows one version of an
+// object shares its one copy of the code.
 struct PgsShownObject {
     std::uint16_t objectId = 0;
     bool forced = false;
@@ -159,18 +162,30 @@ struct PgsShownObject {
     int height = 0;
     int cropX = 0;  // the part's top-left corner within the object
     int cropY = 0;
-    std::shared_ptr<const PgsObjectPixels> object;
-
-    // Row `row` (0 to height - 1) of the part shown: width entries.
-    const std::uint8_t* Row(int row) const {
-        return object->entries.data() + static_cast<std::size_t>(cropY + row) * object->width + cropX;
-    }
+    std::shared_ptr<const PgsObjectCode> object;
 };
+
+// The part shown of an object, decoded: rows of width entries, row 0 at the
+// top, pointing into the buffer it was decoded into.
+struct PgsShownPixels {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* first = nullptr;  // row 0's first entry
+    std::size_t stride = 0;               // entries from one row to the next
+
+    const std::uint8_t* Row(int row) const { return first + static_cast<std::size_t>(row) * stride; }
+};
+
+// Decodes the part of its object that `shown` shows into `buffer` (the
+// caller's, reused from call to call; the rest of the object is read past,
+// not written); valid while `buffer` is unchanged. Entries the code leaves
+// out are entry 0, as DecodePgsObject leaves them.
+PgsShownPixels DecodeShown(const PgsShownObject& shown, std::vector<std::uint8_t>* buffer);
 
 // The part shown, as its own width * height entries, row 0 at the top.
 std::vector<std::uint8_t> ShownEntries(const PgsShownObject& shown);
 
-// Shown whole at (x, y): `entries`, width * height, row 0 at the top.
+// Shown whole at (x, y): `entries`, width * height, row 0 at the top (kept as their code).
 PgsShownObject ShowWholeObject(int x, int y, int width, int height, std::vector<std::uint8_t> entries);
 
 // One display set: its segments' fields, and what it puts on screen.
@@ -208,8 +223,8 @@ bool LooksLikePgs(std::span<const std::uint8_t> bytes);
 // larger than the format allows, a composition frame that is empty or larger
 // than PgsMaxFrameSide, objects beyond PgsMaxEpochObjectBytes in an epoch or
 // beyond the stream's share of PgsMaxObjectBytesPerStreamByte) is noted with
-// its offset; every good display set is still read. Each object version is
-// decoded once, when a set first shows it.
+// its offset; every good display set is still read. Each object version's
+// code is checked once, when a set first shows it, without decoding it.
 PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes);
 
 // A palette entry's colour as players show it: limited-range YCbCr with the
@@ -218,9 +233,9 @@ PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes);
 PgsColour PgsEntryColour(const PgsPaletteEntry& entry, int frameHeight);
 
 // Decodes an object's run-length data into `pixels` (width * height palette
-// entries, row 0 at the top). False when the data describes more or fewer
-// pixels than the size, or a line longer than the width; the pixels decoded
-// up to there are kept and the rest are entry 0.
+// entries, row 0 at the top; its storage is reused). False when the data
+// describes more or fewer pixels than the size, or a line longer than the
+// width; the pixels decoded up to there are kept and the rest are entry 0.
 bool DecodePgsObject(std::span<const std::uint8_t> rle, int width, int height, std::vector<std::uint8_t>* pixels);
 
 // Codes pixels as run-length data (the inverse of DecodePgsObject).

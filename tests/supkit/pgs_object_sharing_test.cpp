@@ -1,5 +1,5 @@
 // What a presentation graphics stream may make the reader hold: each object
-// version decoded once and shared by every set that shows it, an epoch's
+// version's code kept once and shared by every set that shows it, an epoch's
 // objects within one object buffer, and the stream's decoded objects within
 // its budget, with the good sets kept when a stream asks for more.
 #include <gtest/gtest.h>
@@ -46,25 +46,29 @@ PgsFixtureObject Largest(std::uint16_t id) {
                             fixture::FramedPixels(PgsMaxObjectSide, PgsMaxObjectSide, 1, 2), 1};
 }
 
-// The distinct decoded buffers the stream's sets hold, and their bytes.
+// The distinct object codes the stream's sets hold, their bytes, and the
+// bytes they decode to.
 struct Held {
     std::size_t buffers = 0;
     std::uint64_t bytes = 0;
+    std::uint64_t decodedBytes = 0;
 };
 
 Held HeldBy(const PgsStream& stream) {
-    std::set<const PgsObjectPixels*> seen;
+    std::set<const PgsObjectCode*> seen;
     Held held;
     for (const PgsDisplaySet& set : stream.sets) {
         for (const PgsShownObject& shown : set.shown) {
-            if (seen.insert(shown.object.get()).second) held.bytes += shown.object->entries.size();
+            if (!seen.insert(shown.object.get()).second) continue;
+            held.bytes += shown.object->code.size();
+            held.decodedBytes += static_cast<std::uint64_t>(shown.object->width) * shown.object->height;
         }
     }
     held.buffers = seen.size();
     return held;
 }
 
-TEST(PgsObjectSharingTest, OneLargeObjectShownInThousandsOfSetsIsDecodedOnce) {
+TEST(PgsObjectSharingTest, OneLargeObjectShownInThousandsOfSetsIsKeptOnce) {
     // The largest object, defined once, then shown again and again: whole and
     // cropped in normal sets, by palette-only fades and acquisition points.
     constexpr int Repeats = 3000;
@@ -88,8 +92,10 @@ TEST(PgsObjectSharingTest, OneLargeObjectShownInThousandsOfSetsIsDecodedOnce) {
     ASSERT_EQ(stream.sets.size(), std::size_t{Repeats} + 1);
 
     const Held held = HeldBy(stream);
-    EXPECT_EQ(held.buffers, 1u) << "one decoded copy for every set";
-    EXPECT_EQ(held.bytes, PgsMaxEpochObjectBytes);
+    EXPECT_EQ(held.buffers, 1u) << "one copy of the code for every set";
+    EXPECT_EQ(held.bytes, EncodePgsObject(Largest(0).pixels, PgsMaxObjectSide, PgsMaxObjectSide).size())
+        << "the code as the stream holds it";
+    EXPECT_EQ(held.decodedBytes, PgsMaxEpochObjectBytes);
     const PgsShownObject& first = stream.sets[0].shown[0];
     std::size_t placements = 0;
     for (const PgsDisplaySet& set : stream.sets) placements += set.shown.size();

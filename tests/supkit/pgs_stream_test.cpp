@@ -137,6 +137,25 @@ TEST(PgsStreamTest, PaletteChangesAndRepeatsKeepThePicture) {
     EXPECT_TRUE(stream.sets[2].samePicture);
 }
 
+TEST(PgsStreamTest, EntryZeroWhereCodeStopsShortCountsAsUsed) {
+    // A 2x2 object of entry 1 whose second line ends after one pixel (and
+    // one byte too many follows): the pixel left out is entry 0, which this
+    // palette does not define.
+    const Bytes ink(4, 1);
+    PgsFixtureSet set = ShowSet(Second, {Placed(0, 100, 900)}, {PgsFixtureObject{0, 2, 2, ink, 1}});
+    set.palette = {fixture::GreyEntry(1, 255, 255)};
+    Bytes bytes = fixture::BuildPgsSet(set);
+    const std::size_t codeAt = bytes.size() - PgsSegmentHeadSize - EncodePgsObject(ink, 2, 2).size();
+    const Bytes shortLine = {1, 1, 0, 0, 1, 0, 0, 1};
+    std::copy(shortLine.begin(), shortLine.end(), bytes.begin() + static_cast<std::ptrdiff_t>(codeAt));
+    const PgsStream stream = ReadPgsStream(bytes);
+    ASSERT_EQ(stream.problems.size(), 2u);
+    EXPECT_EQ(stream.problems[0].text, "object 0: its run-length data does not fill its 2 lines");
+    EXPECT_EQ(stream.problems[1].text, "composition 0 uses palette entry 0, which is never defined");
+    ASSERT_EQ(stream.sets[0].shown.size(), 1u);
+    EXPECT_EQ(ShownEntries(stream.sets[0].shown[0]), Bytes({1, 1, 1, 0}));
+}
+
 TEST(PgsStreamTest, EntryColoursFollowTheFrameMatrix) {
     const PgsPaletteEntry grey = fixture::GreyEntry(0, 200, 255);
     for (int height : {480, 1080}) {
