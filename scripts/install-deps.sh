@@ -19,9 +19,10 @@ packages=(
   # data (the tests read prose in each), and its command-line program (the
   # measurements compare against it)
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr
-  # the sanitizer build and the fuzz targets: clang and its fuzzer and
-  # sanitizer runtimes; a compiler cache for builds after the first
-  clang libclang-rt-14-dev ccache
+  # the sanitizer build and the fuzz targets: clang, its fuzzer and
+  # sanitizer runtimes and its linker (three times faster on their
+  # programs); a compiler cache for builds after the first
+  clang libclang-rt-14-dev lld ccache
   # memory measurements of whole program runs in the tests
   time
   # manual pages (formatted by the tests, found by man) and the Debian
