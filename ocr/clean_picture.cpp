@@ -17,22 +17,33 @@ constexpr double LetterGapQuantile = 0.2;
 constexpr double SpaceGapQuantile = 0.9;
 constexpr int SpaceLead = 2;  // spaces are at least twice as wide as the gaps between letters
 
+// The mask's row `y` when it lies within `box`, else null (paper).
+const std::uint8_t* RowInBox(const InkMask& mask, const PixelBox& box, int y) {
+    return y >= box.top && y < box.bottom ? mask.ink.data() + static_cast<std::size_t>(y) * mask.width : nullptr;
+}
+
 // How much of the point (x, y) is ink, from 0 to 1: the mask's pixels are
 // points at their centres, and between them the ink is interpolated along
-// both axes. Pixels outside `box` count as paper.
-double InkAt(const InkMask& mask, const PixelBox& box, double x, double y) {
+// both axes. Pixels outside `box` count as paper. `upper` and `lower` are
+// the rows (RowInBox) of the pixel centres above and below y, and `wy` the
+// share of the way from the upper to the lower.
+double InkAt(const std::uint8_t* upper, const std::uint8_t* lower, const PixelBox& box, double x, double wy) {
     const double fx = x - 0.5;
-    const double fy = y - 0.5;
     const int x0 = static_cast<int>(std::floor(fx));
-    const int y0 = static_cast<int>(std::floor(fy));
     const double wx = fx - x0;
-    const double wy = fy - y0;
-    const auto at = [&](int px, int py) -> double {
-        return px >= box.left && px < box.right && py >= box.top && py < box.bottom && mask.At(px, py) ? 1.0 : 0.0;
+    const auto at = [&box](const std::uint8_t* row, int px) -> int {
+        return row != nullptr && px >= box.left && px < box.right && row[px] != 0 ? 1 : 0;
     };
-    const double upper = at(x0, y0) * (1 - wx) + at(x0 + 1, y0) * wx;
-    const double lower = at(x0, y0 + 1) * (1 - wx) + at(x0 + 1, y0 + 1) * wx;
-    return upper * (1 - wy) + lower * wy;
+    const int upperLeft = at(upper, x0);
+    const int upperRight = at(upper, x0 + 1);
+    const int lowerLeft = at(lower, x0);
+    const int lowerRight = at(lower, x0 + 1);
+    const int inked = upperLeft + upperRight + lowerLeft + lowerRight;
+    if (inked == 0) return 0.0;  // what the sums below give, without them
+    if (inked == 4) return 1.0;  // they give 1 within a rounding step, which paper rounds away
+    const double upperInk = upperLeft * (1 - wx) + upperRight * wx;
+    const double lowerInk = lowerLeft * (1 - wx) + lowerRight * wx;
+    return upperInk * (1 - wy) + lowerInk * wy;
 }
 
 // The runs of paper columns between inked columns of `picture`, as
@@ -118,10 +129,15 @@ platform::GreyPicture MakeCleanPicture(const InkMask& mask, const PixelBox& box,
     for (int outY = 0; outY < box.Height() * CleanScale; ++outY) {
         const double sourceY = box.top + (outY + 0.5) / CleanScale;
         const double rise = box.bottom - 0.5 - sourceY;
+        const double fy = sourceY - 0.5;
+        const int y0 = static_cast<int>(std::floor(fy));
+        const double wy = fy - y0;
+        const std::uint8_t* upper = RowInBox(mask, box, y0);
+        const std::uint8_t* lower = RowInBox(mask, box, y0 + 1);
         std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(outY + CleanMargin) * picture.width;
         for (int outX = 0; outX < (box.Width() + extra) * CleanScale; ++outX) {
             const double sourceX = box.left + origin + (outX + 0.5) / CleanScale + rise * shear;
-            const double ink = InkAt(mask, box, sourceX, sourceY);
+            const double ink = InkAt(upper, lower, box, sourceX, wy);
             row[outX + CleanMargin] = static_cast<std::uint8_t>(std::lround(Paper * (1.0 - ink)));
         }
     }

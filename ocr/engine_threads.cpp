@@ -121,8 +121,9 @@ ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings
 }
 
 ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step,
-                                 EngineShelf* engines) {
+                                 EngineShelf* engines, const SpareStep& spare) {
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
     std::atomic<bool> allStarted{true};
     const auto work = [&] {
         for (std::size_t index; (index = next.fetch_add(1)) < languages.size();) {
@@ -133,7 +134,10 @@ ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int 
             }
             step(engine.get(), index);
             engines->HandBack(languages[index], std::move(engine));
+            ++done;
         }
+        if (!spare) return;
+        while (allStarted && done < languages.size() && spare(engines)) {}
     };
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), languages.size());
     std::vector<std::thread> workers;

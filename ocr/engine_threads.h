@@ -56,10 +56,16 @@ ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings
 // The work done with an engine of `languages[index]` (see RunPerLanguage).
 using LanguageStep = std::function<void(platform::OcrEngine* engine, std::size_t index)>;
 
+// The work of a thread that finds no language left to take while others
+// still work on theirs: called again and again until every language is done
+// or it returns false. It takes the engines it needs from `engines`.
+using SpareStep = std::function<bool(EngineShelf* engines)>;
+
 // Runs `step` once for each of `languages` ("eng", "fra" ...), each time with
 // an engine of that language taken from `engines` for it alone (and handed
-// back after), on up to `threads` threads at once.
+// back after), on up to `threads` threads at once; a thread left without a
+// language runs `spare` (when given) until the last language is done.
 ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step,
-                                 EngineShelf* engines);
+                                 EngineShelf* engines, const SpareStep& spare = nullptr);
 
 }  // namespace ostrel::ocr

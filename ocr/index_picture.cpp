@@ -2,6 +2,7 @@
 #include "ocr/index_picture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "supkit/rle_codec.h"
@@ -31,14 +32,17 @@ InkMask MakeInkMask(const IndexPicture& picture, const ColourSet& text) {
 PixelBox InkBounds(const InkMask& mask, PixelBox box) {
     if (box.Empty()) box = {0, 0, mask.width, mask.height};
     PixelBox found{box.right, box.bottom, box.left, box.top};
+    const auto inked = [](std::uint8_t ink) { return ink != 0; };
     for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) {
-            if (!mask.At(x, y)) continue;
-            found.left = std::min(found.left, x);
-            found.right = std::max(found.right, x + 1);
-            found.top = std::min(found.top, y);
-            found.bottom = std::max(found.bottom, y + 1);
-        }
+        const std::uint8_t* row = mask.ink.data() + static_cast<std::size_t>(y) * mask.width;
+        const std::uint8_t* first = std::find_if(row + box.left, row + box.right, inked);
+        if (first == row + box.right) continue;
+        const auto last = std::find_if(std::make_reverse_iterator(row + box.right),
+                                       std::make_reverse_iterator(first), inked);
+        found.left = std::min(found.left, static_cast<int>(first - row));
+        found.right = std::max(found.right, static_cast<int>(last.base() - row));
+        found.top = std::min(found.top, y);
+        found.bottom = std::max(found.bottom, y + 1);
     }
     return found.Empty() ? PixelBox{} : found;
 }

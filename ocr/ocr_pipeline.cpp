@@ -42,6 +42,7 @@
 #include "ocr/line_finder.h"
 #include "ocr/output_file.h"
 #include "ocr/picture_record.h"
+#include "ocr/read_ahead.h"
 #include "ocr/review_page.h"
 #include "ocr/slant.h"
 #include "ocr/stream_pictures.h"
@@ -154,17 +155,31 @@ struct EvidencePicture {
     std::optional<PreparedPicture> prepared;  // none when it has no text to read
 };
 
+// The language a stream's first pictures chose, and how many of its
+// pictures are read with it.
+struct EvidenceOutcome {
+    std::string language;
+    std::size_t read = 0;
+};
+
 // Reads the first pictures with each candidate, keeps the records of the
 // language whose words the engine was surest of, and says which it was and
-// why. The chosen language; none when an engine cannot start (noted). The
-// engines stay in `engines` for the rest of the stream.
-std::optional<std::string> ChooseByEvidence(const UnitStream& stream, const std::vector<std::string>& candidates,
-                                            std::vector<PictureRecord>* shown, int threads, EngineShelf* engines,
-                                            FileOutcome* outcome) {
+// why. A thread with no candidate left reads on with the leading language
+// (read_ahead); what it read is kept when that language is chosen. None
+// when an engine cannot start (noted). The engines stay in `engines` for the
+// rest of the stream.
+std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const std::vector<std::string>& candidates,
+                                                std::vector<PictureRecord>* shown, int threads, EngineShelf* engines,
+                                                FileOutcome* outcome) {
     const std::size_t first = std::min(EvidencePictures, shown->size());
-    if (first == 0) return candidates.front();
+    if (first == 0) return EvidenceOutcome{candidates.front(), 0};
     std::vector<EvidencePicture> evidence(first);
     std::vector<std::vector<PictureRecord>> readings(candidates.size(), std::vector<PictureRecord>(first));
+    const ReadAhead::ReadStep readOn = [](platform::OcrEngine* engine, const std::string& languages,
+                                          PictureRecord* picture) {
+        ReadPicture(engine, RulesOfLanguages(languages), picture);
+    };
+    ReadAhead ahead(std::span<const PictureRecord>(*shown).subspan(first), candidates, readOn);
     const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t c) {
         const std::vector<const LanguageRules*> rules = RulesOfLanguages(candidates[c]);
         for (std::size_t i = 0; i < first; ++i) {
@@ -173,8 +188,10 @@ std::optional<std::string> ChooseByEvidence(const UnitStream& stream, const std:
             readings[c][i] = original;
             if (evidence[i].prepared) ReadPrepared(engine, rules, *evidence[i].prepared, &readings[c][i]);
         }
+        ahead.NoteScore(c, MeanWordConfidence(readings[c]));
     };
-    if (RunPerLanguage(candidates, threads, step, engines) == ThreadedRunResult::EngineCannotStart) {
+    const SpareStep spare = [&ahead](EngineShelf* shelf) { return ahead.ReadNext(shelf); };
+    if (RunPerLanguage(candidates, threads, step, engines, spare) == ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with one of the installed languages");
         return std::nullopt;
     }
@@ -182,8 +199,10 @@ std::optional<std::string> ChooseByEvidence(const UnitStream& stream, const std:
     for (std::size_t c = 0; c < candidates.size(); ++c) scores.push_back({candidates[c], MeanWordConfidence(readings[c])});
     const std::size_t chosen = SurestLanguage(scores);
     std::move(readings[chosen].begin(), readings[chosen].end(), shown->begin());
+    std::vector<PictureRecord> readOnward = ahead.TakeReadings(scores[chosen].code);
+    std::move(readOnward.begin(), readOnward.end(), shown->begin() + static_cast<std::ptrdiff_t>(first));
     std::fprintf(stderr, "%s: %s: %s\n", ProgramName, stream.name.c_str(), EvidenceNote(scores, chosen, first).c_str());
-    return scores[chosen].code;
+    return EvidenceOutcome{scores[chosen].code, first + readOnward.size()};
 }
 
 // The frame the stream's pictures are placed in: the stream's own, or a
@@ -215,11 +234,11 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     std::string languages = choice->languages;
     std::size_t alreadyRead = 0;
     if (!choice->candidates.empty()) {                                       // language by evidence
-        const std::optional<std::string> chosen =
+        const std::optional<EvidenceOutcome> chosen =
             ChooseByEvidence(stream, choice->candidates, &shown, options.threads, engines, outcome);
         if (!chosen) return;
-        languages = *chosen;
-        alreadyRead = std::min(EvidencePictures, shown.size());
+        languages = chosen->language;
+        alreadyRead = chosen->read;
     }
     const std::span<PictureRecord> rest = std::span<PictureRecord>(shown).subspan(alreadyRead);
     if (ReadRecords(rest, languages, options.threads, engines) == ThreadedRunResult::EngineCannotStart) {

@@ -16,21 +16,31 @@ constexpr int GreatestAngle = 25;
 constexpr std::size_t MinPiecePixels = 6;
 constexpr int MildestItalicTried = 12;  // upright words are tried against the italic angles up to this one
 
-// Sum of squared column counts of the line's ink sheared by `angle` degrees:
-// a pixel h rows above the line's bottom moves h * tan(angle) to the left.
-double ProfileConcentration(const InkMask& mask, const PixelBox& line, int angle) {
+// The ink pixels of a line, each as its x from the line's left and its row
+// above the line's bottom.
+std::vector<std::pair<int, int>> LineInk(const InkMask& mask, const PixelBox& line) {
+    std::vector<std::pair<int, int>> ink;
+    for (int y = line.top; y < line.bottom; ++y) {
+        for (int x = line.left; x < line.right; ++x) {
+            if (mask.At(x, y)) ink.emplace_back(x - line.left, line.bottom - 1 - y);
+        }
+    }
+    return ink;
+}
+
+// Sum of squared column counts of the line's ink (LineInk) sheared by
+// `angle` degrees: a pixel h rows above the line's bottom moves
+// h * tan(angle) to the left.
+double ProfileConcentration(const std::vector<std::pair<int, int>>& ink, const PixelBox& line, int angle) {
     const double shift = std::tan(angle * std::numbers::pi / 180.0);
     const double reach = std::abs(shift) * line.Height();
     const int bins = static_cast<int>(line.Width() + reach + 2);
     std::vector<int> profile(static_cast<std::size_t>(bins), 0);
     const double origin = shift > 0 ? reach : 0;
-    for (int y = line.top; y < line.bottom; ++y) {
-        const double moved = origin - (line.bottom - 1 - y) * shift;
-        for (int x = line.left; x < line.right; ++x) {
-            if (!mask.At(x, y)) continue;
-            const int bin = static_cast<int>(std::lround(x - line.left + moved));
-            if (bin >= 0 && bin < bins) ++profile[static_cast<std::size_t>(bin)];
-        }
+    for (const auto& [x, rise] : ink) {
+        const double moved = origin - rise * shift;
+        const int bin = static_cast<int>(std::lround(x + moved));
+        if (bin >= 0 && bin < bins) ++profile[static_cast<std::size_t>(bin)];
     }
     double sum = 0;
     for (int count : profile) sum += static_cast<double>(count) * count;
@@ -113,11 +123,12 @@ WordSlant MeasureWordSlant(const InkMask& mask, const PixelBox& box) {
 
 double MeasureSlant(const InkMask& mask, const PixelBox& line) {
     if (line.Empty()) return 0;
+    const std::vector<std::pair<int, int>> ink = LineInk(mask, line);
     int best = 0;
-    double bestScore = ProfileConcentration(mask, line, 0);
+    double bestScore = ProfileConcentration(ink, line, 0);
     for (int angle = LeastAngle; angle <= GreatestAngle; ++angle) {
         if (angle == 0) continue;
-        const double score = ProfileConcentration(mask, line, angle);
+        const double score = ProfileConcentration(ink, line, angle);
         if (score > bestScore) bestScore = score, best = angle;
     }
     return best;

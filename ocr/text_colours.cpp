@@ -2,7 +2,9 @@
 #include "ocr/text_colours.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace ostrel::ocr {
@@ -29,20 +31,51 @@ struct ColourCensus {
 
 ColourCensus TakeCensus(const IndexPicture& picture) {
     ColourCensus census;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const int c = picture.At(x, y) & 3;
-            ++census.pixels[c];
-            if (x == 0 || y == 0 || x == picture.width - 1 || y == picture.height - 1) ++census.border[c];
-            if (x + 1 < picture.width) {
-                const int right = picture.At(x + 1, y) & 3;
-                if (right != c) ++census.contact[c][right], ++census.contact[right][c];
-            }
-            if (y + 1 < picture.height) {
-                const int below = picture.At(x, y + 1) & 3;
-                if (below != c) ++census.contact[c][below], ++census.contact[below][c];
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    const std::size_t height = static_cast<std::size_t>(picture.height);
+    // Side-by-side pairs by the index on the left or above (first) and the
+    // one on the right or below (second), same indices included. Most rows
+    // of a picture are like the row above (the empty rows around the text):
+    // such a row repeats that row's counts, and its pairs with the row above
+    // are all of like indices.
+    std::array<std::array<std::int64_t, ColourCount>, ColourCount> pairs{};
+    std::array<std::int64_t, ColourCount> rowPixels{};
+    std::array<std::array<std::int64_t, ColourCount>, ColourCount> rowPairs{};
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = picture.indices.data() + y * width;
+        const std::uint8_t* above = y > 0 ? row - width : nullptr;
+        if (above == nullptr || !std::equal(row, row + width, above)) {
+            rowPixels = {};
+            rowPairs = {};
+            for (std::size_t x = 0; x < width; ++x) {
+                const int c = row[x] & 3;
+                ++rowPixels[c];
+                if (x + 1 < width) ++rowPairs[c][row[x + 1] & 3];
+                if (above != nullptr) ++pairs[above[x] & 3][c];
             }
         }
+        for (int a = 0; a < ColourCount; ++a) {
+            census.pixels[a] += rowPixels[a];
+            for (int b = 0; b < ColourCount; ++b) pairs[a][b] += rowPairs[a][b];
+        }
+    }
+    for (int a = 0; a < ColourCount; ++a) {
+        for (int b = 0; b < ColourCount; ++b) {
+            if (a != b) census.contact[a][b] = pairs[a][b] + pairs[b][a];
+        }
+    }
+    // The border: the top and bottom rows, and the rows between at their
+    // first and last columns.
+    const auto countBorder = [&census, &picture](std::size_t x, std::size_t y) {
+        ++census.border[picture.indices[y * static_cast<std::size_t>(picture.width) + x] & 3];
+    };
+    for (std::size_t x = 0; x < width; ++x) {
+        countBorder(x, 0);
+        if (height > 1) countBorder(x, height - 1);
+    }
+    for (std::size_t y = 1; y + 1 < height; ++y) {
+        countBorder(0, y);
+        if (width > 1) countBorder(width - 1, y);
     }
     return census;
 }
@@ -74,42 +107,87 @@ std::int64_t ContactWithAll(const ColourCensus& census, int c) {
     return total;
 }
 
+// The smallest box that holds every pixel whose index is not `background`;
+// empty when there is none.
+PixelBox ForegroundBounds(const IndexPicture& picture, const ColourSet& background) {
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    PixelBox found{picture.width, picture.height, 0, 0};
+    const auto inFront = [&background](std::uint8_t index) { return !background[index & 3]; };
+    int first = 0;
+    int end = 0;  // of the row above, when like this one
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.indices.data() + static_cast<std::size_t>(y) * width;
+        if (y == 0 || !std::equal(row, row + width, row - width)) {
+            first = static_cast<int>(std::find_if(row, row + width, inFront) - row);
+            end = first == picture.width
+                      ? first
+                      : static_cast<int>(width - (std::find_if(std::make_reverse_iterator(row + width),
+                                                               std::make_reverse_iterator(row), inFront) -
+                                                  std::make_reverse_iterator(row + width)));
+        }
+        if (first == picture.width) continue;
+        found = {std::min(found.left, first), std::min(found.top, y), std::max(found.right, end), y + 1};
+    }
+    return found.Empty() ? PixelBox{} : found;
+}
+
 // Mean distance of each index's pixels from the background (steps between
 // side-by-side pixels): layers further in lie further from it. Every pixel
 // can be stepped through, so a pixel's distance is its city-block distance
 // to the nearest background pixel: one pass down the picture takes the
-// nearest above and to the left, one pass back up the rest.
+// nearest above and to the left, one pass back up the rest. Only the box of
+// the pixels in front of the background, and the background around it, is
+// measured: a shortest step from inside the box to the background beyond
+// passes through that rim.
 std::array<double, ColourCount> MeanDepthInPixels(const IndexPicture& picture, const TextColours& colours) {
-    const std::size_t count = picture.indices.size();
-    const std::size_t width = static_cast<std::size_t>(picture.width);
+    ColourSet background{};
+    for (int c = 0; c < ColourCount; ++c) background[c] = colours.depth[c] == 0;
+    std::array<double, ColourCount> mean{};
+    const PixelBox front = ForegroundBounds(picture, background);
+    if (front.Empty()) return mean;  // every pixel is background, at distance 0
+    const PixelBox area{std::max(front.left - 1, 0), std::max(front.top - 1, 0),
+                        std::min(front.right + 1, picture.width), std::min(front.bottom + 1, picture.height)};
+    const std::size_t width = static_cast<std::size_t>(area.Width());
+    const std::size_t height = static_cast<std::size_t>(area.Height());
+    const std::size_t count = width * height;
     const int unreached = static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max() / 2));
+    const auto indicesOf = [&picture, &area](std::size_t y) {
+        return picture.indices.data() + (static_cast<std::size_t>(area.top) + y) * picture.width + area.left;
+    };
     std::vector<int> distance(count);
     bool anyBackground = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool background = colours.depth[picture.indices[i] & 3] == 0;
-        distance[i] = background ? 0 : unreached;
-        anyBackground = anyBackground || background;
-    }
-    std::array<double, ColourCount> mean{};
-    if (!anyBackground) return mean;
-    const std::size_t height = static_cast<std::size_t>(picture.height);
     for (std::size_t y = 0; y < height; ++y) {
-        int* row = distance.data() + y * width;
-        const int* above = y > 0 ? row - width : nullptr;
+        const std::uint8_t* indices = indicesOf(y);
         for (std::size_t x = 0; x < width; ++x) {
-            if (x > 0) row[x] = std::min(row[x], row[x - 1] + 1);
-            if (above != nullptr) row[x] = std::min(row[x], above[x] + 1);
+            const bool isBackground = background[indices[x] & 3];
+            distance[y * width + x] = isBackground ? 0 : unreached;
+            anyBackground = anyBackground || isBackground;
         }
     }
+    if (!anyBackground) return mean;
+    // Each pass takes the row beside first, then runs along its own row,
+    // from where the nearer pixel of that row lies.
+    for (std::size_t y = 0; y < height; ++y) {
+        int* row = distance.data() + y * width;
+        if (y > 0) {
+            const int* above = row - width;
+            for (std::size_t x = 0; x < width; ++x) row[x] = std::min(row[x], above[x] + 1);
+        }
+        for (std::size_t x = 1; x < width; ++x) row[x] = std::min(row[x], row[x - 1] + 1);
+    }
+    // The pixels of the background's indices outside the area count too;
+    // they lie at distance 0.
     std::array<std::int64_t, ColourCount> sum{};
     std::array<std::int64_t, ColourCount> pixels{};
     for (std::size_t y = height; y-- > 0;) {
         int* row = distance.data() + y * width;
-        const int* below = y + 1 < height ? row + width : nullptr;
-        const std::uint8_t* indices = picture.indices.data() + y * width;
-        for (std::size_t x = width; x-- > 0;) {
-            if (x + 1 < width) row[x] = std::min(row[x], row[x + 1] + 1);
-            if (below != nullptr) row[x] = std::min(row[x], below[x] + 1);
+        if (y + 1 < height) {
+            const int* below = row + width;
+            for (std::size_t x = 0; x < width; ++x) row[x] = std::min(row[x], below[x] + 1);
+        }
+        for (std::size_t x = width - 1; x-- > 0;) row[x] = std::min(row[x], row[x + 1] + 1);
+        const std::uint8_t* indices = indicesOf(y);
+        for (std::size_t x = 0; x < width; ++x) {
             sum[indices[x] & 3] += row[x];
             ++pixels[indices[x] & 3];
         }
@@ -139,18 +217,22 @@ void AssignDepths(const IndexPicture& picture, const ColourCensus& census, TextC
     }
 }
 
-// Share of the pixels of `c` that have a text pixel beside them.
-double ShareBesideText(const IndexPicture& picture, const ColourSet& text, int c) {
+// Share of the pixels of `c` that have a text pixel beside them; they all
+// lie within `front`.
+double ShareBesideText(const IndexPicture& picture, const PixelBox& front, const ColourSet& text, int c) {
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    const auto isText = [&text](std::uint8_t index) { return text[index & 3]; };
     std::int64_t pixels = 0;
     std::int64_t beside = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if ((picture.At(x, y) & 3) != c) continue;
+    for (int y = front.top; y < front.bottom; ++y) {
+        const std::uint8_t* row = picture.indices.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* above = y > 0 ? row - width : nullptr;
+        const std::uint8_t* below = y + 1 < picture.height ? row + width : nullptr;
+        for (std::size_t x = static_cast<std::size_t>(front.left); x < static_cast<std::size_t>(front.right); ++x) {
+            if ((row[x] & 3) != c) continue;
             ++pixels;
-            const bool touches = (x > 0 && text[picture.At(x - 1, y) & 3]) ||
-                                 (x + 1 < picture.width && text[picture.At(x + 1, y) & 3]) ||
-                                 (y > 0 && text[picture.At(x, y - 1) & 3]) ||
-                                 (y + 1 < picture.height && text[picture.At(x, y + 1) & 3]);
+            const bool touches = (x > 0 && isText(row[x - 1])) || (x + 1 < width && isText(row[x + 1])) ||
+                                 (above != nullptr && isText(above[x])) || (below != nullptr && isText(below[x]));
             beside += touches ? 1 : 0;
         }
     }
@@ -163,9 +245,13 @@ double ShareBesideText(const IndexPicture& picture, const ColourSet& text, int c
 void AddTextEdges(const IndexPicture& picture, TextColours* colours) {
     const int deepest = *std::max_element(colours->depth.begin(), colours->depth.end());
     const ColourSet text = colours->text;
+    ColourSet background{};
+    for (int c = 0; c < ColourCount; ++c) background[c] = colours->depth[c] == 0;
+    std::optional<PixelBox> front;  // measured when a layer asks for it
     for (int c = 0; c < ColourCount; ++c) {
         if (colours->depth[c] != deepest - 1 || colours->depth[c] < 2) continue;
-        if (ShareBesideText(picture, text, c) >= RimShare) colours->text[c] = true;
+        if (!front) front = ForegroundBounds(picture, background);
+        if (ShareBesideText(picture, *front, text, c) >= RimShare) colours->text[c] = true;
     }
 }
 

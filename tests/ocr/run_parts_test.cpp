@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "ocr/engine_threads.h"
 #include "ocr/language_choice.h"
 #include "ocr/progress_line.h"
+#include "ocr/read_ahead.h"
 #include "platform/ocr_engine.h"
 #include "ocr_runs.h"
 #include "support/program_run.h"
@@ -150,6 +153,69 @@ TEST(EngineThreads, TheEnginesOfTheLanguagesTriedReadOnWithoutALoadOfTheirOwn) {
     EXPECT_NE(first, second);
     EXPECT_TRUE(first.get() == tried[1] || second.get() == tried[1]);
     EXPECT_EQ(engines.Take("eng").get(), tried[0]);
+}
+
+TEST(EngineThreads, AThreadWithoutALanguageWorksOnTheSpareStepUntilTheLastLanguageIsDone) {
+    const LanguageDataScope languages({"eng"});
+    EngineShelf engines;
+    // The thread that takes the first language holds it until the other
+    // thread, done with the second, has run the spare step.
+    std::atomic<int> spareSteps{0};
+    bool heldUntilSpare = false;
+    const LanguageStep step = [&](platform::OcrEngine*, std::size_t index) {
+        if (index != 0) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (spareSteps == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        heldUntilSpare = spareSteps > 0;
+    };
+    const SpareStep spare = [&spareSteps](EngineShelf*) {
+        ++spareSteps;
+        return true;
+    };
+    ASSERT_EQ(RunPerLanguage({"eng", "eng"}, 2, step, &engines, spare), ThreadedRunResult::Done);
+    EXPECT_TRUE(heldUntilSpare);
+    // One thread has a language until the last is done: no spare step.
+    spareSteps = 0;
+    EXPECT_EQ(RunPerLanguage({"eng", "eng"}, 1, [](platform::OcrEngine*, std::size_t) {}, &engines, spare),
+              ThreadedRunResult::Done);
+    EXPECT_EQ(spareSteps, 0);
+}
+
+TEST(ReadAhead, ReadsOnWithTheLeadingLanguageAndKeepsOnlyTheChosenOnesReadings) {
+    const LanguageDataScope languages({"eng", "deu"});
+    EngineShelf engines;
+    std::vector<PictureRecord> pictures(4);
+    for (std::size_t i = 0; i < pictures.size(); ++i) pictures[i].blockNumber = static_cast<int>(i + 11);
+    // Each reading names the language it was made with.
+    const ReadAhead::ReadStep read = [](platform::OcrEngine* engine, const std::string& code, PictureRecord* picture) {
+        if (engine != nullptr) picture->lines = {RecognisedLine{{RecognisedWord{code}}}};
+    };
+    const auto readWith = [](const std::vector<PictureRecord>& readings) {
+        std::vector<std::pair<int, std::string>> made;
+        for (const PictureRecord& reading : readings) made.emplace_back(reading.blockNumber, reading.lines.at(0).Text());
+        return made;
+    };
+    using Made = std::vector<std::pair<int, std::string>>;
+
+    ReadAhead ahead(pictures, {"eng", "deu"}, read);
+    ASSERT_TRUE(ahead.ReadNext(&engines));  // no candidate done yet: the first leads
+    ahead.NoteScore(1, 90);
+    ahead.NoteScore(0, 80);
+    EXPECT_TRUE(ahead.ReadNext(&engines));  // German leads: the English reading is dropped
+    EXPECT_TRUE(ahead.ReadNext(&engines));
+    EXPECT_TRUE(pictures[0].lines.empty());  // the stream's own records are left as they are
+    EXPECT_TRUE(ahead.TakeReadings("eng").empty());
+    EXPECT_EQ(readWith(ahead.TakeReadings("deu")), (Made{{11, "deu"}, {12, "deu"}}));
+
+    ReadAhead tie(pictures, {"eng", "deu"}, read);
+    tie.NoteScore(1, 85);
+    tie.NoteScore(0, 85);  // a tie: the first candidate leads
+    while (tie.ReadNext(&engines)) {}
+    EXPECT_EQ(readWith(tie.TakeReadings("eng")), (Made{{11, "eng"}, {12, "eng"}, {13, "eng"}, {14, "eng"}}));
+
+    ReadAhead missing(pictures, {"fra"}, read);  // not in the folder
+    EXPECT_FALSE(missing.ReadNext(&engines));
+    EXPECT_TRUE(missing.TakeReadings("fra").empty());
 }
 
 TEST(ProgressLine, DoneTotalRateAndTimeLeft) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "ocr/text_colours.h"
 
@@ -78,9 +80,9 @@ struct LayerCase {
     ColourSet text;
 };
 
-TEST(TextColours, LayersOfKnownPictures) {
+std::vector<LayerCase> KnownLayers() {
     const auto inBox = [](int x, int y) { return x >= 10 && x < 86 && y >= 8 && y < 32; };
-    const LayerCase cases[] = {
+    return {
         {"box", [&](int x, int y) { return IsInk(x, y) ? 3 : inBox(x, y) ? 1 : 0; }, Only({3})},
         {"box with an outline inside",
          [&](int x, int y) {
@@ -105,10 +107,40 @@ TEST(TextColours, LayersOfKnownPictures) {
          [](int x, int y) { return IsInk(x, y) ? (IsSecondWord(x) ? 1 : 2) : 0; }, Only({1, 2})},
         {"nothing but background", [](int, int) { return 3; }, Only({})},
     };
-    for (const LayerCase& c : cases) {
+}
+
+TEST(TextColours, LayersOfKnownPictures) {
+    for (const LayerCase& c : KnownLayers()) {
         ColourHints hints;
         hints.alpha = 0xFFFF;
         EXPECT_EQ(FindTextColours(Draw(c.index), hints).text, c.text) << c.name;
+    }
+}
+
+// A picture the size of the frame, empty but for the text: its layers are
+// those of the text's own picture, wherever in the frame it lies.
+TEST(TextColours, ThePictureOfTheTextAloneAndTheWholeFrameAlike) {
+    constexpr int FrameWidth = 3 * Width;
+    constexpr int FrameHeight = 4 * Height;
+    for (const LayerCase& c : KnownLayers()) {
+        ColourHints hints;
+        hints.alpha = 0xFFFF;
+        const IndexPicture alone = Draw(c.index);
+        const TextColours expected = FindTextColours(alone, hints);
+        for (const auto& [left, top] : {std::pair{0, 0}, std::pair{Width, 2 * Height}, std::pair{2 * Width, 3 * Height}}) {
+            IndexPicture frame;
+            frame.width = FrameWidth;
+            frame.height = FrameHeight;
+            frame.indices.assign(static_cast<std::size_t>(FrameWidth) * FrameHeight,
+                                 static_cast<std::uint8_t>(expected.background));
+            for (int y = 0; y < Height; ++y)
+                std::copy_n(&alone.indices[static_cast<std::size_t>(y) * Width], Width,
+                            &frame.indices[static_cast<std::size_t>(top + y) * FrameWidth + left]);
+            const TextColours found = FindTextColours(frame, hints);
+            EXPECT_EQ(found.background, expected.background) << c.name << " at " << left << "," << top;
+            EXPECT_EQ(found.text, expected.text) << c.name << " at " << left << "," << top;
+            EXPECT_EQ(found.depth, expected.depth) << c.name << " at " << left << "," << top;
+        }
     }
 }
 
