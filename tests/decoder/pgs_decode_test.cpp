@@ -150,7 +150,9 @@ TEST(DecodePgs, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillDecoded) {
         EXPECT_NE(decode.standardError.find(expected), std::string::npos) << decode.standardError;
         const std::string text = ReadFileText(folder.path / "movie.txt");
         EXPECT_NE(text.find("{25}{50}{movie_000001.bmp}"), std::string::npos) << text;
-        if (std::string(c.name) != "truncated segment") EXPECT_NE(text.find("{125}{150}"), std::string::npos) << text;
+        if (std::string(c.name) != "truncated segment") {
+            EXPECT_NE(text.find("{125}{150}"), std::string::npos) << text;
+        }
     }
 }
 

@@ -192,8 +192,9 @@ TEST(OutputsTable, EveryProgramOnEveryKindOfInput) {
             }
             for (const auto& [name, bytes] : after) {
                 EXPECT_EQ(name.find(".ostrel-"), std::string::npos) << label << ": " << name << " left behind";
-                if (expected.exitStatus != 0)
+                if (expected.exitStatus != 0) {
                     EXPECT_EQ(before.count(name), 1u) << label << ": " << name << " written by a refused run";
+                }
             }
         }
     }
@@ -240,7 +241,9 @@ TEST(OutputsTable, NamedOutputsAndFolders) {
         }
         for (const char* name : {"in.sup", "in.idx", "in.sub", "in.txt"})
             EXPECT_EQ(ReadFileText(folder.path / name), before.at(name)) << label << ": " << name;
-        if (c.exitStatus != 0) EXPECT_EQ(FolderContents(folder.path), before) << label;
+        if (c.exitStatus != 0) {
+            EXPECT_EQ(FolderContents(folder.path), before) << label;
+        }
     }
 }
 
