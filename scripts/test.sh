@@ -11,28 +11,31 @@ cd "$(dirname "$0")/.."
 # cache serves any clone wherever it lies.
 export CCACHE_BASEDIR=$PWD
 
+# step NAME: starts a step; step_done: prints how long it took.
+step_name=
 step_started=$SECONDS
 step() {
-  echo "== $1 =="
+  step_name=$1
   step_started=$SECONDS
+  echo "== $step_name =="
 }
-step_took() { echo "-- $1: $((SECONDS - step_started)) s"; }
+step_done() { echo "-- $step_name: $((SECONDS - step_started)) s"; }
 
 scripts/install-deps.sh
 for preset in release sanitize; do
   step "build: $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
-  step_took "build: $preset"
+  step_done
   step "tests: $preset"
   ctest --preset "$preset" -j"$(nproc)"
-  step_took "tests: $preset"
+  step_done
 done
 
 step "fuzz targets: 20 s each"
 OSTREL_FUZZ_PRESET=sanitize scripts/fuzz.sh 20
-step_took "fuzz targets"
+step_done
 step "package"
 scripts/test-package.sh
-step_took "package"
+step_done
 echo "== scripts/test.sh passed in $SECONDS s =="
