@@ -46,14 +46,6 @@ OptionList Options(const std::vector<std::string>& entries) {
     return options;
 }
 
-PgsCompositionObject Placed(std::uint16_t id, std::uint16_t x, std::uint16_t y) {
-    PgsCompositionObject object;
-    object.objectId = id;
-    object.x = x;
-    object.y = y;
-    return object;
-}
-
 PgsFixtureSet Set1080(std::uint32_t pts, std::uint16_t number, std::uint8_t state) {
     PgsFixtureSet set;
     set.pts = pts;

@@ -25,15 +25,6 @@ PgsFixtureObject Box(std::uint16_t id, int width, int height) {
     return PgsFixtureObject{id, width, height, FramedPixels(width, height, 1, 2), 1};
 }
 
-PgsCompositionObject Placed(std::uint16_t id, int x, int y, bool forced = false) {
-    PgsCompositionObject placed;
-    placed.objectId = id;
-    placed.x = static_cast<std::uint16_t>(x);
-    placed.y = static_cast<std::uint16_t>(y);
-    placed.forced = forced;
-    return placed;
-}
-
 PgsFixtureSet Showing(std::uint32_t pts, std::vector<PgsCompositionObject> places, std::vector<PgsFixtureObject> objects) {
     PgsFixtureSet set;
     set.pts = pts;

@@ -18,18 +18,10 @@ using fixture::Bytes;
 using fixture::ClearingSet;
 using fixture::PgsFixtureObject;
 using fixture::PgsFixtureSet;
+using fixture::Placed;
 using fixture::PgsInk;
 
 constexpr std::uint32_t Second = 90000;
-
-PgsCompositionObject Placed(std::uint16_t id, int x, int y, bool forced = false) {
-    PgsCompositionObject object;
-    object.objectId = id;
-    object.x = static_cast<std::uint16_t>(x);
-    object.y = static_cast<std::uint16_t>(y);
-    object.forced = forced;
-    return object;
-}
 
 // An object of `letters` letter-like shapes `size` pixels high, with an edge
 // and a clear margin around them.

@@ -36,15 +36,6 @@ bool Installed(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-PgsCompositionObject Placed(std::uint16_t id, std::uint16_t x, std::uint16_t y, bool forced = false) {
-    PgsCompositionObject object;
-    object.objectId = id;
-    object.x = x;
-    object.y = y;
-    object.forced = forced;
-    return object;
-}
-
 // A line of letters drawn as a subtitle renderer draws them: white text,
 // antialiased outermost pixels, a black edge and a half-transparent rim.
 PgsFixtureObject Letters(std::uint16_t id, int letters, int size, int parts = 1) {

@@ -15,17 +15,10 @@ namespace {
 using fixture::Bytes;
 using fixture::PgsFixtureObject;
 using fixture::PgsFixtureSet;
+using fixture::Placed;
 
 constexpr std::uint32_t Second = 90000;
 constexpr std::size_t EndSegmentSize = PgsSegmentHeadSize;
-
-PgsCompositionObject Placed(std::uint16_t id, std::uint16_t x, std::uint16_t y) {
-    PgsCompositionObject object;
-    object.objectId = id;
-    object.x = x;
-    object.y = y;
-    return object;
-}
 
 // A 1080p set placing `placed`, defining `objects`, with a grey palette.
 PgsFixtureSet Set(std::uint32_t pts, std::uint8_t state, std::vector<PgsCompositionObject> placed,

@@ -14,16 +14,9 @@ using fixture::Bytes;
 using fixture::ClearingSet;
 using fixture::PgsFixtureObject;
 using fixture::PgsFixtureSet;
+using fixture::Placed;
 
 constexpr std::uint32_t Second = 90000;
-
-PgsCompositionObject Placed(std::uint16_t id, std::uint16_t x, std::uint16_t y) {
-    PgsCompositionObject object;
-    object.objectId = id;
-    object.x = x;
-    object.y = y;
-    return object;
-}
 
 // A 1080p set showing the given objects, with a palette of background (0,
 // transparent), white text (1) and a black edge (2).

@@ -206,6 +206,15 @@ std::vector<PgsStroke> LetterStrokes(int letters, int size, int stroke, int x, i
     return strokes;
 }
 
+PgsCompositionObject Placed(std::uint16_t id, int x, int y, bool forced) {
+    PgsCompositionObject placed;
+    placed.objectId = id;
+    placed.x = static_cast<std::uint16_t>(x);
+    placed.y = static_cast<std::uint16_t>(y);
+    placed.forced = forced;
+    return placed;
+}
+
 PgsFixtureSet ClearingSet(std::uint32_t pts, int width, int height) {
     PgsFixtureSet set;
     set.pts = pts;

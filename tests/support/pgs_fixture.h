@@ -33,6 +33,9 @@ struct PgsFixtureSet {
     bool end = true;  // close the set with an end segment
 };
 
+// Object `id` placed by a composition at (x, y), whole, maybe forced.
+PgsCompositionObject Placed(std::uint16_t id, int x, int y, bool forced = false);
+
 // A set that clears the screen of a frame of the given size at `pts`.
 PgsFixtureSet ClearingSet(std::uint32_t pts, int width = 1920, int height = 1080);
 
