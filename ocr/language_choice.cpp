@@ -87,6 +87,10 @@ LanguageChoice ChooseLanguage(const std::string& requested, const std::string& s
     return choice;
 }
 
+bool EnoughEvidence(std::size_t pictures, std::size_t lines) {
+    return lines >= EvidenceLines || pictures >= EvidencePictures;
+}
+
 std::size_t SurestLanguage(const std::vector<LanguageScore>& scores) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < scores.size(); ++i) {

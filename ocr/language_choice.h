@@ -19,8 +19,17 @@ struct LanguageChoice {
     std::vector<std::string> candidates;  // languages to try on the first pictures, when more than one
 };
 
-// How many of the first pictures each candidate reads.
+// Each candidate reads the first pictures until they hold EvidenceLines
+// lines of text between them (pictures without text add none), but no more
+// than EvidencePictures pictures. Measured on English, French and German
+// prose, the surest language and the order of the others are the same from
+// three pictures on as on ten.
+constexpr std::size_t EvidenceLines = 8;
 constexpr std::size_t EvidencePictures = 10;
+
+// Whether `pictures` first pictures, holding `lines` lines of text, are
+// evidence enough.
+bool EnoughEvidence(std::size_t pictures, std::size_t lines);
 
 // How surely one candidate read the first pictures.
 struct LanguageScore {

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -148,13 +147,6 @@ double MeanWordConfidence(const std::vector<PictureRecord>& records) {
     return MeanConfidence(lines);
 }
 
-// The first pictures of a stream, each prepared once, by whichever
-// candidate's thread comes to it first, for all of them.
-struct EvidencePicture {
-    std::once_flag once;
-    std::optional<PreparedPicture> prepared;  // none when it has no text to read
-};
-
 // The language a stream's first pictures chose, and how many of its
 // pictures are read with it.
 struct EvidenceOutcome {
@@ -171,9 +163,16 @@ struct EvidenceOutcome {
 std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const std::vector<std::string>& candidates,
                                                 std::vector<PictureRecord>* shown, int threads, EngineShelf* engines,
                                                 FileOutcome* outcome) {
-    const std::size_t first = std::min(EvidencePictures, shown->size());
+    // The stages before the engine run once for every candidate.
+    std::vector<std::optional<PreparedPicture>> prepared;  // none where a picture has no text to read
+    std::size_t lines = 0;
+    while (prepared.size() < shown->size() && !EnoughEvidence(prepared.size(), lines)) {
+        PictureRecord& picture = (*shown)[prepared.size()];
+        prepared.push_back(PreparePicture(&picture));
+        lines += picture.bands.size();
+    }
+    const std::size_t first = prepared.size();
     if (first == 0) return EvidenceOutcome{candidates.front(), 0};
-    std::vector<EvidencePicture> evidence(first);
     std::vector<std::vector<PictureRecord>> readings(candidates.size(), std::vector<PictureRecord>(first));
     const ReadAhead::ReadStep readOn = [](platform::OcrEngine* engine, const std::string& languages,
                                           PictureRecord* picture) {
@@ -183,10 +182,8 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
     const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t c) {
         const std::vector<const LanguageRules*> rules = RulesOfLanguages(candidates[c]);
         for (std::size_t i = 0; i < first; ++i) {
-            PictureRecord& original = (*shown)[i];
-            std::call_once(evidence[i].once, [&] { evidence[i].prepared = PreparePicture(&original); });
-            readings[c][i] = original;
-            if (evidence[i].prepared) ReadPrepared(engine, rules, *evidence[i].prepared, &readings[c][i]);
+            readings[c][i] = (*shown)[i];
+            if (prepared[i]) ReadPrepared(engine, rules, *prepared[i], &readings[c][i]);
         }
         ahead.NoteScore(c, MeanWordConfidence(readings[c]));
     };

@@ -50,7 +50,8 @@ TEST_P(LanguageProse, ReadInItsOwnLanguageWithAndWithoutLang) {
         ASSERT_EQ(chosen.exitStatus, 0) << chosen.standardError;
         const std::string expected = std::string("movie.sup\": language ") + c.code + " chosen (mean word confidence ";
         EXPECT_NE(chosen.standardError.find(expected), std::string::npos) << chosen.standardError;
-        EXPECT_NE(chosen.standardError.find(" on the first 10 pictures)\n"), std::string::npos) << chosen.standardError;
+        // The prose's first five subtitles hold eight lines between them.
+        EXPECT_NE(chosen.standardError.find(" on the first 5 pictures)\n"), std::string::npos) << chosen.standardError;
         EXPECT_EQ(ReadFileText(folder.path / "movie.srt"), withLang) << threads;
     }
 }

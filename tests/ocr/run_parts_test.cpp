@@ -73,6 +73,17 @@ TEST(LanguageChoice, TheSurestLanguageAndWhy) {
               "language eng chosen (mean word confidence 90 against fra 60 on the first 1 picture)");
 }
 
+TEST(LanguageChoice, EvidenceIsTheFirstPicturesThatHoldEightLinesAndAtMostTen) {
+    struct Case {
+        std::size_t pictures, lines;
+        bool enough;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{4, 7, false}, Case{5, 8, true}, Case{3, 9, true},
+                         Case{9, 0, false}, Case{10, 0, true}, Case{10, 3, true}}) {
+        EXPECT_EQ(EnoughEvidence(c.pictures, c.lines), c.enough) << c.pictures << " pictures, " << c.lines << " lines";
+    }
+}
+
 TEST(EngineThreads, EveryPictureOnceOnAnyNumberOfThreadsAndAnEngineThatCannotStartIsTheResult) {
     const LanguageDataScope languages({"eng"});
     EngineShelf engines;
