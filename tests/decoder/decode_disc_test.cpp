@@ -10,6 +10,7 @@
 
 #include "support/dvd_fixture.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -21,7 +22,7 @@ constexpr double FramesPerMs = 25.0 / 1000;  // the disc is PAL
 constexpr long FirstVobMs = 4000;             // title 1's second VOB starts its clock anew, 4 s in
 
 ProgramRun Decode(const std::vector<std::string>& arguments, const fs::path& folder) {
-    return RunProgram(OSTREL_DECODE_PROGRAM, arguments, folder);
+    return RunProgram(fixture::DecodeProgram, arguments, folder);
 }
 
 // The "{from}{to}" frames of each line of a text.
@@ -75,7 +76,7 @@ TEST(DecodeDisc, OneTextPerStreamAtTheFramesOfTheSubRip) {
 
     // The VobSub written of the disc decodes to the same lines.
     TempFolder vobsub;
-    ASSERT_EQ(RunProgram(OSTREL_VOBSUB_PROGRAM, {SharedTestDisc().disc.string()}, vobsub.path).exitStatus, 0);
+    ASSERT_EQ(RunProgram(fixture::VobSubProgram, {SharedTestDisc().disc.string()}, vobsub.path).exitStatus, 0);
     ASSERT_EQ(Decode({"DISC.idx"}, vobsub.path).exitStatus, 0);
     for (const char* file : {"DISC.en.txt", "DISC.de.txt"})
         EXPECT_EQ(AfterFirstLine(ReadFileText(vobsub.path / file)), AfterFirstLine(ReadFileText(folder.path / file)))

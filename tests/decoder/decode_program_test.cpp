@@ -6,6 +6,7 @@
 
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -67,7 +68,7 @@ TEST(DecodeProgram, ScreensAndExitStatus) {
         {{"-help", "-version"}, Banner + Usage + Help + Version},
     };
     for (const auto& c : cases) {
-        const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, c.arguments, folder.path);
+        const ProgramRun run = RunProgram(fixture::DecodeProgram, c.arguments, folder.path);
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.standardOutput, c.output);
         EXPECT_EQ(run.standardError, "");
@@ -77,7 +78,7 @@ TEST(DecodeProgram, ScreensAndExitStatus) {
 TEST(DecodeProgram, DecodesTheExampleWithBitmaps) {
     TempFolder folder;
     WriteFileBytes(folder.path / "movie.sup", ExampleSup());
-    const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, {"-bitmap", "movie.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::DecodeProgram, {"-bitmap", "movie.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 0);
     const std::string stem = (folder.path / "movie").string();
     EXPECT_EQ(run.standardOutput, Banner + stem + ".sup --> " + stem + ".txt\n");
@@ -88,7 +89,7 @@ TEST(DecodeProgram, DecodesTheExampleWithBitmaps) {
     EXPECT_EQ(ReadFileBytes(folder.path / "movie_000002.bmp").size(), 1114u);
 
     // A second run takes the next free name.
-    const ProgramRun again = RunProgram(OSTREL_DECODE_PROGRAM, {"movie.sup"}, folder.path);
+    const ProgramRun again = RunProgram(fixture::DecodeProgram, {"movie.sup"}, folder.path);
     EXPECT_EQ(again.standardOutput, Banner + stem + ".sup --> " + stem + ".01.txt\n");
 }
 
@@ -99,7 +100,7 @@ TEST(DecodeProgram, FileThatFailsGivesNonZeroStatusAndTheOthersAreStillDone) {
     WriteFileBytes(folder.path / (stem + ".sup"), ExampleSup());
     WriteFileBytes(folder.path / (stem + ".txt"), {'k'});
     WriteFileBytes(folder.path / "a.sup", ExampleSup());
-    const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, {"*.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::DecodeProgram, {"*.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.standardError.find("OstrelDecode: cannot create \""), std::string::npos) << run.standardError;
     EXPECT_TRUE(fs::exists(folder.path / "a.txt"));
@@ -121,7 +122,7 @@ TEST(DecodeProgram, PatternThatMatchesNothingGivesStatusOneAndTheOthersAreStillD
         TempFolder folder;
         WriteFileBytes(folder.path / "movie.sup", ExampleSup());
         fs::create_directory(folder.path / "folder.sup");
-        const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, c.arguments, folder.path);
+        const ProgramRun run = RunProgram(fixture::DecodeProgram, c.arguments, folder.path);
         EXPECT_EQ(run.exitStatus, c.exitStatus);
         EXPECT_EQ(run.standardError, c.standardError);
         EXPECT_EQ(fs::exists(folder.path / "movie.txt"), c.arguments.back() == "movie.sup" ||
@@ -135,7 +136,7 @@ TEST(DecodeProgram, BytesThatAreNotBlocksGiveStatusOneAndTheTextAsBefore) {
     WriteFileBytes(folder.path / "a.sup", text);                       // no block at all: plain text
     WriteFileBytes(folder.path / "b.sup", Join({ExampleSup(), text}));  // garbage after the blocks
     WriteFileBytes(folder.path / "c.sup", ExampleSup());
-    const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, {"*.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::DecodeProgram, {"*.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError,
               "OstrelDecode: \"" + (folder.path / "a.sup").string() + "\" is plain text, not a subtitle stream\n" +
@@ -147,7 +148,7 @@ TEST(DecodeProgram, BytesThatAreNotBlocksGiveStatusOneAndTheTextAsBefore) {
               "{250}{300}{b_000001.bmp}\r\n{300}{350}{b_000002.bmp}\r\n\r\n");
 
     fs::remove(folder.path / "c.txt");
-    const ProgramRun clean = RunProgram(OSTREL_DECODE_PROGRAM, {"c.sup"}, folder.path);
+    const ProgramRun clean = RunProgram(fixture::DecodeProgram, {"c.sup"}, folder.path);
     EXPECT_EQ(clean.exitStatus, 0);
     EXPECT_EQ(clean.standardError, "");
 }

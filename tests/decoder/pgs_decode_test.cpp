@@ -11,6 +11,7 @@
 #include "support/encoder_fixture.h"
 #include "support/pgs_fixture.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -51,7 +52,7 @@ TEST(DecodePgs, TextAndBitmapsEncodeIntoTheConvertedPictures) {
         BuildPgs({Showing(1 * Second, Letters(12)), ClearingSet(3 * Second), Showing(4 * Second, Letters(20)),
                   ClearingSet(6 * Second)});
     WriteFileBytes(folder.path / "movie.sup", stream);
-    const ProgramRun decode = RunProgram(OSTREL_DECODE_PROGRAM, {"-bitmap", "movie.sup"}, folder.path);
+    const ProgramRun decode = RunProgram(fixture::DecodeProgram, {"-bitmap", "movie.sup"}, folder.path);
     ASSERT_EQ(decode.exitStatus, 0) << decode.standardOutput << decode.standardError;
     const std::string text = ReadFileText(folder.path / "movie.txt");
     EXPECT_NE(text.find("{25}{75}{movie_000001.bmp}"), std::string::npos) << text;
@@ -59,7 +60,7 @@ TEST(DecodePgs, TextAndBitmapsEncodeIntoTheConvertedPictures) {
     EXPECT_FALSE(fs::exists(folder.path / "movie_000003.bmp"));
 
     fs::remove(folder.path / "movie.sup");
-    const ProgramRun encode = RunProgram(OSTREL_ENCODE_PROGRAM, {"movie.txt"}, folder.path);
+    const ProgramRun encode = RunProgram(fixture::EncodeProgram, {"movie.txt"}, folder.path);
     ASSERT_EQ(encode.exitStatus, 0) << encode.standardOutput << encode.standardError;
     const std::vector<SubtitleBlock> blocks = ReadAllBlocks(folder.path / "movie.sup");
     const DvdSubPictures converted = ReduceForDvd(ReadPgsStream(stream), DvdFrame576);
@@ -140,7 +141,7 @@ TEST(DecodePgs, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillDecoded) {
         TempFolder folder;
         const Bytes bytes = WithDamagedMiddle(c.damage);
         WriteFileBytes(folder.path / "movie.sup", bytes);
-        const ProgramRun decode = RunProgram(OSTREL_DECODE_PROGRAM, {"movie.sup"}, folder.path);
+        const ProgramRun decode = RunProgram(fixture::DecodeProgram, {"movie.sup"}, folder.path);
         EXPECT_EQ(decode.exitStatus, 1);
         const PgsStream parsed = ReadPgsStream(bytes);
         ASSERT_FALSE(parsed.problems.empty());

@@ -8,6 +8,7 @@
 
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
+#include "support/test_paths.h"
 #include "support/vobsub_fixture.h"
 
 namespace ostrel {
@@ -51,13 +52,13 @@ TEST(DecodeVobSub, StreamsGiveWhatTheirSupsGive) {
     WriteFileBytes(sups / "movie.en.sup", SupOf(english));
     WriteFileBytes(sups / "movie.de.sup", SupOf(german));
 
-    const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, {"-bitmap", "-ntsc", "movie.idx"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::DecodeProgram, {"-bitmap", "-ntsc", "movie.idx"}, folder.path);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     const std::string idx = (folder.path / "movie.idx").string();
     EXPECT_NE(run.standardOutput.find(idx + " --> " + (folder.path / "movie.en.txt").string() + "\n" + idx +
                                       " --> " + (folder.path / "movie.de.txt").string() + "\n"),
               std::string::npos);
-    const ProgramRun fromSups = RunProgram(OSTREL_DECODE_PROGRAM, {"-bitmap", "-ntsc", "*.sup"}, sups);
+    const ProgramRun fromSups = RunProgram(fixture::DecodeProgram, {"-bitmap", "-ntsc", "*.sup"}, sups);
     EXPECT_EQ(fromSups.exitStatus, 0) << fromSups.standardError;
 
     for (const char* stream : {"en", "de"}) {
@@ -88,7 +89,7 @@ TEST(DecodeVobSub, OneStreamAndADamagedUnit) {
     WriteFileBytes(folder.path / "movie.idx", Bytes(vobsub.index.begin(), vobsub.index.end()));
     WriteFileBytes(folder.path / "movie.sub", vobsub.sub);
     WriteFileBytes(folder.path / "sup.sup", SupOf({blocks[0], blocks[1], blocks[2]}));
-    const ProgramRun run = RunProgram(OSTREL_DECODE_PROGRAM, {"movie.idx", "sup.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::DecodeProgram, {"movie.idx", "sup.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     const std::string sub = (folder.path / "movie.sub").string();
     const std::string idx = (folder.path / "movie.idx").string();

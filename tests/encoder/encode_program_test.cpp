@@ -16,6 +16,7 @@
 #include "supkit/subtitle_block.h"
 #include "support/encoder_fixture.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -31,7 +32,7 @@ struct ProgramFolder {
         WriteFileBytes(folder.path / name, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
     ProgramRun Run(const std::vector<std::string>& arguments, const fs::path& where = {}) const {
-        return RunProgram(OSTREL_ENCODE_PROGRAM, arguments, where.empty() ? folder.path : where);
+        return RunProgram(fixture::EncodeProgram, arguments, where.empty() ? folder.path : where);
     }
     std::string Path(const std::string& name) const { return (folder.path / name).string(); }
 };

@@ -14,6 +14,7 @@
 #include "supkit/subtitle_block.h"
 #include "support/encoder_fixture.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -49,15 +50,15 @@ TEST(RoundTrip, EncodeDecodeEncodeKeepsPicturesAndTimes) {
         "{400}{450}{bands.bmp}\n";
     WriteFileBytes(folder.path / "source" / "movie.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
 
-    const ProgramRun first = RunProgram(OSTREL_ENCODE_PROGRAM, {"movie.txt"}, folder.path / "source");
+    const ProgramRun first = RunProgram(fixture::EncodeProgram, {"movie.txt"}, folder.path / "source");
     ASSERT_EQ(first.exitStatus, 0) << first.standardOutput << first.standardError;
     fs::copy_file(folder.path / "source" / "movie.sup", folder.path / "decoded" / "movie.sup");
-    const ProgramRun decode = RunProgram(OSTREL_DECODE_PROGRAM, {"-bitmap", "movie.sup"}, folder.path / "decoded");
+    const ProgramRun decode = RunProgram(fixture::DecodeProgram, {"-bitmap", "movie.sup"}, folder.path / "decoded");
     ASSERT_EQ(decode.exitStatus, 0) << decode.standardOutput << decode.standardError;
     const std::string decodedText = ReadFileText(folder.path / "decoded" / "movie.txt");
     EXPECT_NE(decodedText.find("{400}{450}{movie_000004.bmp}"), std::string::npos) << decodedText;
     // Encoded again from another folder: the bitmap names are found beside the text.
-    const ProgramRun second = RunProgram(OSTREL_ENCODE_PROGRAM, {"decoded/movie.txt"}, folder.path);
+    const ProgramRun second = RunProgram(fixture::EncodeProgram, {"decoded/movie.txt"}, folder.path);
     ASSERT_EQ(second.exitStatus, 0) << second.standardOutput << second.standardError;
 
     const auto original = ReadAllBlocks(folder.path / "source" / "movie.sup");
@@ -100,14 +101,14 @@ TwoEncodings EncodeDecodeEncode(const TempFolder& folder, const std::string& nam
     WriteFileBytes(source / name, std::vector<std::uint8_t>(text.begin(), text.end()));
     std::vector<std::string> arguments = options;
     arguments.push_back(name);
-    const ProgramRun first = RunProgram(OSTREL_ENCODE_PROGRAM, arguments, source);
+    const ProgramRun first = RunProgram(fixture::EncodeProgram, arguments, source);
     EXPECT_EQ(first.exitStatus, 0) << first.standardOutput << first.standardError;
     const fs::path sup = fs::path(name).replace_extension(".sup");
     fs::copy_file(source / sup, decoded / "movie.sup");
-    const ProgramRun decode = RunProgram(OSTREL_DECODE_PROGRAM, {"-bitmap", "movie.sup"}, decoded);
+    const ProgramRun decode = RunProgram(fixture::DecodeProgram, {"-bitmap", "movie.sup"}, decoded);
     EXPECT_EQ(decode.exitStatus, 0) << decode.standardOutput << decode.standardError;
     fs::remove(decoded / "movie.sup");
-    const ProgramRun second = RunProgram(OSTREL_ENCODE_PROGRAM, {"movie.txt"}, decoded);
+    const ProgramRun second = RunProgram(fixture::EncodeProgram, {"movie.txt"}, decoded);
     EXPECT_EQ(second.exitStatus, 0) << second.standardOutput << second.standardError;
     return {ReadFileBytes(source / sup), ReadFileBytes(decoded / "movie.sup")};
 }

@@ -15,6 +15,7 @@
 #include "supkit/subtitle_block.h"
 #include "support/encoder_fixture.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -289,16 +290,16 @@ TEST(SubRipEncode, TheProgramSaysWhichCodePageItReadAndRefusesAnUnknownOne) {
     SubRipFolder f;
     f.Profile(Font);
     f.Write("movie.srt", "00:00:01,000 --> 00:00:02,000\nCaf\xE9\n");
-    fixture::ProgramRun run = fixture::RunProgram(OSTREL_ENCODE_PROGRAM, {"movie.srt"}, f.folder.path);
+    fixture::ProgramRun run = fixture::RunProgram(fixture::EncodeProgram, {"movie.srt"}, f.folder.path);
     EXPECT_EQ(run.exitStatus, 0);
     const std::string path = (f.folder.path / "movie.srt").string();
     EXPECT_EQ(run.standardError, "OstrelEncode: \"" + path +
                                      "\" is not UTF-8: read as Windows-1252 (say -charset: for another code page)\n");
-    run = fixture::RunProgram(OSTREL_ENCODE_PROGRAM, {"-charset:1251", "movie.srt"}, f.folder.path);
+    run = fixture::RunProgram(fixture::EncodeProgram, {"-charset:1251", "movie.srt"}, f.folder.path);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_NE(run.standardError.find("read as Windows-1251"), std::string::npos);
     fs::remove(f.folder.path / "movie.sup");
-    run = fixture::RunProgram(OSTREL_ENCODE_PROGRAM, {"-charset:klingon", "movie.srt"}, f.folder.path);
+    run = fixture::RunProgram(fixture::EncodeProgram, {"-charset:klingon", "movie.srt"}, f.folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.standardError.starts_with("OstrelEncode: -charset:klingon names no code page")) << run.standardError;
     EXPECT_FALSE(fs::exists(f.folder.path / "movie.sup"));
@@ -331,7 +332,7 @@ TEST(SubRipEncode, LinesThatBeginNoEntryAreReportedWithTheirLineNumbers) {
 
     // Without a log the reports go to standard output, as the other check lines.
     f.Write("bad.srt", text);
-    const fixture::ProgramRun run = fixture::RunProgram(OSTREL_ENCODE_PROGRAM, {"-nolog", "bad.srt"}, f.folder.path);
+    const fixture::ProgramRun run = fixture::RunProgram(fixture::EncodeProgram, {"-nolog", "bad.srt"}, f.folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.standardOutput.find("  error:   line 6 - time line does not parse\n"
                                       "  error:   line 13 - text without a time line\n"

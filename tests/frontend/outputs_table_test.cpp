@@ -15,6 +15,7 @@
 #include "support/encoder_fixture.h"
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -49,7 +50,7 @@ struct Inputs {
     TempFolder folder;
     Inputs() {
         WriteFileBytes(folder.path / "in.sup", StreamOf(2));
-        const ProgramRun made = RunProgram(OSTREL_VOBSUB_PROGRAM, {"in.sup"}, folder.path);
+        const ProgramRun made = RunProgram(fixture::VobSubProgram, {"in.sup"}, folder.path);
         EXPECT_EQ(made.exitStatus, 0) << made.standardError;
     }
     Bytes Read(const char* name) const { return ReadFileBytes(folder.path / name); }
@@ -97,9 +98,9 @@ struct Program {
 
 const std::vector<Program>& Programs() {
     static const std::vector<Program> programs = {
-        {"OstrelEncode", OSTREL_ENCODE_PROGRAM}, {"OstrelDecode", OSTREL_DECODE_PROGRAM},
-        {"OstrelHTML", OSTREL_HTML_PROGRAM},     {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM},
-        {"OstrelOCR", OSTREL_OCR_PROGRAM},
+        {"OstrelEncode", fixture::EncodeProgram}, {"OstrelDecode", fixture::DecodeProgram},
+        {"OstrelHTML", fixture::HtmlProgram},     {"OstrelVobSub", fixture::VobSubProgram},
+        {"OstrelOCR", fixture::OcrProgram},
     };
     return programs;
 }
@@ -211,14 +212,14 @@ TEST(OutputsTable, NamedOutputsAndFolders) {
         std::vector<const char*> written;
         const char* message;  // on standard error; empty: nothing
     } cases[] = {
-        {OSTREL_DECODE_PROGRAM, {"-o:mine.txt", "in.sup"}, 0, {"mine.txt"}, ""},
-        {OSTREL_DECODE_PROGRAM, {"-bitmap", "-d:adir", "in.sup"}, 0, {"adir/in.txt", "adir/in_000001.bmp"}, ""},
-        {OSTREL_HTML_PROGRAM, {"-d:adir", "in.idx"}, 0, {"adir/in.html"}, ""},
-        {OSTREL_VOBSUB_PROGRAM, {"-o:fixed.idx", "in.sup"}, 0, {"fixed.idx", "fixed.sub"}, ""},
-        {OSTREL_VOBSUB_PROGRAM, {"-d:adir", "in.idx"}, 0, {"adir/in.sup"}, ""},
-        {OSTREL_ENCODE_PROGRAM, {"-o:adir/new.sup", "in.txt"}, 0, {"adir/new.sup", "adir/new.log"}, ""},
-        {OSTREL_ENCODE_PROGRAM, {"-o:in.txt", "in.txt"}, 1, {}, "the output \"in.txt\" would replace the input"},
-        {OSTREL_DECODE_PROGRAM, {"-o:in.sup", "in.sup"}, 1, {}, "will not replace its own input"},
+        {fixture::DecodeProgram, {"-o:mine.txt", "in.sup"}, 0, {"mine.txt"}, ""},
+        {fixture::DecodeProgram, {"-bitmap", "-d:adir", "in.sup"}, 0, {"adir/in.txt", "adir/in_000001.bmp"}, ""},
+        {fixture::HtmlProgram, {"-d:adir", "in.idx"}, 0, {"adir/in.html"}, ""},
+        {fixture::VobSubProgram, {"-o:fixed.idx", "in.sup"}, 0, {"fixed.idx", "fixed.sub"}, ""},
+        {fixture::VobSubProgram, {"-d:adir", "in.idx"}, 0, {"adir/in.sup"}, ""},
+        {fixture::EncodeProgram, {"-o:adir/new.sup", "in.txt"}, 0, {"adir/new.sup", "adir/new.log"}, ""},
+        {fixture::EncodeProgram, {"-o:in.txt", "in.txt"}, 1, {}, "the output \"in.txt\" would replace the input"},
+        {fixture::DecodeProgram, {"-o:in.sup", "in.sup"}, 1, {}, "will not replace its own input"},
     };
     for (const auto& c : cases) {
         const std::string label = c.arguments.front() + " " + c.arguments.back();
@@ -256,10 +257,10 @@ TEST(OutputsTable, WriteThatFailsHalfWayLeavesNothingBehind) {
         const char* input;                   // a ".sup" of 40 subtitles, or subtitle text of 40 lines
         std::vector<const char*> unwritten;  // outputs that must not exist afterwards
     } cases[] = {
-        {OSTREL_DECODE_PROGRAM, "in.sup", {"in.txt"}},
-        {OSTREL_HTML_PROGRAM, "in.sup", {"in.html"}},
-        {OSTREL_VOBSUB_PROGRAM, "in.sup", {"in.idx", "in.sub"}},
-        {OSTREL_ENCODE_PROGRAM, "in.txt", {"in.sup"}},  // its log fits, and tells of the failure
+        {fixture::DecodeProgram, "in.sup", {"in.txt"}},
+        {fixture::HtmlProgram, "in.sup", {"in.html"}},
+        {fixture::VobSubProgram, "in.sup", {"in.idx", "in.sub"}},
+        {fixture::EncodeProgram, "in.txt", {"in.sup"}},  // its log fits, and tells of the failure
     };
     std::string manyLines;
     for (int i = 0; i < 40; ++i) manyLines += "{" + std::to_string(100 * i + 25) + "}{" + std::to_string(100 * i + 75) + "}Line " + std::to_string(i) + "\r\n";

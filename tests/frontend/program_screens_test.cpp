@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -25,9 +26,9 @@ struct ProgramUnderTest {
 };
 
 const ProgramUnderTest Programs[] = {
-    {"OstrelEncode", OSTREL_ENCODE_PROGRAM}, {"OstrelDecode", OSTREL_DECODE_PROGRAM},
-    {"OstrelHTML", OSTREL_HTML_PROGRAM},     {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM},
-    {"OstrelOCR", OSTREL_OCR_PROGRAM},
+    {"OstrelEncode", fixture::EncodeProgram}, {"OstrelDecode", fixture::DecodeProgram},
+    {"OstrelHTML", fixture::HtmlProgram},     {"OstrelVobSub", fixture::VobSubProgram},
+    {"OstrelOCR", fixture::OcrProgram},
 };
 
 struct Screen {
@@ -58,7 +59,7 @@ TEST(ProgramScreens, EveryScreenIsTheKeptOne) {
     for (const ProgramUnderTest& program : Programs) {
         for (const Screen& screen : Screens) {
             const fs::path kept =
-                fs::path(OSTREL_TEST_FIXTURES) / "frontend" / "screens" / (std::string(program.name) + "." + screen.kept + ".txt");
+                fs::path(fixture::TestSources) / "frontend" / "screens" / (std::string(program.name) + "." + screen.kept + ".txt");
             const std::string expected = ReadFileText(kept);
             ASSERT_FALSE(expected.empty()) << kept;
             const ProgramRun run = RunProgram(program.path, screen.arguments, folder.path);
@@ -74,7 +75,7 @@ TEST(ProgramScreens, HelpBeforeFilesIsPrintedOnceAndTheFilesAreStillLookedFor) {
     TempFolder folder;
     for (const ProgramUnderTest& program : Programs) {
         const ProgramRun run = RunProgram(program.path, {"-help", "none*.sup"}, folder.path);
-        const fs::path kept = fs::path(OSTREL_TEST_FIXTURES) / "frontend" / "screens" / (std::string(program.name) + ".help.txt");
+        const fs::path kept = fs::path(fixture::TestSources) / "frontend" / "screens" / (std::string(program.name) + ".help.txt");
         EXPECT_EQ(run.standardOutput, ReadFileText(kept)) << program.name;
         EXPECT_EQ(run.standardError, std::string(program.name) + ": no file matches \"none*.sup\"\n") << program.name;
         EXPECT_EQ(run.exitStatus, 1) << program.name;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -37,57 +38,57 @@ struct Refusal {
 
 const std::vector<Refusal>& Refusals() {
     static const std::vector<Refusal> cases = {
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-bogus", "movie.sup"}, "unknown option \"-bogus\"", true},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-q", "movie.sup"}, "unknown option \"-q\"", true},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-?", "movie.sup"}, "unknown option \"-?\"", true},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-o", "out.srt", "movie.sup"}, "unknown option \"-o\"", true},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"movie.sup", "-fr:abc"},
+        {"OstrelDecode", fixture::DecodeProgram, {"-bogus", "movie.sup"}, "unknown option \"-bogus\"", true},
+        {"OstrelDecode", fixture::DecodeProgram, {"-q", "movie.sup"}, "unknown option \"-q\"", true},
+        {"OstrelDecode", fixture::DecodeProgram, {"-?", "movie.sup"}, "unknown option \"-?\"", true},
+        {"OstrelDecode", fixture::DecodeProgram, {"-o", "out.srt", "movie.sup"}, "unknown option \"-o\"", true},
+        {"OstrelDecode", fixture::DecodeProgram, {"movie.sup", "-fr:abc"},
          "bad value in \"-fr:abc\": not a number of frames per second (25, 29.97 ...)", true},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-fr:0", "movie.sup"},
+        {"OstrelDecode", fixture::DecodeProgram, {"-fr:0", "movie.sup"},
          "bad value in \"-fr:0\": a frame rate must be above 0 and at most 90000", true},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-fr:-25", "movie.sup"},
+        {"OstrelDecode", fixture::DecodeProgram, {"-fr:-25", "movie.sup"},
          "bad value in \"-fr:-25\": a frame rate must be above 0 and at most 90000", true},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-fr:90001", "movie.sup"},
+        {"OstrelDecode", fixture::DecodeProgram, {"-fr:90001", "movie.sup"},
          "bad value in \"-fr:90001\": a frame rate must be above 0 and at most 90000", true},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-fr", "movie.sup"}, "unknown option \"-fr\"", true},
-        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"-x", "movie.sup"}, "unknown option \"-x\"", true},
-        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"-fr:nan", "movie.sup"},
+        {"OstrelDecode", fixture::DecodeProgram, {"-fr", "movie.sup"}, "unknown option \"-fr\"", true},
+        {"OstrelHTML", fixture::HtmlProgram, {"-x", "movie.sup"}, "unknown option \"-x\"", true},
+        {"OstrelHTML", fixture::HtmlProgram, {"-fr:nan", "movie.sup"},
          "bad value in \"-fr:nan\": a frame rate must be above 0 and at most 90000", true},
-        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-lang", "movie.sup"}, "unknown option \"-lang\"", true},
-        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-lang:english", "movie.sup"},
+        {"OstrelVobSub", fixture::VobSubProgram, {"-lang", "movie.sup"}, "unknown option \"-lang\"", true},
+        {"OstrelVobSub", fixture::VobSubProgram, {"-lang:english", "movie.sup"},
          "bad value in \"-lang:english\": -lang: wants a two-letter language code (en, de, fr ...)", true},
-        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-size:720", "movie.sup"},
+        {"OstrelVobSub", fixture::VobSubProgram, {"-size:720", "movie.sup"},
          "bad value in \"-size:720\": -size: wants the frame size as WxH (at most 4096x4096)", true},
-        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-bitmap", "movie.sup"}, "unknown option \"-bitmap\"", true},
-        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-j:0", "movie.sup"},
+        {"OstrelVobSub", fixture::VobSubProgram, {"-bitmap", "movie.sup"}, "unknown option \"-bitmap\"", true},
+        {"OstrelOCR", fixture::OcrProgram, {"-j:0", "movie.sup"},
          "bad value in \"-j:0\": -j: takes a number of threads from 1 to 256", true},
-        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-lang:english", "movie.sup"},
+        {"OstrelOCR", fixture::OcrProgram, {"-lang:english", "movie.sup"},
          "bad value in \"-lang:english\": -lang: takes the engine's language codes (eng, deu, eng+fra ...)", true},
-        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-lang:eng+", "movie.sup"},
+        {"OstrelOCR", fixture::OcrProgram, {"-lang:eng+", "movie.sup"},
          "bad value in \"-lang:eng+\": -lang: takes the engine's language codes (eng, deu, eng+fra ...)", true},
-        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-review"}, "no input file given", false},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-bitmap"}, "no input file given", false},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"adir"}, "\"adir\" is a folder, not a subtitle file", false},
-        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"/dev/null"}, "\"/dev/null\" is not a regular file", false},
-        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"/dev/stdin"}, "\"/dev/stdin\" is not a regular file", false},
-        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"adir"}, "\"adir\" is a folder, not a subtitle file", false},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-title:0", "movie.sup"},
+        {"OstrelOCR", fixture::OcrProgram, {"-review"}, "no input file given", false},
+        {"OstrelDecode", fixture::DecodeProgram, {"-bitmap"}, "no input file given", false},
+        {"OstrelDecode", fixture::DecodeProgram, {"adir"}, "\"adir\" is a folder, not a subtitle file", false},
+        {"OstrelHTML", fixture::HtmlProgram, {"/dev/null"}, "\"/dev/null\" is not a regular file", false},
+        {"OstrelVobSub", fixture::VobSubProgram, {"/dev/stdin"}, "\"/dev/stdin\" is not a regular file", false},
+        {"OstrelOCR", fixture::OcrProgram, {"adir"}, "\"adir\" is a folder, not a subtitle file", false},
+        {"OstrelDecode", fixture::DecodeProgram, {"-title:0", "movie.sup"},
          "bad value in \"-title:0\": -title: takes a title number from 1 to 999, or all", true},
-        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-title:main", "movie.sup"},
+        {"OstrelOCR", fixture::OcrProgram, {"-title:main", "movie.sup"},
          "bad value in \"-title:main\": -title: takes a title number from 1 to 999, or all", true},
-        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-title", "movie.sup"}, "unknown option \"-title\"", true},
-        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"-list:1", "movie.sup"}, "unknown option \"-list:1\"", true},
-        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-list", "movie.sup"},
+        {"OstrelVobSub", fixture::VobSubProgram, {"-title", "movie.sup"}, "unknown option \"-title\"", true},
+        {"OstrelHTML", fixture::HtmlProgram, {"-list:1", "movie.sup"}, "unknown option \"-list:1\"", true},
+        {"OstrelVobSub", fixture::VobSubProgram, {"-list", "movie.sup"},
          "-list lists the titles of a DVD-Video disc; \"<folder>/movie.sup\" is none", false},
-        {"OstrelDecode", OSTREL_DECODE_PROGRAM, {"-o:x.txt", "movie.sup", "*.sup"},
+        {"OstrelDecode", fixture::DecodeProgram, {"-o:x.txt", "movie.sup", "*.sup"},
          "-o: names the output of one input, and the file patterns match 2 (say -d:FOLDER instead)", false},
-        {"OstrelEncode", OSTREL_ENCODE_PROGRAM, {"-o:", "movie.txt"}, "bad value in \"-o:\": -o: takes a file name",
+        {"OstrelEncode", fixture::EncodeProgram, {"-o:", "movie.txt"}, "bad value in \"-o:\": -o: takes a file name",
          true},
-        {"OstrelVobSub", OSTREL_VOBSUB_PROGRAM, {"-o:adir", "movie.sup"},
+        {"OstrelVobSub", fixture::VobSubProgram, {"-o:adir", "movie.sup"},
          "bad value in \"-o:adir\": -o: takes a file name", true},
-        {"OstrelHTML", OSTREL_HTML_PROGRAM, {"-d:nosuch", "movie.sup"},
+        {"OstrelHTML", fixture::HtmlProgram, {"-d:nosuch", "movie.sup"},
          "bad value in \"-d:nosuch\": -d: takes a folder that exists", true},
-        {"OstrelOCR", OSTREL_OCR_PROGRAM, {"-d:movie.sup", "movie.sup"},
+        {"OstrelOCR", fixture::OcrProgram, {"-d:movie.sup", "movie.sup"},
          "bad value in \"-d:movie.sup\": -d: takes a folder that exists", true},
     };
     return cases;
@@ -116,7 +117,7 @@ TEST(Refusals, ExitOneWithTheMessageAndNothingTouched) {
 
 TEST(Refusals, HelpAloneAndPlainRunStayQuietAndSucceed) {
     TempFolder folder;
-    for (const char* path : {OSTREL_DECODE_PROGRAM, OSTREL_VOBSUB_PROGRAM, OSTREL_OCR_PROGRAM}) {
+    for (const char* path : {fixture::DecodeProgram, fixture::VobSubProgram, fixture::OcrProgram}) {
         for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"-help"}, {"-version"}}) {
             const ProgramRun run = RunProgram(path, arguments, folder.path);
             EXPECT_EQ(run.exitStatus, 0) << path;

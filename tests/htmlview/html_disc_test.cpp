@@ -8,6 +8,7 @@
 
 #include "support/dvd_fixture.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -23,7 +24,7 @@ std::string WithoutNameAndFilePositions(const std::string& page) {
 TEST(HtmlDisc, PagesShowTheStreamsLanguageAndTheTitlesPalette) {
     ASSERT_TRUE(SharedTestDisc().made) << SharedTestDisc().log;
     TempFolder folder;
-    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {SharedTestDisc().image.string()}, folder.path);
+    const ProgramRun run = RunProgram(fixture::HtmlProgram, {SharedTestDisc().image.string()}, folder.path);
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const std::string english = ReadFileText(folder.path / "OSTREL_TEST.en.html");
     EXPECT_NE(english.find("<TITLE>disc.iso</TITLE>"), std::string::npos);
@@ -32,8 +33,8 @@ TEST(HtmlDisc, PagesShowTheStreamsLanguageAndTheTitlesPalette) {
     EXPECT_NE(ReadFileText(folder.path / "OSTREL_TEST.de.html").find("-- &ltshow&gt (forced), "), std::string::npos);
 
     TempFolder vobsub;
-    ASSERT_EQ(RunProgram(OSTREL_VOBSUB_PROGRAM, {SharedTestDisc().image.string()}, vobsub.path).exitStatus, 0);
-    ASSERT_EQ(RunProgram(OSTREL_HTML_PROGRAM, {"OSTREL_TEST.idx"}, vobsub.path).exitStatus, 0);
+    ASSERT_EQ(RunProgram(fixture::VobSubProgram, {SharedTestDisc().image.string()}, vobsub.path).exitStatus, 0);
+    ASSERT_EQ(RunProgram(fixture::HtmlProgram, {"OSTREL_TEST.idx"}, vobsub.path).exitStatus, 0);
     for (const char* page : {"OSTREL_TEST.en.html", "OSTREL_TEST.de.html"}) {
         SCOPED_TRACE(page);
         const std::string fromVobSub = ReadFileText(vobsub.path / page);

@@ -6,6 +6,7 @@
 
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -63,7 +64,7 @@ TEST(HtmlProgram, ScreensAndExitStatus) {
         {{"-"}, Banner},
     };
     for (const auto& c : cases) {
-        const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, c.arguments, folder.path);
+        const ProgramRun run = RunProgram(fixture::HtmlProgram, c.arguments, folder.path);
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.standardOutput, c.output);
         EXPECT_EQ(run.standardError, "");
@@ -75,7 +76,7 @@ TEST(HtmlProgram, WritesAPageBesideEachMatchingFile) {
     const Bytes sup = BuildSupBlock(ShowHideBlock(900000, 0x3210, 0xFFF0, 0, 9, 0, 2, 176));
     WriteFileBytes(folder.path / "a.sup", sup);
     WriteFileBytes(folder.path / "b.SUP", sup);
-    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"-bitmap", "*.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::HtmlProgram, {"-bitmap", "*.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 0);
     const fs::path a = folder.path / "a";
     const fs::path b = folder.path / "b";
@@ -92,7 +93,7 @@ TEST(HtmlProgram, FileThatFailsGivesNonZeroStatusAndTheOthersAreStillDone) {
     const std::string longName = "0" + std::string(250, 'n') + ".sup";
     WriteFileBytes(folder.path / longName, sup);
     WriteFileBytes(folder.path / "a.sup", sup);
-    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"*.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::HtmlProgram, {"*.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(run.standardError.starts_with("OstrelHTML: cannot create \"")) << run.standardError;
     EXPECT_TRUE(fs::exists(folder.path / "a.html"));
@@ -101,7 +102,7 @@ TEST(HtmlProgram, FileThatFailsGivesNonZeroStatusAndTheOthersAreStillDone) {
 TEST(HtmlProgram, PatternThatMatchesNothingGivesStatusOneAndTheOthersAreStillDone) {
     TempFolder folder;
     WriteFileBytes(folder.path / "a.sup", BuildSupBlock(ShowHideBlock(900000, 0x3210, 0xFFF0, 0, 9, 0, 2, 176)));
-    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"x*.sup", "a.sup", "nothere.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::HtmlProgram, {"x*.sup", "a.sup", "nothere.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError,
               "OstrelHTML: no file matches \"x*.sup\"\nOstrelHTML: no file matches \"nothere.sup\"\n");
@@ -114,7 +115,7 @@ TEST(HtmlProgram, TruncatedBlockGivesStatusOneWithItsOffset) {
     Bytes cut = Join({block, block});
     cut.pop_back();
     WriteFileBytes(folder.path / "cut.sup", cut);
-    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"-bitmap", "cut.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::HtmlProgram, {"-bitmap", "cut.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError, "OstrelHTML: truncated block at byte " + std::to_string(block.size()) + " in \"" +
                                      (folder.path / "cut.sup").string() + "\"\n");
@@ -138,8 +139,8 @@ TEST(HtmlProgram, UnitsWhoseSequencesNameLargeFieldsTakeLittleMemory) {
         const char* program;
         std::vector<std::string> arguments;
     } runs[] = {
-        {OSTREL_HTML_PROGRAM, {"hostile.sup"}},
-        {OSTREL_DECODE_PROGRAM, {"-bitmap", "hostile.sup"}},
+        {fixture::HtmlProgram, {"hostile.sup"}},
+        {fixture::DecodeProgram, {"-bitmap", "hostile.sup"}},
     };
     for (const auto& run : runs) {
         const std::int64_t peak = PeakMemoryKiB(run.program, run.arguments, folder.path);

@@ -14,6 +14,7 @@
 #include "reader/html_text.h"
 #include "support/pgs_fixture.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -269,7 +270,7 @@ TEST(PgsPage, DamageIsReportedWithItsOffsetAndTheGoodSetsAreShown) {
     cut.resize(good.size() - last.size() + 5);  // the last set's composition cut inside its head
     const fs::path input = folder.path / "cut.sup";
     WriteFileBytes(input, cut);
-    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"-bitmap", "cut.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::HtmlProgram, {"-bitmap", "cut.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     const std::size_t offset = good.size() - last.size();
     EXPECT_EQ(run.standardError, "OstrelHTML: truncated segment head at byte " + std::to_string(offset) + " in \"" +

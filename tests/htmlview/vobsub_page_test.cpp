@@ -9,6 +9,7 @@
 
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
+#include "support/test_paths.h"
 #include "support/vobsub_fixture.h"
 
 namespace ostrel {
@@ -45,7 +46,7 @@ TEST(VobSubPage, ShowsWhatTheSupShowsAndThePalette) {
     WriteFileBytes(folder.path / "b.idx", Bytes(vobsub.index.begin(), vobsub.index.end()));
     WriteFileBytes(folder.path / "b.sub", vobsub.sub);
     WriteFileBytes(folder.path / "a.sup", BuildSup(blocks));
-    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"-bitmap", "a.sup", "b.idx"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::HtmlProgram, {"-bitmap", "a.sup", "b.idx"}, folder.path);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
 
     std::string page = ReadFileText(folder.path / "b.html");
@@ -78,7 +79,7 @@ TEST(VobSubPage, EachStreamHasItsPage) {
     TempFolder folder;
     WriteFileBytes(folder.path / "movie.idx", Bytes(vobsub.index.begin(), vobsub.index.end()));
     WriteFileBytes(folder.path / "movie.sub", vobsub.sub);
-    const ProgramRun run = RunProgram(OSTREL_HTML_PROGRAM, {"movie.idx"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::HtmlProgram, {"movie.idx"}, folder.path);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     for (const char* name : {"movie.en.0.html", "movie.de.html", "movie.en.2.html"})
         EXPECT_NE(ReadFileText(folder.path / name).find("SP: "), std::string::npos) << name;

@@ -11,6 +11,7 @@
 #include "ocr_runs.h"
 #include "supkit/sub_picture_unit.h"
 #include "support/encoder_fixture.h"
+#include "support/test_paths.h"
 
 namespace ostrel::ocrtest {
 namespace {
@@ -112,7 +113,7 @@ TEST(MixedItalics, ItalicWordsAreMarkedAloneAndWholeLinesAsOneSpan) {
     ProfileScope profile(folder.path);
     const std::string source = ProseSubRip(true);
     WriteText(folder.path / "movie.srt", source);
-    const ProgramRun encode = RunProgram(OSTREL_ENCODE_PROGRAM, {"movie.srt"}, folder.path);
+    const ProgramRun encode = RunProgram(fixture::EncodeProgram, {"movie.srt"}, folder.path);
     ASSERT_EQ(encode.exitStatus, 0) << encode.standardOutput << encode.standardError;
     fs::rename(folder.path / "movie.srt", folder.path / "source.srt");
 

@@ -8,6 +8,7 @@
 #include "ocr_runs.h"
 #include "support/encoder_fixture.h"
 #include "support/pgs_text.h"
+#include "support/test_paths.h"
 
 namespace ostrel::ocrtest {
 namespace {
@@ -73,7 +74,7 @@ TEST_P(PgsAccuracy, ReadsProseConvertedToDvdWithinItsErrorRate) {
     ProfileScope profile(folder.path);
     const std::vector<PgsTextSubtitle> subtitles = ProseAsPgs();
     WriteFileBytes(folder.path / "movie.sup", PgsTextStream(subtitles, GetParam().style));
-    const ProgramRun convert = fixture::RunProgram(OSTREL_VOBSUB_PROGRAM, {"movie.sup"}, folder.path);
+    const ProgramRun convert = fixture::RunProgram(fixture::VobSubProgram, {"movie.sup"}, folder.path);
     ASSERT_EQ(convert.exitStatus, 0) << convert.standardOutput << convert.standardError;
 
     const ProgramRun run = RunOcr(folder.path, {"movie.idx"});

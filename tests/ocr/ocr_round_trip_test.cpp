@@ -10,6 +10,7 @@
 #include "ocr_runs.h"
 #include "supkit/sub_picture_unit.h"
 #include "support/encoder_fixture.h"
+#include "support/test_paths.h"
 
 namespace ostrel::ocrtest {
 namespace {
@@ -58,7 +59,7 @@ TEST(OcrRoundTrip, SubRipEncodesBackToTheSameTimesAndPlacement) {
     const ProgramRun read = RunOcr(folder.path, {"movie.sup"});
     ASSERT_EQ(read.exitStatus, 0) << read.standardError;
     fs::copy_file(folder.path / "movie.srt", folder.path / "again" / "movie.srt");
-    const ProgramRun encode = RunProgram(OSTREL_ENCODE_PROGRAM, {"movie.srt"}, folder.path / "again");
+    const ProgramRun encode = RunProgram(fixture::EncodeProgram, {"movie.srt"}, folder.path / "again");
     ASSERT_EQ(encode.exitStatus, 0) << encode.standardOutput << encode.standardError;
 
     const std::vector<Shown> first = ShownBlocks(folder.path / "movie.sup");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/test_paths.h"
 #include "tools/other_renderer.h"
 #include "tools/text_score.h"
 
@@ -74,7 +75,7 @@ inline ::testing::Environment* const EnglishDataEnvironment =
 // "|"; prose.txt in English, prose_fra.txt and prose_deu.txt in French and
 // German.
 inline std::vector<std::string> ProseSubtitles(const std::string& file = "prose.txt") {
-    std::ifstream in(fs::path(OSTREL_OCR_PROSE).parent_path() / file);
+    std::ifstream in(fs::path(fixture::OcrProse).parent_path() / file);
     std::vector<std::string> subtitles;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty()) subtitles.push_back(line);
@@ -163,7 +164,7 @@ inline void WriteText(const fs::path& path, const std::string& text) {
 // Encodes `source` as `name`.txt in `folder` with the real encoder.
 inline fixture::ProgramRun EncodeSource(const fs::path& folder, const std::string& name, const std::string& source) {
     WriteText(folder / (name + ".txt"), source);
-    return fixture::RunProgram(OSTREL_ENCODE_PROGRAM, {name + ".txt"}, folder);
+    return fixture::RunProgram(fixture::EncodeProgram, {name + ".txt"}, folder);
 }
 
 // The prose drawn by the second renderer, one subtitle every 4 s.
@@ -184,7 +185,7 @@ inline std::vector<tools::OtherSubtitle> OtherProse() {
 }
 
 inline fixture::ProgramRun RunOcr(const fs::path& folder, const std::vector<std::string>& arguments) {
-    return fixture::RunProgram(OSTREL_OCR_PROGRAM, arguments, folder);
+    return fixture::RunProgram(fixture::OcrProgram, arguments, folder);
 }
 
 // One entry of a SubRip file as the tests look at it.

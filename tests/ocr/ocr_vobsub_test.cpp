@@ -10,6 +10,7 @@
 #include "supkit/data_file.h"
 #include "supkit/subtitle_block.h"
 #include "support/encoder_fixture.h"
+#include "support/test_paths.h"
 #include "support/vobsub_fixture.h"
 
 namespace ostrel::ocrtest {
@@ -86,7 +87,7 @@ TEST(OcrVobSub, FromAMatroskaRipToText) {
     ProfileScope profile(folder.path);
     const ProgramRun encode = EncodeSource(folder.path, "movie", ProseSource("", 2));
     ASSERT_EQ(encode.exitStatus, 0) << encode.standardError;
-    const ProgramRun toVobSub = RunProgram(OSTREL_VOBSUB_PROGRAM, {"movie.sup"}, folder.path);
+    const ProgramRun toVobSub = RunProgram(fixture::VobSubProgram, {"movie.sup"}, folder.path);
     ASSERT_EQ(toVobSub.exitStatus, 0) << toVobSub.standardError;
     ASSERT_EQ(RunProgram("mkvmerge", {"-o", "movie.mkv", "movie.idx"}, folder.path).exitStatus, 0);
     const ProgramRun extract = RunProgram("mkvextract", {"movie.mkv", "tracks", "0:subs.idx"}, folder.path);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel::platform {
 namespace {
@@ -190,7 +191,7 @@ TEST(PngImage, RefusedFiles) {
 // 16384 interlaced picture with a few rows of data. Both are refused without
 // the picture's memory ever being asked for.
 TEST(PngImage, DeclaredSizesTakeNoMemoryTheBytesCannotFill) {
-    const std::string fixtures = std::string(OSTREL_TEST_FIXTURES) + "/platform/fixtures/";
+    const std::string fixtures = std::string(fixture::TestSources) + "/platform/fixtures/";
     const struct {
         const char* name;
         PngResult result;

@@ -8,6 +8,7 @@
 
 #include "support/program_run.h"
 #include "support/test_fonts.h"
+#include "support/test_paths.h"
 
 namespace ostrel::fixture {
 namespace {
@@ -22,7 +23,7 @@ struct DiscHolder {
     TestDisc disc;
 
     DiscHolder() {
-        const std::string script = std::string(OSTREL_TEST_FIXTURES) + "/support/make_test_disc.sh";
+        const std::string script = std::string(fixture::TestSources) + "/support/make_test_disc.sh";
         const fs::path shared =
             fs::temp_directory_path() / ("ostrel_test_disc_" + std::to_string(std::hash<std::string>{}(ReadFileText(script))));
         std::error_code ignored;

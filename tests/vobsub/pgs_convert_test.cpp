@@ -18,6 +18,7 @@
 #include "supkit/show_times.h"
 #include "support/pgs_fixture.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -125,7 +126,7 @@ TEST(PgsConvert, AVobSubOfTheReducedPicturesUnderTheStreamsPalette) {
     TempFolder folder;
     const Bytes stream = ExampleStream();
     WriteFileBytes(folder.path / "movie.sup", stream);
-    const ProgramRun run = RunProgram(OSTREL_VOBSUB_PROGRAM, {"movie.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::VobSubProgram, {"movie.sup"}, folder.path);
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
     const Converted read = ReadConverted(folder.path / "movie.idx");
     EXPECT_TRUE(read.problems.empty());
@@ -143,7 +144,7 @@ TEST(PgsConvert, FrameSizeAndPaletteOptionsAndTheDvdSup) {
     WriteFileBytes(folder.path / "movie.sup", stream);
     const std::string palette = "-palette:000000,ff0000,00ff00,0000ff,000000,000000,000000,000000,"
                                 "000000,000000,000000,000000,000000,000000,000000,000000";
-    const ProgramRun vobsub = RunProgram(OSTREL_VOBSUB_PROGRAM, {"-size:720x480", palette, "movie.sup"}, folder.path);
+    const ProgramRun vobsub = RunProgram(fixture::VobSubProgram, {"-size:720x480", palette, "movie.sup"}, folder.path);
     ASSERT_EQ(vobsub.exitStatus, 0) << vobsub.standardOutput << vobsub.standardError;
     const Converted read = ReadConverted(folder.path / "movie.idx");
     EXPECT_EQ(read.index.height, 480);
@@ -151,7 +152,7 @@ TEST(PgsConvert, FrameSizeAndPaletteOptionsAndTheDvdSup) {
     const DvdSubPictures expected = ReduceForDvd(ReadPgsStream(stream), DvdFrame480);
     ExpectTheConvertedPictures(read, expected);
 
-    const ProgramRun sup = RunProgram(OSTREL_VOBSUB_PROGRAM, {"-sup", "-size:720x480", "movie.sup"}, folder.path);
+    const ProgramRun sup = RunProgram(fixture::VobSubProgram, {"-sup", "-size:720x480", "movie.sup"}, folder.path);
     ASSERT_EQ(sup.exitStatus, 0) << sup.standardOutput << sup.standardError;
     EXPECT_NE(sup.standardOutput.find("movie.sup --> "), std::string::npos);
     const Converted dvd = ReadConverted(folder.path / "movie.dvd.sup");
@@ -167,7 +168,7 @@ TEST(PgsConvert, DamageIsNamedAndTheGoodSetsAreStillConverted) {
     const std::size_t cut = stream.size() - 5;  // inside the end segment of the last set
     stream.resize(cut);
     WriteFileBytes(folder.path / "movie.sup", stream);
-    const ProgramRun run = RunProgram(OSTREL_VOBSUB_PROGRAM, {"movie.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::VobSubProgram, {"movie.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.standardError.find("at byte " + std::to_string(stream.size() - 8) + " in \""), std::string::npos)
         << run.standardError;
@@ -191,7 +192,7 @@ TEST(PgsConvert, FfmpegReadsTheVobSubAtTheSetsTimesAndMkvmergeMuxesIt) {
     TempFolder folder;
     const Bytes stream = ExampleStream();
     WriteFileBytes(folder.path / "movie.sup", stream);
-    const ProgramRun run = RunProgram(OSTREL_VOBSUB_PROGRAM, {"movie.sup"}, folder.path);
+    const ProgramRun run = RunProgram(fixture::VobSubProgram, {"movie.sup"}, folder.path);
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const DvdSubPictures expected = ReduceForDvd(ReadPgsStream(stream), DvdFrame576);
     const std::vector<std::int64_t> times = ProbedStartTimes(folder.path, "movie.idx");

@@ -16,6 +16,7 @@
 #include "reader/subtitle_input.h"
 #include "supkit/rle_codec.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 #include "tools/sample_stream.h"
 
 namespace ostrel {
@@ -47,7 +48,7 @@ void WriteSampleVobSub(const fs::path& folder, const std::vector<std::string>& o
     ASSERT_TRUE(WriteSampleStream((folder / "movie.sup").c_str(), SampleUnits, true));
     std::vector<std::string> arguments = options;
     arguments.push_back("movie.sup");
-    const ProgramRun run = RunProgram(OSTREL_VOBSUB_PROGRAM, arguments, folder);
+    const ProgramRun run = RunProgram(fixture::VobSubProgram, arguments, folder);
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
 }
 
@@ -176,7 +177,7 @@ TEST(RealClients, MatroskaMuxesOurIndexAndGivesItBack) {
     const Units back = ReadUnits(folder.path / "back.idx");
     EXPECT_TRUE(back.problems.empty()) << back.problems.front();
     ExpectSameUnits(original, back);
-    const ProgramRun toSup = RunProgram(OSTREL_VOBSUB_PROGRAM, {"back.idx"}, folder.path);
+    const ProgramRun toSup = RunProgram(fixture::VobSubProgram, {"back.idx"}, folder.path);
     EXPECT_EQ(toSup.exitStatus, 0) << toSup.standardError;
     ExpectSameUnits(original, ReadUnits(folder.path / "back.sup"));
 }
@@ -217,7 +218,7 @@ TEST(RealClients, VobSubFromFfmpegsEncoderReadsExactly) {
     }
     // OstrelVobSub takes no -bitmap: it would refuse it.
     const std::pair<const char*, std::vector<std::string>> runs[] = {
-        {OSTREL_VOBSUB_PROGRAM, {"other.idx"}}, {OSTREL_DECODE_PROGRAM, {"-bitmap", "other.idx"}}};
+        {fixture::VobSubProgram, {"other.idx"}}, {fixture::DecodeProgram, {"-bitmap", "other.idx"}}};
     for (const auto& [program, arguments] : runs) {
         const ProgramRun run = RunProgram(program, arguments, folder.path);
         EXPECT_EQ(run.exitStatus, 0) << program << ": " << run.standardError;

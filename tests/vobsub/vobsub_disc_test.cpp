@@ -21,6 +21,7 @@
 #include "supkit/vobsub_packs.h"
 #include "support/dvd_fixture.h"
 #include "support/program_run.h"
+#include "support/test_paths.h"
 
 namespace ostrel {
 namespace {
@@ -32,7 +33,7 @@ constexpr std::int64_t OneMillisecond = 90;
 constexpr long FirstVobMs = 4000;  // title 1's second VOB starts its clock anew, 4 s in
 
 ProgramRun RunVobSub(const std::vector<std::string>& arguments, const fs::path& folder) {
-    return RunProgram(OSTREL_VOBSUB_PROGRAM, arguments, folder);
+    return RunProgram(fixture::VobSubProgram, arguments, folder);
 }
 
 bool Installed(const char* program) {

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "supkit/vobsub_index.h"
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
+#include "support/test_paths.h"
 #include "support/vobsub_fixture.h"
-#include "supkit/vobsub_index.h"
 #include "tools/sample_stream.h"
 
 namespace ostrel {
@@ -25,7 +26,7 @@ const std::string Banner =
     "\n";
 
 ProgramRun RunVobSub(const std::vector<std::string>& arguments, const fs::path& folder) {
-    return RunProgram(OSTREL_VOBSUB_PROGRAM, arguments, folder);
+    return RunProgram(fixture::VobSubProgram, arguments, folder);
 }
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
