@@ -183,7 +183,9 @@ measure() {
   labels[$name]=$label
   local chosen
   chosen=$(grep -o 'language [a-z_]* chosen' "$dir/ocr.err" | sed 's/language \(.*\) chosen/\1/' || true)
-  cer_table+=("| $label | ${counts[$name]} | $(field cer "$ours") (${chosen:-${options#-lang:}}) | $(field cer "$plain") |")
+  # The language: chosen by evidence, named by -lang:, else the stream's own (a VobSub index's id:).
+  local language=${chosen:-${options#-lang:}}
+  cer_table+=("| $label | ${counts[$name]} | $(field cer "$ours") (${language:-from the stream}) | $(field cer "$plain") |")
   if [[ $name == italic_lines || $name == italic_words ]]; then
     italic_rows+=("| $label | $(field italic "$ours") | $(field upright-marked "$ours") | $(field italic-words "$ours") | $(field upright-words-marked "$ours") |")
   fi
