@@ -1,15 +1,17 @@
 // Fuzz target: a DVD-Video disc's IFO tables, as far as this suite handles
 // what they say. Inputs whose tables claim more bytes than their IFO holds
 // are skipped (see TableLengthsFit): they test the disc library's memory
-// requests, not this suite. IFOs on which the library itself fails (it
-// frees some tables twice when a read past their file's end fails) are
-// refused by the disc reader's trial read in a child process, as in the
-// programs. The input is cut before each "DVDVIDEO-VTS" (the first bytes of
-// a title set's IFO): the part before the first cut becomes VIDEO_TS.IFO,
-// each part after one VTS_nn_0.IFO, and each title set gets a small VOB of
-// empty sectors. The disc is opened, listed, and its titles' cells are
-// walked as the shared input walks them, then the main title is read
-// through the shared input.
+// requests, not this suite. So are IFOs whose program chains run past
+// their end (ProgramChainsFit), on which the library itself fails: it frees
+// some tables twice, or reads through a null pointer. The programs survive
+// those by reading the tables in a child process first; this target checks
+// them itself and turns the child off, which makes a run of an input a
+// millisecond or two instead of tens. The input is cut before each
+// "DVDVIDEO-VTS" (the first bytes of a title set's IFO): the part before
+// the first cut becomes VIDEO_TS.IFO, each part after one VTS_nn_0.IFO, and
+// each title set gets a small VOB of empty sectors. The disc is opened,
+// listed, and its titles' cells are walked as the shared input walks them,
+// then the main title is read through the shared input.
 
 #include <algorithm>
 #include <cstddef>
@@ -51,20 +53,98 @@ std::uint32_t BigEndian32(ostrel::fuzz::Input bytes, std::size_t at) {
                                        std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
-// False when a table of the IFO says it runs past the IFO's end: the disc
-// library then asks for as much memory as the table claims (gigabytes, which
-// the system grants and the fuzzer's limit does not) before its read fails.
-// Such inputs test the library, not this suite.
+// False when a table of the IFO says it runs past the IFO's end, or ends
+// inside its own head: the disc library then asks for as much memory as the
+// table claims, or for nearly 4 GB when the length wraps (which the system
+// grants and the fuzzer's limit does not), before its read fails. Such
+// inputs test the library, not this suite.
 bool TableLengthsFit(ostrel::fuzz::Input ifo, bool manager) {
     const auto check = [&](const TablePointer& table) {
         // The library counts the byte in 32 bits, wrapping as they do.
         const std::uint32_t sector = BigEndian32(ifo, table.at);
         const std::uint32_t head = sector * static_cast<std::uint32_t>(ostrel::platform::DvdSectorSize);
-        return sector == 0 || head >= ifo.size() ||
-               std::uint64_t{head} + BigEndian32(ifo, head + table.lastByteAt) < ifo.size();
+        if (sector == 0 || head >= ifo.size()) return true;
+        const std::uint32_t lastByte = BigEndian32(ifo, head + table.lastByteAt);
+        const std::uint32_t headSize = static_cast<std::uint32_t>(table.lastByteAt) + 4;
+        return lastByte + std::uint64_t{1} >= headSize && std::uint64_t{head} + lastByte < ifo.size();
     };
     if (manager) return std::all_of(std::begin(ManagerTables), std::end(ManagerTables), check);
     return std::all_of(std::begin(TitleSetTables), std::end(TitleSetTables), check);
+}
+
+std::uint32_t BigEndian16(ostrel::fuzz::Input bytes, std::size_t at) {
+    return at + 2 > bytes.size() ? 0 : std::uint32_t{bytes[at]} << 8 | bytes[at + 1];
+}
+
+// A program chain: its fixed part, and where it gives the byte offsets (from
+// its start) of its command table, program map, cell playback and cell
+// position tables.
+constexpr std::size_t ProgramChainSize = 0xEC;
+constexpr std::size_t CommandTableAt = 0xE4, ProgramMapAt = 0xE6, CellPlaybackAt = 0xE8, CellPositionAt = 0xEA;
+constexpr std::size_t CommandSize = 8, CellPlaybackSize = 24, CellPositionSize = 4;
+
+// False when the program chain at byte `chain` of the IFO, or one of its
+// tables, runs past the IFO's end: the disc library then frees the chain's
+// tables twice, which ends the process.
+bool ProgramChainFits(ostrel::fuzz::Input ifo, std::size_t chain) {
+    if (chain + ProgramChainSize > ifo.size()) return false;
+    const std::size_t programs = ifo[chain + 2], cells = ifo[chain + 3];
+    const auto fits = [&](std::size_t offsetAt, std::size_t size) {
+        const std::size_t offset = BigEndian16(ifo, chain + offsetAt);
+        return offset == 0 || chain + offset + size <= ifo.size();
+    };
+    const std::size_t commands = chain + BigEndian16(ifo, chain + CommandTableAt);
+    const std::size_t commandTable =
+        CommandSize * (1 + BigEndian16(ifo, commands) + BigEndian16(ifo, commands + 2) + BigEndian16(ifo, commands + 4));
+    return fits(CommandTableAt, commandTable) && fits(ProgramMapAt, programs) &&
+           fits(CellPlaybackAt, cells * CellPlaybackSize) && fits(CellPositionAt, cells * CellPositionSize);
+}
+
+// The program chains of a chain table (at byte `table`): a count, then
+// for each chain an 8-byte entry whose last four bytes give where the chain
+// begins, from the table's start. A table whose head lies past the IFO's
+// end is not read at all.
+bool ChainTableFits(ostrel::fuzz::Input ifo, std::size_t table) {
+    if (table + 8 > ifo.size()) return true;
+    const std::size_t chains = BigEndian16(ifo, table);
+    if (table + 8 + 8 * chains > ifo.size()) return false;
+    for (std::size_t i = 0; i < chains; ++i)
+        if (!ProgramChainFits(ifo, table + BigEndian32(ifo, table + 8 + 8 * i + 4))) return false;
+    return true;
+}
+
+// The menus' chain tables, one per language: a count, then for each
+// language an 8-byte entry whose last four bytes give where its chain table
+// begins, from the start of this table.
+bool MenuChainTablesFit(ostrel::fuzz::Input ifo, std::size_t table) {
+    if (table + 8 > ifo.size()) return true;
+    const std::size_t languages = BigEndian16(ifo, table);
+    if (table + 8 + 8 * languages > ifo.size()) return false;
+    for (std::size_t i = 0; i < languages; ++i)
+        if (!ChainTableFits(ifo, table + BigEndian32(ifo, table + 8 + 8 * i + 4))) return false;
+    return true;
+}
+
+// The byte where the table whose sector number lies at `at` begins; 0 for none.
+std::size_t TableStart(ostrel::fuzz::Input ifo, std::size_t at) {
+    return std::size_t{BigEndian32(ifo, at)} * ostrel::platform::DvdSectorSize;
+}
+
+constexpr std::size_t FirstPlayChainAt = 0x84;     // in VIDEO_TS.IFO's main table: the first-play chain's byte
+constexpr std::size_t ManagerMenuChainsAt = 0xC8;  // and the sector of the menus' chain tables
+constexpr std::size_t TitleChainsAt = 0xCC;        // in a title set's main table
+constexpr std::size_t TitleMenuChainsAt = 0xD0;
+
+// False when a program chain of the IFO, or one of its tables, runs past
+// the IFO's end (see ProgramChainFits).
+bool ProgramChainsFit(ostrel::fuzz::Input ifo, bool manager) {
+    if (manager) {
+        const std::uint32_t firstPlay = BigEndian32(ifo, FirstPlayChainAt);
+        const std::size_t menus = TableStart(ifo, ManagerMenuChainsAt);
+        return (firstPlay == 0 || ProgramChainFits(ifo, firstPlay)) && (menus == 0 || MenuChainTablesFit(ifo, menus));
+    }
+    const std::size_t titles = TableStart(ifo, TitleChainsAt), menus = TableStart(ifo, TitleMenuChainsAt);
+    return (titles == 0 || ChainTableFits(ifo, titles)) && (menus == 0 || MenuChainTablesFit(ifo, menus));
 }
 
 // Where each title set's IFO begins in the input.
@@ -90,13 +170,15 @@ std::string SetFile(int titleSet, const char* suffix) {
 // Writes the disc; false when one of its IFOs claims more than it holds.
 bool WriteDisc(ostrel::fuzz::Input bytes) {
     const std::vector<std::size_t> starts = TitleSetStarts(bytes);
-    if (!TableLengthsFit(bytes.first(starts.empty() ? bytes.size() : starts[0]), true)) return false;
+    const ostrel::fuzz::Input manager = bytes.first(starts.empty() ? bytes.size() : starts[0]);
+    if (!TableLengthsFit(manager, true) || !ProgramChainsFit(manager, true)) return false;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-        if (!TableLengthsFit(bytes.subspan(starts[i], end - starts[i]), false)) return false;
+        const ostrel::fuzz::Input titleSet = bytes.subspan(starts[i], end - starts[i]);
+        if (!TableLengthsFit(titleSet, false) || !ProgramChainsFit(titleSet, false)) return false;
     }
     std::filesystem::create_directories(ostrel::fuzz::ScratchFolder() / "DISC" / "VIDEO_TS");
-    ostrel::fuzz::WriteScratchFile("DISC/VIDEO_TS/VIDEO_TS.IFO", bytes.first(starts.empty() ? bytes.size() : starts[0]));
+    ostrel::fuzz::WriteScratchFile("DISC/VIDEO_TS/VIDEO_TS.IFO", manager);
     static const std::vector<std::uint8_t> vob(VobSectors * ostrel::platform::DvdSectorSize, 0);
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
@@ -119,6 +201,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdvdread.s
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ostrel::fuzz::SilenceStandardOutput();
+    ostrel::platform::SetDvdTrialRead(false);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -373,6 +374,9 @@ DvdDiscPtr ReadDisc(const std::string& path, bool isFolder, DvdOpenResult* resul
     return disc;
 }
 
+// Whether the tables are first read in a child (SetDvdTrialRead).
+std::atomic<bool> trialRead{true};
+
 // The disc library frees some tables twice when a read inside a damaged IFO
 // fails (a program chain's command table, for one), which ends the process.
 // So the tables are first read by a child process, exactly as they are read
@@ -380,6 +384,7 @@ DvdDiscPtr ReadDisc(const std::string& path, bool isFolder, DvdOpenResult* resul
 // (a signal, an abort, the sanitizer's report). When no child can be made,
 // the tables are read here as they are.
 bool TablesReadInTrial(const std::string& path, bool isFolder) {
+    if (!trialRead) return true;
     const pid_t child = fork();
     if (child < 0) return true;
     if (child == 0) {
@@ -414,6 +419,8 @@ bool LooksLikeDvdDisc(const std::string& path) {
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == ".iso";
 }
+
+void SetDvdTrialRead(bool on) { trialRead = on; }
 
 DvdOpenResult OpenDvdDisc(const std::string& path) {
     DvdOpenResult result;

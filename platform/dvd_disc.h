@@ -128,6 +128,12 @@ bool LooksLikeDvdDisc(const std::string& path);
 // image) and reads its IFO tables.
 DvdOpenResult OpenDvdDisc(const std::string& path);
 
+// Whether OpenDvdDisc first reads the tables in a throwaway child process,
+// which the disc library's crashes on damaged tables cannot take down (on by
+// default). Only a caller that opens thousands of discs whose tables it has
+// checked itself (the fuzz target of the IFO tables) turns it off.
+void SetDvdTrialRead(bool on);
+
 // The path the disc was opened from.
 std::string DvdDiscPath(const DvdDisc* disc);
 
