@@ -278,12 +278,15 @@ struct TableReader {
 
     static void ReadChapters(int pgcNumber, const ttu_t& ttu, const pgc_t& pgc,
                              DvdTitle* title) {
+        if (pgc.program_map == nullptr || pgc.cell_playback == nullptr) return;
         std::vector<int> starts;
         for (int i = 0; i < ttu.nr_of_ptts; ++i) {
             const ptt_info_t& ptt = ttu.ptt[i];
-            if (ptt.pgcn != pgcNumber || pgc.program_map == nullptr || ptt.pgn < 1 || ptt.pgn > pgc.nr_of_programs)
+            if (ptt.pgcn != pgcNumber || ptt.pgn < 1 || ptt.pgn > pgc.nr_of_programs)
                 continue;  // a chapter in another program chain
-            starts.push_back(pgc.program_map[ptt.pgn - 1]);
+            const int firstCell = pgc.program_map[ptt.pgn - 1];
+            if (firstCell < 1 || firstCell > pgc.nr_of_cells) continue;  // a damaged map: no such cell
+            starts.push_back(firstCell);
         }
         for (std::size_t i = 0; i < starts.size(); ++i) {
             DvdChapter chapter;

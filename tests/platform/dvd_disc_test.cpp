@@ -381,6 +381,49 @@ TEST_F(DvdDiscTest, TablesThatWouldCrashTheLibraryAreRefused) {
     EXPECT_EQ(opened.problems, std::vector<std::string>{"\"" + disc.string() + "\" cannot be read: its .IFO tables are damaged"});
 }
 
+// A program map whose first program starts at cell 0, a cell no chain has:
+// that chapter is left out, the others stay, and no cell is read from
+// outside the chain's own table (the sanitizer build would stop on it).
+TEST_F(DvdDiscTest, AChapterStartingAtNoCellIsLeftOut) {
+    fixture::TempFolder temp;
+    const fs::path disc = temp.path / "DISC";
+    fixture::CopyTestDisc(disc);
+    const auto firstTitleOfSetOne = [](const DvdDiscInfo& info) -> const DvdTitle* {
+        for (const DvdTitle& title : info.titles)
+            if (title.titleSet == 1 && title.titleInSet == 1) return &title;
+        return nullptr;
+    };
+    const DvdOpenResult good = OpenDvdDisc(disc.string());
+    const DvdTitle* before = firstTitleOfSetOne(good.info);
+    ASSERT_NE(before, nullptr);
+    ASSERT_GE(before->chapters.size(), 2u);
+
+    // The title set's chain table, its first chain, and that chain's program map.
+    const fs::path ifo = disc / "VIDEO_TS" / "VTS_01_0.IFO";
+    const std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(ifo);
+    const auto bigEndian = [&bytes](std::size_t at, int size) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < size; ++i) value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+        return static_cast<std::size_t>(value);
+    };
+    const std::size_t chains = bigEndian(0xCC, 4) * DvdSectorSize;
+    const std::size_t chain = chains + bigEndian(chains + 12, 4);
+    const std::size_t programMap = chain + bigEndian(chain + 0xE6, 2);
+    ASSERT_EQ(bytes.at(programMap), 1) << "the first program starts at the first cell";
+    for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) Overwrite(disc / "VIDEO_TS" / file, programMap, 1, 0);
+
+    const DvdOpenResult opened = OpenDvdDisc(disc.string());
+    ASSERT_NE(opened.disc, nullptr);
+    const DvdTitle* after = firstTitleOfSetOne(opened.info);
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->chapters.size(), before->chapters.size() - 1);
+    for (std::size_t i = 0; i < after->chapters.size(); ++i) {
+        EXPECT_EQ(after->chapters[i].firstCell, before->chapters[i + 1].firstCell);
+        EXPECT_EQ(after->chapters[i].length, before->chapters[i + 1].length);
+    }
+    EXPECT_EQ(after->cells.size(), before->cells.size());
+}
+
 TEST_F(DvdDiscTest, AMissingVobIsNamed) {
     fixture::TempFolder temp;
     const fs::path disc = temp.path / "DISC";
