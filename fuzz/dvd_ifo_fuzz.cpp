@@ -82,10 +82,12 @@ std::uint32_t BigEndian16(ostrel::fuzz::Input bytes, std::size_t at) {
 constexpr std::size_t ProgramChainSize = 0xEC;
 constexpr std::size_t CommandTableAt = 0xE4, ProgramMapAt = 0xE6, CellPlaybackAt = 0xE8, CellPositionAt = 0xEA;
 constexpr std::size_t CommandSize = 8, CellPlaybackSize = 24, CellPositionSize = 4;
+constexpr std::size_t MostCommands = 254;  // the library refuses a command table of more
 
 // False when the program chain at byte `chain` of the IFO, or one of its
-// tables, runs past the IFO's end: the disc library then frees the chain's
-// tables twice, which ends the process.
+// tables, runs past the IFO's end, or its command table holds more commands
+// than the library takes: the disc library then frees the chain's tables
+// twice, which ends the process.
 bool ProgramChainFits(ostrel::fuzz::Input ifo, std::size_t chain) {
     if (chain + ProgramChainSize > ifo.size()) return false;
     const std::size_t programs = ifo[chain + 2], cells = ifo[chain + 3];
@@ -94,9 +96,10 @@ bool ProgramChainFits(ostrel::fuzz::Input ifo, std::size_t chain) {
         return offset == 0 || chain + offset + size <= ifo.size();
     };
     const std::size_t commands = chain + BigEndian16(ifo, chain + CommandTableAt);
-    const std::size_t commandTable =
-        CommandSize * (1 + BigEndian16(ifo, commands) + BigEndian16(ifo, commands + 2) + BigEndian16(ifo, commands + 4));
-    return fits(CommandTableAt, commandTable) && fits(ProgramMapAt, programs) &&
+    const std::size_t commandCount =
+        BigEndian16(ifo, commands) + BigEndian16(ifo, commands + 2) + BigEndian16(ifo, commands + 4);
+    const bool commandsTaken = BigEndian16(ifo, chain + CommandTableAt) == 0 || commandCount <= MostCommands;
+    return commandsTaken && fits(CommandTableAt, CommandSize * (1 + commandCount)) && fits(ProgramMapAt, programs) &&
            fits(CellPlaybackAt, cells * CellPlaybackSize) && fits(CellPositionAt, cells * CellPositionSize);
 }
 
