@@ -103,29 +103,28 @@ bool ProgramChainFits(ostrel::fuzz::Input ifo, std::size_t chain) {
            fits(CellPlaybackAt, cells * CellPlaybackSize) && fits(CellPositionAt, cells * CellPositionSize);
 }
 
-// The program chains of a chain table (at byte `table`): a count, then
-// for each chain an 8-byte entry whose last four bytes give where the chain
-// begins, from the table's start. A table whose head lies past the IFO's
+// A table of a count and 8-byte entries, each ending with where its part
+// begins, from the table's start: whether the entries lie inside the IFO
+// and every part passes `partFits`. A table whose head lies past the IFO's
 // end is not read at all.
-bool ChainTableFits(ostrel::fuzz::Input ifo, std::size_t table) {
+template <typename PartFits>
+bool EntryTableFits(ostrel::fuzz::Input ifo, std::size_t table, PartFits partFits) {
     if (table + 8 > ifo.size()) return true;
-    const std::size_t chains = BigEndian16(ifo, table);
-    if (table + 8 + 8 * chains > ifo.size()) return false;
-    for (std::size_t i = 0; i < chains; ++i)
-        if (!ProgramChainFits(ifo, table + BigEndian32(ifo, table + 8 + 8 * i + 4))) return false;
+    const std::size_t entries = BigEndian16(ifo, table);
+    if (table + 8 + 8 * entries > ifo.size()) return false;
+    for (std::size_t i = 0; i < entries; ++i)
+        if (!partFits(ifo, table + BigEndian32(ifo, table + 8 + 8 * i + 4))) return false;
     return true;
 }
 
-// The menus' chain tables, one per language: a count, then for each
-// language an 8-byte entry whose last four bytes give where its chain table
-// begins, from the start of this table.
+// A chain table: its entries' parts are program chains.
+bool ChainTableFits(ostrel::fuzz::Input ifo, std::size_t table) {
+    return EntryTableFits(ifo, table, ProgramChainFits);
+}
+
+// The menus' chain tables, one per language: its entries' parts are chain tables.
 bool MenuChainTablesFit(ostrel::fuzz::Input ifo, std::size_t table) {
-    if (table + 8 > ifo.size()) return true;
-    const std::size_t languages = BigEndian16(ifo, table);
-    if (table + 8 + 8 * languages > ifo.size()) return false;
-    for (std::size_t i = 0; i < languages; ++i)
-        if (!ChainTableFits(ifo, table + BigEndian32(ifo, table + 8 + 8 * i + 4))) return false;
-    return true;
+    return EntryTableFits(ifo, table, ChainTableFits);
 }
 
 // The byte where the table whose sector number lies at `at` begins; 0 for none.
