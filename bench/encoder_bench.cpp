@@ -14,6 +14,7 @@
 #include "encoder/encoder_driver.h"
 #include "frontend/command_line.h"
 #include "subrip/subrip_time.h"
+#include "frontend/output_gate.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void EncodeFile(benchmark::State& state, const char* name) {
     const std::string source = (Inputs().folder / name).string();
     const ostrel::OptionList options;
     for (auto _ : state) {
-        const ostrel::FileOutcome outcome = ostrel::EncodeSourceFile(options, source.c_str(), name);
+        const ostrel::FileOutcome outcome = ostrel::RunFileHandler(ostrel::EncodeSourceFile, options, source.c_str());
         if (outcome.status != ostrel::FileStatus::Ok) state.SkipWithError("encoding reported problems");
     }
     state.counters["subtitles/s"] =

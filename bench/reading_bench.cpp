@@ -11,6 +11,7 @@
 #include "frontend/command_line.h"
 #include "htmlview/html_report.h"
 #include "tools/sample_stream.h"
+#include "frontend/output_gate.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void BM_DecodeFilmWithBitmaps(benchmark::State& state) {
         state.PauseTiming();
         RemoveOutputs(folder);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ostrel::DecodeToText(options, input.c_str(), "film.sup"));
+        benchmark::DoNotOptimize(ostrel::RunFileHandler(ostrel::DecodeToText, options, input.c_str()));
     }
     state.counters["blocks/s"] = benchmark::Counter(FilmBlocks, benchmark::Counter::kIsIterationInvariantRate);
     RemoveOutputs(folder);
@@ -69,7 +70,7 @@ void BM_HtmlReportWithBitmaps(benchmark::State& state) {
     const std::string input = (folder / "film.sup").string();
     const ostrel::OptionList options = BitmapOption();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ostrel::WriteHtmlReport(options, input.c_str(), "film.sup"));
+        benchmark::DoNotOptimize(ostrel::RunFileHandler(ostrel::WriteHtmlReport, options, input.c_str()));
     state.counters["blocks/s"] = benchmark::Counter(FilmBlocks, benchmark::Counter::kIsIterationInvariantRate);
     RemoveOutputs(folder);
 }
@@ -80,7 +81,7 @@ void BM_HtmlReportText(benchmark::State& state) {
     const std::string input = (folder / "film.sup").string();
     const ostrel::OptionList options;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ostrel::WriteHtmlReport(options, input.c_str(), "film.sup"));
+        benchmark::DoNotOptimize(ostrel::RunFileHandler(ostrel::WriteHtmlReport, options, input.c_str()));
     state.counters["blocks/s"] = benchmark::Counter(FilmBlocks, benchmark::Counter::kIsIterationInvariantRate);
     RemoveOutputs(folder);
 }

@@ -11,6 +11,7 @@
 #include "frontend/command_line.h"
 #include "tools/sample_stream.h"
 #include "vobsub/vobsub_convert.h"
+#include "frontend/output_gate.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct FilmVobSub {
         fs::create_directories(folder / "vobsub");
         ostrel::WriteSampleStream((folder / "sup" / "film.sup").c_str(), FilmUnits, true);
         fs::copy(folder / "sup" / "film.sup", folder / "vobsub" / "film.sup");
-        ostrel::ConvertVobSub(ostrel::OptionList{}, (folder / "vobsub" / "film.sup").c_str(), "film.sup");
+        ostrel::RunFileHandler(ostrel::ConvertVobSub, ostrel::OptionList{}, (folder / "vobsub" / "film.sup").c_str());
         fs::remove(folder / "vobsub" / "film.sup");
     }
     ~FilmVobSub() {
@@ -43,7 +44,7 @@ const fs::path& FilmFolder() {
 
 void Convert(benchmark::State& state, const fs::path& input) {
     for (auto _ : state) {
-        const ostrel::FileOutcome outcome = ostrel::ConvertVobSub(ostrel::OptionList{}, input.c_str(), "film");
+        const ostrel::FileOutcome outcome = ostrel::RunFileHandler(ostrel::ConvertVobSub, ostrel::OptionList{}, input.c_str());
         if (outcome.status != ostrel::FileStatus::Ok) state.SkipWithError("the conversion failed");
     }
     std::fflush(stdout);

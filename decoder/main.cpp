@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         .fileHandler = ostrel::DecodeToText,
         .options = ostrel::ReaderOptions(),
         .readsFolder = ostrel::IsDiscFolder,
+        .outputExtensions = {".txt", ".bmp"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

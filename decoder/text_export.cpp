@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "frontend/output_names.h"
+#include "frontend/output_gate.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "platform/file_system.h"
@@ -33,6 +33,7 @@ struct DecodeContext {
     bool lastForced = false;         // whether the previous block's show was forced
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
+    OutputGate* gate = nullptr;
     FileOutcome* outcome = nullptr;
 };
 
@@ -83,28 +84,27 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
     if (context->bitmaps) {
         DecodeSubPicture(first, &context->picture);
         // The line names the bitmap all the same; the run's status tells of the loss.
-        if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
-            NoteFileProblem(context->outcome, "cannot write", bitmapPath);
+        SaveIndexedBitmap(context->picture, bitmapPath, context->gate, context->outcome);
     }
     ++context->blockNumber;
 }
 
 // Writes the text (and with "-bitmap" the bitmaps) of one stream of the input.
-void DecodeStream(const OptionList& options, SubtitleInput* input, std::size_t stream, FileOutcome* outcome) {
+void DecodeStream(const OptionList& options, SubtitleInput* input, std::size_t stream, OutputGate* gate,
+                  FileOutcome* outcome) {
     const double rate = ReadFrameRate(options);
     DecodeContext context;
     context.frameLength = ReadingFrameLength(rate);
     context.bitmaps = HasOption(&options, "bitmap") != 0;
+    context.gate = gate;
     context.outcome = outcome;
-    const OutputRequest request{input->outputBase, input->streams[stream].outputBase, TextExtension, OutputUse::HandEdited, {}};
-    const std::string outputPath = OutputPath(options, request, outcome);
-    if (WouldReplaceInput(*input, outputPath))
-        return NoteFileProblem(outcome, "will not replace its own input", outputPath);
-    context.bitmapStem = outputPath;
-    ChangeExtension(&context.bitmapStem, "");
+    const OutputRequest request{input->outputBase, input->streams[stream].outputBase, TextExtension,
+                                OutputUse::HandEdited, {}, nullptr, false};
     TextOutputFile out;
-    if (!CreateTextOutput(&out, outputPath.c_str())) return NoteWriteProblem(outcome, "cannot create", out);
-    std::printf("%s --> %s\n", input->path.c_str(), outputPath.c_str());
+    if (!CreateTextOutput(&out, gate, request, outcome)) return;
+    context.bitmapStem = TextOutputPath(out);
+    ChangeExtension(&context.bitmapStem, "");
+    AnnounceOutput(*gate, input->path, TextOutputPath(out));
 
     TextPrintf(&out, ";%s\n", FileNamePart(input->path).c_str());
     TextPrintf(&out, "%s=%g\n", "FrameRate", rate);
@@ -112,13 +112,13 @@ void DecodeStream(const OptionList& options, SubtitleInput* input, std::size_t s
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlockLine(&out, block, &context);
     TextWrite(&out, "\n");
-    if (!CloseTextOutput(&out)) NoteWriteProblem(outcome, "cannot write", out);
+    CloseTextOutput(&out);
 }
 
 }  // namespace
 
-FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
-    return HandleEachStream(options, fullPath, DecodeStream);
+FileOutcome DecodeToText(const OptionList& options, const char* fullPath, OutputGate* gate) {
+    return HandleEachStream(options, fullPath, gate, DecodeStream);
 }
 
 }  // namespace ostrel

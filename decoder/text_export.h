@@ -12,10 +12,10 @@
 namespace ostrel {
 
 // FileHandler of OstrelDecode: writes the text beside `fullPath` (or where
-// -o: or -d: says) under the first free name of .txt, .01.txt, .02.txt ...
-// (FreeOutputName). Never Failed, so that the
-// other files are processed; a file that cannot be read, bytes of it that
-// are not blocks, or a text or bitmap that cannot be written is a Problem.
-FileOutcome DecodeToText(const OptionList& options, const char* fullPath, const char* fileName);
+// -o: or -d: says) through the gate, which keeps an older text and takes
+// the next free name (.01.txt, .02.txt ...); the bitmaps take the text's
+// name. A file that cannot be read, bytes of it that are not blocks, or a
+// text or bitmap that cannot be written is a Problem.
+FileOutcome DecodeToText(const OptionList& options, const char* fullPath, OutputGate* gate);
 
 }  // namespace ostrel

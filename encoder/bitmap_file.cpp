@@ -233,18 +233,14 @@ int LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture)
     return ReadGreyBitmap(in, picture);
 }
 
-int SaveBitmapFile(const IndexedBitmap& picture, const char* path) {
+int SaveBitmapFile(const IndexedBitmap& picture, std::vector<std::uint8_t>* bytes) {
     // The saved picture carries a grey ramp: entry i is blue i, green i, red i.
     std::array<RgbQuad, GreyRampEntries> ramp;
     for (std::size_t i = 0; i < GreyRampEntries; ++i) {
         const auto level = static_cast<std::uint8_t>(i);
         ramp[i] = RgbQuad{level, level, level, 0};
     }
-    switch (WriteBitmapFile(path, picture, ramp, true)) {
-        case BitmapWriteResult::Ok: return BitmapOk;
-        case BitmapWriteResult::CannotCreate: return BitmapCannotOpen;
-        default: return BitmapShortWrite;
-    }
+    return MakeBitmapFile(picture, ramp, bytes) == BitmapWriteResult::Ok ? BitmapOk : BitmapNotSupported;
 }
 
 }  // namespace ostrel

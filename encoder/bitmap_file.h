@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "supkit/indexed_bitmap.h"
 
@@ -28,8 +29,9 @@ int LoadBitmapFile(const char* path, IndexedBitmap* picture);
 // LoadBitmapFile on the bytes of a bitmap file in memory.
 int LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture);
 
-// Writes the picture as an 8-bit bitmap file with a grey-ramp colour table
-// (see WriteBitmapFile).
-int SaveBitmapFile(const IndexedBitmap& picture, const char* path);
+// The bytes of an 8-bit bitmap file of the picture with a grey-ramp colour
+// table (see MakeBitmapFile). Returns BitmapOk, or BitmapNotSupported for
+// a picture without rows.
+int SaveBitmapFile(const IndexedBitmap& picture, std::vector<std::uint8_t>* bytes);
 
 }  // namespace ostrel

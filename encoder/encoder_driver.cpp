@@ -16,7 +16,8 @@
 #include "encoder/settings.h"
 #include "encoder/subtitle_source.h"
 #include "encoder/text_renderer.h"
-#include "frontend/output_names.h"
+#include "frontend/output_gate.h"
+#include "supkit/output_kinds.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "platform/code_page.h"
@@ -67,6 +68,7 @@ struct EncoderRun {
     TextOutputFile log;
     bool hasLog = false;
     DataFile output;
+    OutputGate* gate = nullptr;
     int pass = CheckPass;
     FileOutcome outcome;
     std::int32_t subtitleCount = 0;
@@ -200,7 +202,13 @@ void DumpPicture(EncoderRun* run) {
     ChangeExtension(&name, "");
     char number[32];
     std::snprintf(number, sizeof number, "_%06d.bmp", run->dumpCounter);
-    SaveBitmapFile(run->picture, (name + number).c_str());
+    std::vector<std::uint8_t> bytes;
+    if (SaveBitmapFile(run->picture, &bytes) != BitmapOk) return;
+    const OutputRequest request = DerivedRequest(run->sourcePath, name + number, OutputUse::Regenerated, ForeignToPicture);
+    if (OutputFile* dump = CreateOutput(run->gate, request, &run->outcome)) {
+        WriteOutput(dump, bytes);
+        FinishOutput(dump);
+    }
 }
 
 // Builds the show and hide headers of the current subtitle and appends the
@@ -357,19 +365,21 @@ bool FinishCheckPass(EncoderRun* run) {
 // Bytes enough to know a sub-picture stream, a VobSub file or a picture.
 constexpr std::size_t InputHeadBytes = 64;
 
-// Whether a source text holds anything to encode: false when it has no
-// subtitle line but lines that are no settings command either, such as
-// plain prose (comments and commands alone are a valid, empty source).
-bool HoldsSubtitles(EncoderRun* run) {
-    if (run->source.format != SourceFormat::SourceText) return true;
+// What keeps a source from holding anything to encode: no subtitle line
+// among lines that are no settings command either (plain prose), or no
+// subtitle at all (an empty file, comments and commands alone). Empty when
+// it holds a subtitle.
+std::string NoSubtitlesProblem(EncoderRun* run) {
     StartSourcePass(&run->source, run->builtIn);
     bool strayText = false;
     SourceItem item;
     while (NextSourceItem(&run->source, run->builtIn, &item)) {
-        if (item.kind == SourceItemKind::Subtitle) return true;
-        if (!IsSettingsCommand(item.command.c_str())) strayText = true;
+        if (item.kind == SourceItemKind::Subtitle) return {};
+        if (run->source.format == SourceFormat::SourceText && !IsSettingsCommand(item.command.c_str()))
+            strayText = true;
     }
-    return !strayText;
+    if (strayText) return "no subtitles in \"" + run->sourcePath + "\"";
+    return "\"" + run->sourcePath + "\" holds no subtitles: nothing written";
 }
 
 // A note on standard error that is no failure: the file is still encoded.
@@ -483,20 +493,35 @@ void NoteNothingWritten(EncoderRun* run) {
                                    " (-force writes the subtitles that fit)");
 }
 
-// Renames the written ".sup" over its name when it is whole; else removes
-// it, so that a fatal error or a lost write leaves no part of a file.
-void PutSupInPlace(EncoderRun* run, const std::string& temporary, DataFileStatus output, bool gaveUp) {
-    if (output == DataFileStatus::WriteLost)
+// Keeps the written ".sup" among the input's outputs when it is whole and
+// the run wrote it; else drops it, so that a fatal error or a lost write
+// leaves no part of a file (the log is still placed: it says why).
+void SettleSup(EncoderRun* run, OutputFile* sup, DataFileStatus written, bool wrote) {
+    if (written == DataFileStatus::WriteLost)
         NoteProblem(&run->outcome, "cannot write \"" + run->supPath + "\": " + std::strerror(run->output.lostError));
-    else if (output != DataFileStatus::Ok)
+    else if (written != DataFileStatus::Ok)
         NoteFileProblem(&run->outcome, "cannot write", run->supPath);
-    if (temporary.empty()) return;
-    if (output != DataFileStatus::Ok || gaveUp) {
-        platform::RemoveFile(temporary);
-        return;
-    }
-    const platform::IoStatus placed = platform::PutFileInPlace(temporary, run->supPath);
-    if (!placed.ok) NoteProblem(&run->outcome, "cannot write \"" + run->supPath + "\": " + placed.reason);
+    if (written != DataFileStatus::Ok || !wrote) DiscardOutput(run->gate, sup);
+}
+
+// The ".sup" of a source: a DVD stream, made again over an older one, but
+// never over another kind of file (a PGS stream).
+OutputRequest SupRequest(const std::string& sourcePath) {
+    return OutputRequest{sourcePath, sourcePath, ".sup", OutputUse::Regenerated, {}, ForeignToDvdStream, false};
+}
+
+// The log, named after the ".sup".
+OutputRequest LogRequest(const std::string& sourcePath, const std::string& supPath) {
+    std::string logPath = supPath;
+    ChangeExtension(&logPath, ".log");
+    return DerivedRequest(sourcePath, logPath, OutputUse::Regenerated, ForeignToText);
+}
+
+// Ends the file after a problem the outcome already holds.
+FileOutcome Failed(EncoderRun* run) {
+    CloseSourceText(&run->source.text);
+    run->outcome.status = FileStatus::Failed;
+    return run->outcome;
 }
 
 }  // namespace
@@ -509,16 +534,14 @@ std::vector<OptionSpec> EncoderOptions() {
     };
 }
 
-FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* /*fileName*/) {
+FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, OutputGate* gate) {
     EncoderRun run;
     run.options = &options;
     run.sourcePath = sourcePath;
+    run.gate = gate;
     run.builtIn = BuiltInSettings();
     run.settings = run.builtIn;
     run.profilePath = ProfilePath();
-    run.supPath = OutputPath(options, {run.sourcePath, run.sourcePath, ".sup", OutputUse::Regenerated, {}}, nullptr);
-    run.logPath = run.supPath;
-    ChangeExtension(&run.logPath, ".log");
 
     std::string profile;
     if (GetOptionValue(&options, "p:", &profile) && !profile.empty() &&
@@ -534,11 +557,11 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     }
     const std::string foreign = ForeignInputMessage(run.sourcePath, SourceHead(run.source, InputHeadBytes));
     if (!foreign.empty()) return Refused(&run, foreign);
-    if (!HoldsSubtitles(&run)) return Refused(&run, "no subtitles in \"" + run.sourcePath + "\"");
-    for (const std::string* output : {&run.supPath, &run.logPath}) {
-        if (platform::IsSameFile(*output, run.sourcePath))
-            return Refused(&run, "the output \"" + *output + "\" would replace the input");
-    }
+    const std::string empty = NoSubtitlesProblem(&run);
+    if (!empty.empty()) return Refused(&run, empty);
+    OutputFile* sup = CreateOutput(gate, SupRequest(run.sourcePath), &run.outcome);
+    if (sup == nullptr) return Failed(&run);
+    run.supPath = sup->path;
     if (run.source.format == SourceFormat::SubRip) {
         if (!ChooseSubRipCodePage(&run)) {
             std::string option;
@@ -551,9 +574,13 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
                       CodePageDisplayName(run.source.subRipFallback) + " (say -charset: for another code page)");
         }
     }
-    if (!HasOption(&options, "nolog")) run.hasLog = CreateTextOutput(&run.log, run.logPath.c_str());
+    if (!HasOption(&options, "nolog")) {
+        run.hasLog = CreateTextOutput(&run.log, gate, LogRequest(run.sourcePath, run.supPath), &run.outcome);
+        if (!run.hasLog) return Failed(&run);
+        run.logPath = TextOutputPath(run.log);
+    }
 
-    std::printf("%s --> %s\n", run.sourcePath.c_str(), run.supPath.c_str());
+    AnnounceOutput(*gate, run.sourcePath, run.supPath);
     TextPrintf(&run.log, "%s --> %s\n\n", run.sourcePath.c_str(), run.supPath.c_str());
     LogTimeLine(&run, "  Encoding started  %04d-%02d-%02d  %02d:%02d:%02d\n");
     LoadPassSettings(&run);
@@ -569,20 +596,19 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
         if (failed) NoteNothingWritten(&run);
     }
     DataFileStatus output = DataFileStatus::Ok;
-    std::string supTemporary;  // the ".sup" is written under it and renamed when whole
-    if (!gaveUp && !failed) {
-        const platform::IoStatus made = platform::CreateTemporaryBeside(run.supPath, &supTemporary);
-        output = made.ok ? OpenDataFile(&run.output, supTemporary.c_str(), OfWrite) : DataFileStatus::CannotOpen;
+    const bool encoding = !gaveUp && !failed;
+    if (encoding) {
+        output = WriteDataFileOn(&run.output, sup->staged.handle);
         const PassResult encode = RunPass(&run, EncodePass);
         failed = encode.problems;
         gaveUp = encode.gaveUp;
     }
     if (!gaveUp) LogTimeLine(&run, "  Encoding finished %04d-%02d-%02d  %02d:%02d:%02d\n");
 
-    if (run.hasLog && !CloseTextOutput(&run.log)) NoteWriteProblem(&run.outcome, "cannot write", run.log);
+    if (run.hasLog) CloseTextOutput(&run.log);
     if (output == DataFileStatus::Ok) output = CloseDataFile(&run.output);
     CloseSourceText(&run.source.text);
-    PutSupInPlace(&run, supTemporary, output, gaveUp);
+    SettleSup(&run, sup, output, encoding && !gaveUp);
     if (failed) run.outcome.status = FileStatus::Failed;
     return run.outcome;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/command_line.h"
+#include "frontend/output_gate.h"
 
 namespace ostrel {
 
@@ -26,6 +27,6 @@ constexpr std::uint32_t PlayerUnitLimit = 53220;
 // handler checks against the profile file; "-charset:" a code page).
 std::vector<OptionSpec> EncoderOptions();
 
-FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, const char* fileName);
+FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, OutputGate* gate);
 
 }  // namespace ostrel

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         .version = ostrel::EncoderVersion(),
         .fileHandler = ostrel::EncodeSourceFile,
         .options = ostrel::EncoderOptions(),
+        .outputExtensions = {".sup", ".log"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

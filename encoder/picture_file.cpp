@@ -26,8 +26,7 @@ int BitmapCodeOf(platform::PngResult result) {
         case platform::PngResult::CannotOpen: return BitmapCannotOpen;
         case platform::PngResult::Truncated: return BitmapShortRead;
         case platform::PngResult::NoMemory: return BitmapNoMemory;
-        case platform::PngResult::NotSupported:
-        case platform::PngResult::CannotWrite: return BitmapNotSupported;  // reading never gives it
+        case platform::PngResult::NotSupported: break;
     }
     return BitmapNotSupported;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "frontend/output_gate.h"
 #include "frontend/output_names.h"
 #include "frontend/path_text.h"
 #include "platform/file_search.h"
@@ -55,10 +56,6 @@ bool BeginsWithIgnoringCase(const std::string& text, const char* prefix, std::si
     return true;
 }
 
-bool IsFilePattern(const char* argument) {
-    return argument != nullptr && !IsIgnoredArgument(argument) && !IsOptionArgument(argument);
-}
-
 std::string ProgramName(int argc, char** argv, const Program& program) {
     if (program.name != nullptr && program.name[0] != '\0') return program.name;
     if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') return FallbackProgramName;
@@ -84,52 +81,13 @@ void PrintProblem(const std::string& programName, const std::string& problem) {
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), problem.c_str());
 }
 
-// Names the matches from `first` on, which a failed file keeps from being handled.
-void PrintSkippedMatches(const std::string& programName, const std::vector<platform::FoundFile>& matches,
-                         std::size_t first) {
-    if (first >= matches.size()) return;
-    std::string names;
-    for (std::size_t i = first; i < matches.size(); ++i) names += (i == first ? "\"" : ", \"") + matches[i].name + "\"";
-    PrintProblem(programName, "skipped " + names + " (the pattern stops at the first file that fails)");
-}
-
-// Checks every option argument against the program's table; prints the
-// first refusal and the usage on standard error. True when all pass.
-bool OptionsAreKnown(int argc, char** argv, const Program& program, const std::string& programName) {
-    if (program.options.empty()) return true;
-    std::vector<OptionSpec> known = program.options;
-    for (const OptionSpec& output : OutputOptions()) known.push_back(output);
-    for (int i = 1; i < argc; ++i) {
-        if (!IsOptionArgument(argv[i])) continue;
-        const std::string problem = OptionArgumentProblem(argv[i], known);
-        if (problem.empty()) continue;
-        PrintProblem(programName, problem);
-        std::fwrite(program.usage.data(), 1, program.usage.size(), stderr);
-        return false;
-    }
-    return true;
-}
-
 bool AsksForScreen(const OptionList& options) {
     return HasOption(&options, "h") || HasOption(&options, "help") || HasOption(&options, "version");
 }
 
-// The number of inputs the patterns name (a folder or device counts one).
-std::size_t InputCount(int argc, char** argv) {
-    std::size_t count = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (!IsFilePattern(argv[i])) continue;
-        count += platform::PathIsTaken(argv[i]) ? 1 : platform::FindMatchingFiles(argv[i]).size();
-    }
-    return count;
-}
+bool IsEndOfOptions(const char* argument) { return argument != nullptr && std::strcmp(argument, "--") == 0; }
 
-bool HasFilePattern(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (IsFilePattern(argv[i])) return true;
-    }
-    return false;
-}
+bool HasWildcard(const char* pattern) { return std::strpbrk(pattern, "*?") != nullptr; }
 
 // What keeps a named path from being read as a file: a folder, a device, a
 // pipe. Empty for anything else (a file, a pattern, a missing name).
@@ -139,41 +97,132 @@ std::string PathKindProblem(const std::string& path) {
     return {};
 }
 
-// Hands every match of one pattern to the handler until one fails, printing
-// the problems each reports. Returns false when the pattern matched nothing;
-// `allOk` turns false with the first outcome that is not Ok.
-bool ExpandPattern(const char* pattern, const OptionList& options, const Program& program,
-                   const std::string& programName, bool* allOk) {
-    const std::vector<platform::FoundFile> matches = platform::FindMatchingFiles(pattern);
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-        if (program.fileHandler == nullptr) break;
-        const platform::FoundFile& match = matches[i];
-        if (platform::IsDeviceOrPipe(match.fullPath)) {
-            PrintProblem(programName, "\"" + match.fullPath + "\" is not a regular file");
+// One input of the run, as its pattern found it.
+struct RunInput {
+    std::string fullPath;
+    std::string name;      // as the folder holds it
+    std::size_t pattern;   // which pattern found it
+};
+
+// The run's arguments sorted: option arguments and file patterns.
+struct Arguments {
+    std::vector<const char*> options;
+    std::vector<const char*> patterns;
+};
+
+// True when `argument` is an option of the program: "/" followed by a
+// name the program knows is one, where a path would be ambiguous.
+bool IsProgramOption(const char* argument, const Program& program) {
+    if (!IsOptionArgument(argument)) return false;
+    if (argument[0] != SlashMark || program.options.empty()) return true;
+    std::vector<OptionSpec> known = program.options;
+    for (const OptionSpec& output : OutputOptions()) known.push_back(output);
+    return OptionArgumentProblem(argument, known).rfind("unknown option", 0) != 0;
+}
+
+Arguments SortArguments(int argc, char** argv, const Program& program) {
+    Arguments sorted;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (!optionsEnded && IsEndOfOptions(argument)) {
+            optionsEnded = true;
+        } else if (optionsEnded) {
+            if (argument != nullptr && argument[0] != '\0') sorted.patterns.push_back(argument);
+        } else if (IsProgramOption(argument, program)) {
+            sorted.options.push_back(argument);
+        } else if (!IsIgnoredArgument(argument)) {
+            sorted.patterns.push_back(argument);
+        }
+    }
+    return sorted;
+}
+
+// Checks every option argument against the program's table; prints the
+// first refusal and the usage on standard error. True when all pass.
+bool OptionsAreKnown(const Arguments& arguments, const Program& program, const std::string& programName) {
+    if (program.options.empty()) return true;
+    std::vector<OptionSpec> known = program.options;
+    for (const OptionSpec& output : OutputOptions()) known.push_back(output);
+    for (const char* argument : arguments.options) {
+        const std::string problem = OptionArgumentProblem(argument, known);
+        if (problem.empty()) continue;
+        PrintProblem(programName, problem);
+        std::fwrite(program.usage.data(), 1, program.usage.size(), stderr);
+        return false;
+    }
+    return true;
+}
+
+// Every input the patterns name, in order, each pattern expanded once; what
+// names none is reported.
+std::vector<RunInput> ExpandPatterns(const Arguments& arguments, const Program& program,
+                                     const std::string& programName, bool* allOk) {
+    std::vector<RunInput> inputs;
+    for (std::size_t p = 0; p < arguments.patterns.size(); ++p) {
+        const char* pattern = arguments.patterns[p];
+        const std::string kindProblem = PathKindProblem(pattern);
+        if (!kindProblem.empty() && program.readsFolder != nullptr && program.readsFolder(pattern)) {
+            const std::string fullPath = platform::AbsolutePath(pattern);
+            inputs.push_back({fullPath, FileNamePart(fullPath), p});
+            continue;
+        }
+        if (!kindProblem.empty()) {
+            PrintProblem(programName, kindProblem);
             *allOk = false;
             continue;
         }
-        const FileOutcome outcome = program.fileHandler(options, match.fullPath.c_str(), match.name.c_str());
-        for (const std::string& note : outcome.notes) PrintProblem(programName, note);
-        for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
-        if (outcome.status != FileStatus::Ok) *allOk = false;
-        if (outcome.status == FileStatus::Failed) {
-            PrintSkippedMatches(programName, matches, i + 1);
-            break;
+        const std::vector<platform::FoundFile> matches = platform::FindMatchingFiles(pattern);
+        if (matches.empty()) {
+            PrintProblem(programName, HasWildcard(pattern) ? std::string("no file matches \"") + pattern + "\""
+                                                           : std::string("\"") + pattern + "\" not found");
+            *allOk = false;
+        }
+        for (const platform::FoundFile& match : matches) {
+            if (platform::IsDeviceOrPipe(match.fullPath)) {
+                PrintProblem(programName, "\"" + match.fullPath + "\" is not a regular file");
+                *allOk = false;
+                continue;
+            }
+            inputs.push_back({match.fullPath, match.name, p});
         }
     }
-    return !matches.empty();
+    return inputs;
 }
 
-// Hands a folder (or device) the program reads to its handler, printing the
-// problems it reports.
-void HandleFolder(const char* path, const OptionList& options, const Program& program,
-                  const std::string& programName, bool* allOk) {
-    if (program.fileHandler == nullptr) return;
-    const std::string fullPath = platform::AbsolutePath(path);
-    const FileOutcome outcome = program.fileHandler(options, fullPath.c_str(), FileNamePart(fullPath).c_str());
-    for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
-    if (outcome.status != FileStatus::Ok) *allOk = false;
+// Names the inputs from `first` on that came from the same pattern as the
+// input before it, which failed and so keeps them from being handled.
+std::size_t SkipRestOfPattern(const std::string& programName, const std::vector<RunInput>& inputs,
+                              std::size_t first) {
+    std::size_t end = first;
+    while (end < inputs.size() && inputs[end].pattern == inputs[first - 1].pattern) ++end;
+    if (end == first) return end;
+    std::string names;
+    for (std::size_t i = first; i < end; ++i) names += (i == first ? "\"" : ", \"") + inputs[i].name + "\"";
+    PrintProblem(programName, "skipped " + names + " (the pattern stops at the first file that fails)");
+    return end;
+}
+
+// Hands every input to the handler, each with its outputs put in place
+// when it is done, and prints what each reports.
+bool HandleInputs(const std::vector<RunInput>& inputs, const OptionList& options, const Program& program,
+                  const std::string& programName) {
+    bool allOk = true;
+    OutputGate gate;
+    std::vector<std::string> paths;
+    for (const RunInput& input : inputs) paths.push_back(input.fullPath);
+    StartRun(&gate, &options, std::move(paths), program.outputExtensions);
+    for (std::size_t i = 0; i < inputs.size() && program.fileHandler != nullptr;) {
+        StartInput(&gate, inputs[i].fullPath);
+        FileOutcome outcome = program.fileHandler(options, inputs[i].fullPath.c_str(), &gate);
+        PlaceOutputs(&gate, &outcome);
+        for (const std::string& note : outcome.notes) PrintProblem(programName, note);
+        for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
+        if (outcome.status != FileStatus::Ok) allOk = false;
+        ++i;
+        if (outcome.status == FileStatus::Failed) i = SkipRestOfPattern(programName, inputs, i);
+    }
+    return allOk;
 }
 
 }  // namespace
@@ -196,7 +245,7 @@ bool IsOptionArgument(const char* argument) {
 OptionList BuildOptionList(int argc, char** argv) {
     OptionList options;
     if (argv == nullptr) return options;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && !IsEndOfOptions(argv[i]); ++i) {
         if (IsOptionArgument(argv[i])) options.entries.push_back(OptionEntry(argv[i]));
     }
     return options;
@@ -209,39 +258,25 @@ int RunCommandLine(int argc, char** argv, const Program& program) {
         return SuccessStatus;
     }
     const std::string programName = ProgramName(argc, argv, program);
-    if (!OptionsAreKnown(argc, argv, program, programName)) return FailureStatus;
-    const OptionList options = BuildOptionList(argc, argv);
+    const Arguments arguments = SortArguments(argc, argv, program);
+    if (!OptionsAreKnown(arguments, program, programName)) return FailureStatus;
+    OptionList options;
+    for (const char* argument : arguments.options) options.entries.push_back(OptionEntry(argument));
     PrintHelpAndVersion(options, program);
-    if (!HasFilePattern(argc, argv)) {
+    if (arguments.patterns.empty()) {
         // A lone "-" alone is no request for work.
         if (AsksForScreen(options) || options.entries.empty()) return SuccessStatus;
         PrintProblem(programName, "no input file given");
         return FailureStatus;
     }
-    const std::size_t inputs = NamesOutput(options) ? InputCount(argc, argv) : 0;
-    if (inputs > 1) {
+    bool allOk = true;
+    const std::vector<RunInput> inputs = ExpandPatterns(arguments, program, programName, &allOk);
+    if (NamesOutput(options) && inputs.size() > 1) {
         PrintProblem(programName, "-o: names the output of one input, and the file patterns match " +
-                                      std::to_string(inputs) + " (say -d:FOLDER instead)");
+                                      std::to_string(inputs.size()) + " (say -d:FOLDER instead)");
         return FailureStatus;
     }
-    bool allOk = true;
-    for (int i = 1; i < argc; ++i) {
-        if (!IsFilePattern(argv[i])) continue;
-        const std::string kindProblem = PathKindProblem(argv[i]);
-        if (!kindProblem.empty() && program.readsFolder != nullptr && program.readsFolder(argv[i])) {
-            HandleFolder(argv[i], options, program, programName, &allOk);
-            continue;
-        }
-        if (!kindProblem.empty()) {
-            PrintProblem(programName, kindProblem);
-            allOk = false;
-            continue;
-        }
-        if (!ExpandPattern(argv[i], options, program, programName, &allOk)) {
-            PrintProblem(programName, std::string("no file matches \"") + argv[i] + "\"");
-            allOk = false;
-        }
-    }
+    if (!HandleInputs(inputs, options, program, programName)) allOk = false;
     return allOk ? SuccessStatus : FailureStatus;
 }
 

@@ -1,8 +1,10 @@
 // The command-line driver shared by the programs of the suite, and the
 // option lookups. A program is a table of what differs between them (its
 // name, its screens, its work per file); the driver prints the screens and
-// runs the rest. Options begin with "-" or "/" ("--" reads like "-"); every
-// other argument is a file pattern whose matches are handed to the
+// runs the rest. Options begin with "-" or "/" ("--x" reads like "-x"; a
+// lone "--" ends the options); every other argument is a file pattern. All
+// patterns are expanded before the first input is handled, and the matches
+// are handed to the
 // program's FileHandler one by one.
 #pragma once
 
@@ -34,8 +36,12 @@ void NoteProblem(FileOutcome* outcome, std::string problem);
 // Adds the problem `<what> "<path>"`.
 void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& path);
 
-// A program's work on one file: options, the file's absolute path, its bare name.
-using FileHandler = FileOutcome (*)(const OptionList& options, const char* fullPath, const char* fileName);
+struct OutputGate;
+
+// A program's work on one input: the options, the input's absolute path,
+// and the gate its outputs pass (output_gate.h). The outputs it creates are
+// put in place together after it returns.
+using FileHandler = FileOutcome (*)(const OptionList& options, const char* fullPath, OutputGate* gate);
 
 // A check of an option's value: empty when the value is usable, else what is
 // wrong with it ("takes a frame rate above 0 ...").
@@ -70,6 +76,9 @@ struct Program {
     // the program reads (a disc) is handed to the handler by its absolute
     // path, as a file is, instead of being refused.
     bool (*readsFolder)(const std::string& path) = nullptr;
+    // Every extension the program's outputs take ("-o:" with one of them
+    // names only that output).
+    std::vector<std::string> outputExtensions;
 };
 
 // What is wrong with one option argument as `options` see it: empty when it
@@ -85,7 +94,8 @@ std::string OptionArgumentProblem(const char* argument, const std::vector<Option
 // a regular file; else 0.
 int RunCommandLine(int argc, char** argv, const Program& program);
 
-// Builds the OptionList from the arguments (argv[0] is skipped).
+// Builds the OptionList from the arguments (argv[0] is skipped), up to a
+// lone "--", after which every argument is a file pattern.
 OptionList BuildOptionList(int argc, char** argv);
 
 // True when the argument is an option, false when it is a file pattern.

@@ -117,7 +117,8 @@ void WriteBitmapSeeds(const fs::path& folder) {
         {"16bit.bmp", 16, 0, 0}, {"24bit.bmp", 24, 0, 0}, {"32bit.bmp", 32, 0, 68},
     };
     for (const auto& kind : kinds) WriteBytes(folder / kind.name, BitmapBytes(kind.bits, kind.table, kind.extra));
-    SaveBitmapFile(BandPicture(9, 4), (folder / "saved.bmp").c_str());
+    std::vector<std::uint8_t> saved;
+    if (SaveBitmapFile(BandPicture(9, 4), &saved) == BitmapOk) WriteBytes(folder / "saved.bmp", saved);
 }
 
 void WritePngSeeds(const fs::path& folder) {
@@ -147,7 +148,8 @@ void WritePngSeeds(const fs::path& folder) {
             picture.hasTransparentColour = true;
             picture.transparentColour = {1000, 2000, 3000};
         }
-        platform::WritePngImage((folder / kind.name).c_str(), picture);
+        std::vector<std::uint8_t> bytes;
+        if (platform::EncodePngImage(picture, &bytes) == platform::PngResult::Ok) WriteBytes(folder / kind.name, bytes);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_support.h"
 #include "supkit/vobsub_index.h"
 #include "vobsub/vobsub_convert.h"
+#include "frontend/output_gate.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::WriteScratchFile(name, fuzz::BoundedSupInput(bytes, MaxBlocks));
     }
     const auto path = fuzz::ScratchFolder() / name;
-    const FileOutcome outcome = ConvertVobSub(OptionList{}, path.c_str(), name);
+    const FileOutcome outcome = ostrel::RunFileHandler(ConvertVobSub, OptionList{}, path.c_str());
     fuzz::Require(outcome.status != FileStatus::Failed, "the converter never fails a file");
     fuzz::ClearScratchFolder();
     return 0;

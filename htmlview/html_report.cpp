@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/output_names.h"
+#include "frontend/output_gate.h"
+#include "supkit/output_kinds.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "htmlview/pgs_page.h"
@@ -40,6 +41,7 @@ struct ReportContext {
     std::uint32_t hideFrame = 0;   // its stop frame, else the last hide header's
     std::int32_t blockNumber = 1;
     IndexedBitmap picture;
+    OutputGate* gate = nullptr;
     FileOutcome* outcome = nullptr;
     bool vobsub = false;           // each block also names its filepos
 };
@@ -122,13 +124,13 @@ void WritePictureSize(TextOutputFile* out, const DisplayRect& rect) {
     TextPrintf(out, "width  = %3d, height = %3d\n<BR>\n", width, height);
 }
 
-// Writes the block's picture as "<stem>_NNNNNN.bmp" and shows it; a picture
-// that cannot be written is reported and still shown by name.
+// Writes the block's picture as "<stem>_page_NNNNNN.bmp" (apart from the
+// decoder's bitmaps, which people edit) and shows it; a picture that cannot
+// be written is reported and still shown by name.
 void WriteBitmap(TextOutputFile* out, const ControlHeader& first, ReportContext* context) {
-    const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
+    const std::string bitmapPath = PagePicturePath(context->bitmapStem, context->blockNumber, ".bmp");
     DecodeSubPicture(first, &context->picture);
-    if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
-        NoteFileProblem(context->outcome, "cannot write", bitmapPath);
+    SaveIndexedBitmap(context->picture, bitmapPath, context->gate, context->outcome);
     TextPrintf(out, "<IMG src=\"%s\">\n", EncodeUrlPath(bitmapPath).c_str());
 }
 
@@ -160,24 +162,24 @@ void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, const InputUnit
 }
 
 // Writes the page (and with "-bitmap" the bitmaps) of one stream of the input.
-void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::size_t stream, FileOutcome* outcome) {
+void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::size_t stream, OutputGate* gate,
+                       FileOutcome* outcome) {
     ReportContext context;
     context.rate = ReadFrameRate(options);
     context.frameLength = ReadingFrameLength(context.rate);
     context.wholeRate = WholeFrameRate(context.rate);
     context.bitmaps = HasOption(&options, "bitmap") != 0;
+    context.gate = gate;
     context.outcome = outcome;
     context.vobsub = input->isVobSub;
 
-    const OutputRequest request{input->outputBase, input->streams[stream].outputBase, ReportExtension, OutputUse::Regenerated, {}};
-    const std::string outputPath = OutputPath(options, request, outcome);
-    context.bitmapStem = outputPath;
-    ChangeExtension(&context.bitmapStem, "");
-    std::printf("%s --> %s\n", input->path.c_str(), outputPath.c_str());
-    if (WouldReplaceInput(*input, outputPath))
-        return NoteFileProblem(outcome, "will not replace its own input", outputPath);
+    const OutputRequest request{input->outputBase, input->streams[stream].outputBase, ReportExtension,
+                                OutputUse::Regenerated, {}, ForeignToText, false};
     TextOutputFile out;
-    if (!CreateTextOutput(&out, outputPath.c_str())) return NoteWriteProblem(outcome, "cannot create", out);
+    if (!CreateTextOutput(&out, gate, request, outcome)) return;
+    context.bitmapStem = TextOutputPath(out);
+    ChangeExtension(&context.bitmapStem, "");
+    AnnounceOutput(*gate, input->path, TextOutputPath(out));
 
     WriteReportHead(&out, input->path, context.rate);
     if (input->isVobSub) WriteVobSubHead(&out, *input, input->streams[stream]);
@@ -186,7 +188,7 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlock(&out, block, unit, &context);
     TextWrite(&out, ReportFoot);
-    if (!CloseTextOutput(&out)) NoteWriteProblem(outcome, "cannot write", out);
+    CloseTextOutput(&out);
 }
 
 }  // namespace
@@ -211,9 +213,9 @@ std::string FormatTimeCode(std::uint32_t frame, double rate) {
     return text;
 }
 
-FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
-    if (IsPgsFile(fullPath)) return WritePgsReport(options, fullPath);
-    return HandleEachStream(options, fullPath, WriteStreamReport);
+FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, OutputGate* gate) {
+    if (IsPgsFile(fullPath)) return WritePgsReport(options, fullPath, gate);
+    return HandleEachStream(options, fullPath, gate, WriteStreamReport);
 }
 
 }  // namespace ostrel

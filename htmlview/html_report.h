@@ -16,7 +16,7 @@ namespace ostrel {
 // Never Failed, so that the other files are processed; a file that cannot be
 // read, bytes of it that are not blocks, or a page or bitmap that cannot be
 // written is a Problem.
-FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* fileName);
+FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, OutputGate* gate);
 
 // The rule between a page's sections, and the end of every page.
 constexpr char ReportRule[] = "<HR align=center size=1 width=\"99%\">\n";

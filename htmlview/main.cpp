@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         .fileHandler = ostrel::WriteHtmlReport,
         .options = ostrel::ReaderOptions(),
         .readsFolder = ostrel::IsDiscFolder,
+        .outputExtensions = {".html", ".bmp", ".png"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "frontend/output_names.h"
+#include "frontend/output_gate.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "htmlview/html_report.h"
@@ -18,6 +18,7 @@
 #include "reader/bitmap_export.h"
 #include "reader/frame_rate.h"
 #include "reader/html_text.h"
+#include "supkit/output_kinds.h"
 #include "supkit/pgs_screen.h"
 #include "supkit/pgs_stream.h"
 
@@ -39,6 +40,7 @@ struct PgsPageContext {
     bool pictures = false;
     std::string pictureStem;  // the page's path without its extension
     const PgsStream* stream = nullptr;
+    OutputGate* gate = nullptr;
     FileOutcome* outcome = nullptr;
 };
 
@@ -246,15 +248,21 @@ platform::PngPicture ScreenPicture(const PgsScreen& screen) {
     return picture;
 }
 
-// Writes the set's screen as "<stem>_NNNNNN.png" and shows it with its place
-// in the frame; a picture that cannot be written is reported and still shown
-// by name.
+// Writes the set's screen as "<stem>_page_NNNNNN.png" and shows it with its
+// place in the frame; a picture that cannot be written is reported and still
+// shown by name.
 void WritePicture(TextOutputFile* out, const PgsDisplaySet& set, std::size_t number, PgsPageContext* context) {
     const PgsScreen screen = ComposePgsScreen(set);
     if (screen.Empty()) return;
-    const std::string path = BlockPicturePath(context->pictureStem, static_cast<int>(number), PictureExtension);
-    if (platform::WritePngImage(path.c_str(), ScreenPicture(screen)) != platform::PngResult::Ok)
+    const std::string path = PagePicturePath(context->pictureStem, static_cast<int>(number), PictureExtension);
+    std::vector<std::uint8_t> bytes;
+    if (platform::EncodePngImage(ScreenPicture(screen), &bytes) != platform::PngResult::Ok) {
         NoteFileProblem(context->outcome, "cannot write", path);
+    } else if (OutputFile* output = CreateOutput(context->gate, DerivedRequest(context->gate->input, path, OutputUse::Regenerated, ForeignToPicture),
+                                                  context->outcome)) {
+        WriteOutput(output, bytes);
+        FinishOutput(output);
+    }
     TextPrintf(out, "Picture at x = %d, y = %d, width = %d, height = %d\n<BR>\n", screen.x, screen.y, screen.width,
                screen.height);
     TextPrintf(out, "<IMG src=\"%s\" style=\"background:%s\">\n<BR>\n", EncodeUrlPath(path).c_str(),
@@ -294,27 +302,25 @@ bool IsPgsFile(const std::string& path) {
     return got == static_cast<std::int64_t>(sizeof head) && LooksLikePgs(head);
 }
 
-FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPath) {
+FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPath, OutputGate* gate) {
     FileOutcome outcome;
     PgsPageContext context;
     context.rate = ReadFrameRate(options);
     context.pictures = HasOption(&options, "bitmap") != 0;
+    context.gate = gate;
     context.outcome = &outcome;
 
-    const OutputRequest request{fullPath, fullPath, PageExtension, OutputUse::Regenerated, {}};
-    const std::string outputPath = OutputPath(options, request, &outcome);
-    context.pictureStem = outputPath;
-    ChangeExtension(&context.pictureStem, "");
-    std::printf("%s --> %s\n", fullPath.c_str(), outputPath.c_str());
-    if (platform::IsSameFile(outputPath, fullPath)) {
-        NoteFileProblem(&outcome, "will not replace its own input", outputPath);
-        return outcome;
-    }
     std::vector<std::uint8_t> bytes;
     if (!platform::ReadWholeFile(fullPath, &bytes).ok) {
         NoteFileProblem(&outcome, "cannot read", fullPath);
         return outcome;
     }
+    const OutputRequest request{fullPath, fullPath, PageExtension, OutputUse::Regenerated, {}, ForeignToText, false};
+    TextOutputFile out;
+    if (!CreateTextOutput(&out, gate, request, &outcome)) return outcome;
+    context.pictureStem = TextOutputPath(out);
+    ChangeExtension(&context.pictureStem, "");
+    AnnounceOutput(*gate, fullPath, TextOutputPath(out));
     const PgsStream stream = ReadPgsStream(bytes);
     context.stream = &stream;
     // Without a rate option, frames count at the rate the stream names.
@@ -325,17 +331,12 @@ FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPat
     context.frameLength = ReadingFrameLength(context.rate);
     for (const PgsProblem& problem : stream.problems) NoteProblem(&outcome, ProblemText(problem, fullPath));
 
-    TextOutputFile out;
-    if (!CreateTextOutput(&out, outputPath.c_str())) {
-        NoteFileProblem(&outcome, "cannot create", outputPath);
-        return outcome;
-    }
     WriteReportHead(&out, fullPath, context.rate);
     WriteStreamHead(&out, context, bytes.size());
     TextWrite(&out, ReportRule);
     for (std::size_t index = 0; index < stream.sets.size(); ++index) WriteSet(&out, index, &context);
     TextWrite(&out, ReportFoot);
-    if (!CloseTextOutput(&out)) NoteWriteProblem(&outcome, "cannot write", out);
+    CloseTextOutput(&out);
     return outcome;
 }
 

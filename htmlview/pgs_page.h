@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/command_line.h"
+#include "frontend/output_gate.h"
 
 namespace ostrel {
 
@@ -21,6 +22,6 @@ bool IsPgsFile(const std::string& path);
 // else at the rate the stream's first composition names (else 25 frames per
 // second). Damage, a file that cannot be read and a page or picture that
 // cannot be written are Problems; never Failed.
-FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPath);
+FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPath, OutputGate* gate);
 
 }  // namespace ostrel

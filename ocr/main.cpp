@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         .fileHandler = ostrel::ocr::RecogniseFile,
         .options = ostrel::ocr::OcrOptions(),
         .readsFolder = ostrel::IsDiscFolder,
+        .outputExtensions = {".srt", ".html"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -82,7 +82,7 @@ std::vector<OptionSpec> OcrOptions() {
     return options;
 }
 
-FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
+FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, OutputGate* gate) {
     FileOutcome outcome;
     const std::string inputPath = fullPath != nullptr ? fullPath : "";
     RunOptions run;
@@ -96,6 +96,7 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
     }
     run.review = HasOption(&options, "review") != 0;
     run.commandLine = &options;
+    run.gate = gate;
     for (const InputPart& part : InputParts(options, inputPath, &outcome)) RecogniseInput(inputPath, part, run, &outcome);
     return outcome;
 }

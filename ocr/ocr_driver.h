@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/command_line.h"
+#include "frontend/output_gate.h"
 
 namespace ostrel::ocr {
 
@@ -13,7 +14,7 @@ namespace ostrel::ocr {
 constexpr char ProgramName[] = "OstrelOCR";
 
 // FileHandler of OstrelOCR.
-FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const char* fileName);
+FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, OutputGate* gate);
 
 // The number of threads "-j:N" asks for (the machine's cores when absent).
 // False when the value is not a whole number from 1 to MaxThreads.

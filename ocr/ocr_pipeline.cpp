@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/output_names.h"
+#include "frontend/output_gate.h"
 #include "frontend/path_text.h"
 #include "ocr/clean_picture.h"
 #include "ocr/engine_threads.h"
@@ -39,7 +39,6 @@
 #include "ocr/language_rules.h"
 #include "ocr/ocr_driver.h"
 #include "ocr/line_finder.h"
-#include "ocr/output_file.h"
 #include "ocr/picture_record.h"
 #include "ocr/read_ahead.h"
 #include "ocr/review_page.h"
@@ -52,6 +51,7 @@
 #include "platform/ocr_engine.h"
 #include "platform/terminal.h"
 #include "subrip/subrip_writer.h"
+#include "supkit/output_kinds.h"
 
 namespace ostrel::ocr {
 namespace {
@@ -215,15 +215,18 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     const std::string& inputPath = input.files.front();
     const std::optional<LanguageChoice> choice = StreamLanguages(stream, options, outcome);
     if (!choice) return;
-    static constexpr const char* SubRipCompanions[] = {ForcedExtension};
-    const OutputRequest request{input.outputBase, stream.outputBase, SubRipExtension, OutputUse::HandEdited, SubRipCompanions};
-    const OptionList noOptions;
-    const std::string subRipPath = OutputPath(options.commandLine != nullptr ? *options.commandLine : noOptions,
-                                              request, outcome);
-    std::string outputStem = subRipPath;
-    ChangeExtension(&outputStem, "");
-    std::printf("%s --> %s\n", inputPath.c_str(), subRipPath.c_str());
-    std::fflush(stdout);
+    // The outputs are claimed before the pictures are read: a name that
+    // cannot be written fails now, not after the reading.
+    static constexpr OutputCompanion SubRipCompanions[] = {
+        {ForcedExtension, OutputUse::HandEdited, nullptr, false},
+        {ReviewExtension, OutputUse::Regenerated, ForeignToText, false},
+    };
+    const OutputRequest request{input.outputBase, stream.outputBase, SubRipExtension, OutputUse::HandEdited,
+                                SubRipCompanions, nullptr, false};
+    OutputFile* subRip = CreateOutput(options.gate, request, outcome);
+    if (subRip == nullptr) return;
+    const std::string subRipPath = subRip->path;
+    AnnounceOutput(*options.gate, inputPath, subRipPath);
 
     StreamPictures pictures = ListShownPictures(stream);                    // input
     ListBlocksWithoutShow(stream.name, pictures.blocksWithoutShow);
@@ -233,23 +236,21 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     if (!choice->candidates.empty()) {                                       // language by evidence
         const std::optional<EvidenceOutcome> chosen =
             ChooseByEvidence(stream, choice->candidates, &shown, options.threads, engines, outcome);
-        if (!chosen) return;
+        if (!chosen) return DiscardOutput(options.gate, subRip);
         languages = chosen->language;
         alreadyRead = chosen->read;
     }
     const std::span<PictureRecord> rest = std::span<PictureRecord>(shown).subspan(alreadyRead);
     if (ReadRecords(rest, languages, options.threads, engines) == ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with " + Quoted(languages));
-        return;
+        return DiscardOutput(options.gate, subRip);
     }
     const StreamEntries entries = MakeStreamEntries(&shown, FrameHeightOf(stream));    // entries
-    WriteOutputFile(subRipPath, FormatSubRipFile(entries.all), input.files, outcome);  // output
-    if (!entries.forced.empty())
-        WriteOutputFile(outputStem + ForcedExtension, FormatSubRipFile(entries.forced), input.files, outcome);
+    WriteWholeOutput(subRip, FormatSubRipFile(entries.all));  // output
+    if (!entries.forced.empty()) WriteWholeOutput(CompanionOf(subRip, ForcedExtension), FormatSubRipFile(entries.forced));
     if (options.review) {
         const ReviewSource source{FileNamePart(inputPath), FileNamePart(subRipPath), stream.palette};
-        WriteOutputFile(outputStem + ReviewExtension, MakeReviewPage(source, shown, entries.all), input.files,
-                        outcome);
+        WriteWholeOutput(CompanionOf(subRip, ReviewExtension), MakeReviewPage(source, shown, entries.all));
     }
     ListDoubtfulEntries(subRipPath, shown);
     ListPicturesWithoutEntry(stream.name, shown);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/command_line.h"
+#include "frontend/output_gate.h"
 #include "reader/subtitle_input.h"
 
 namespace ostrel::ocr {
@@ -17,6 +18,7 @@ struct RunOptions {
     int threads = 1;       // pictures read at once
     bool review = false;   // also write the review page
     const OptionList* commandLine = nullptr;  // the run's options, for where the outputs go
+    OutputGate* gate = nullptr;               // the gate the outputs pass
 };
 
 // Recognises every stream of the input at `path` (its part `part`: a

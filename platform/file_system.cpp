@@ -15,53 +15,9 @@
 namespace ostrel::platform {
 namespace {
 
-constexpr mode_t NewFilePermissions = 0666;  // narrowed by the umask
-// A short name, so that an output whose own name is as long as names may be
-// still has its temporary.
-constexpr char TemporaryName[] = ".ostrel-XXXXXX";
 constexpr char NotRegularFile[] = "not a regular file";
 
 IoStatus Failure(int error) { return IoStatus{false, std::strerror(error)}; }
-
-bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(descriptor, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// The permissions a newly created file gets under the current umask.
-mode_t PermissionsUnderUmask() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return NewFilePermissions & ~mask;
-}
-
-// Writes the file's bytes under a temporary name beside it.
-IoStatus WriteTemporary(const WholeFile& file, std::string* temporary) {
-    IoStatus status = CreateTemporaryBeside(file.path, temporary);
-    if (!status.ok) return status;
-    const int descriptor = open(temporary->c_str(), O_WRONLY | O_CLOEXEC);
-    bool written = descriptor >= 0 && WriteAll(descriptor, file.bytes.data(), file.bytes.size());
-    int error = errno;
-    if (descriptor >= 0 && close(descriptor) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written) return {};
-    unlink(temporary->c_str());
-    return Failure(error);
-}
 
 }  // namespace
 
@@ -99,64 +55,20 @@ IoStatus ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vec
     return {};
 }
 
-IoStatus CreateTemporaryBeside(const std::string& path, std::string* temporary) {
-    temporary->clear();
-    if (IsDeviceOrPipe(path)) return IoStatus{false, NotRegularFile};
-    if (IsFolder(path)) return Failure(EISDIR);
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const long longestName = pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (longestName > 0 && path.size() - (slash == std::string::npos ? 0 : slash + 1) > static_cast<std::size_t>(longestName))
-        return Failure(ENAMETOOLONG);
-    *temporary = (slash == std::string::npos ? std::string() : folder) + TemporaryName;
-    const int descriptor = mkstemp(temporary->data());
-    if (descriptor < 0) return Failure(errno);
-    const bool made = fchmod(descriptor, PermissionsUnderUmask()) == 0;
+IoStatus ReadFileHead(const std::string& path, std::size_t count, std::vector<std::uint8_t>* bytes) {
+    bytes->clear();
+    const FileHandle file = OpenExistingFile(path.c_str(), false);
+    if (file == InvalidFile) return Failure(errno != 0 ? errno : EACCES);
+    bytes->resize(count);
+    const std::int64_t read = ReadFileAt(file, 0, bytes->data(), count);
     const int error = errno;
-    close(descriptor);
-    if (made) return {};
-    unlink(temporary->c_str());
-    return Failure(error);
-}
-
-IoStatus PutFileInPlace(const std::string& temporary, const std::string& path) {
-    if (IsDeviceOrPipe(path)) {
-        unlink(temporary.c_str());
-        return IoStatus{false, NotRegularFile};
+    CloseFile(file);
+    if (read < 0) {
+        bytes->clear();
+        return Failure(error);
     }
-    if (rename(temporary.c_str(), path.c_str()) == 0) return {};
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Failure(error);
-}
-
-IoStatus ReplaceFileWhole(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const WholeFile file{path, bytes};
-    return ReplaceFilesTogether({&file, 1});
-}
-
-IoStatus ReplaceFilesTogether(std::span<const WholeFile> files) {
-    std::vector<std::string> temporaries;
-    IoStatus status;
-    for (const WholeFile& file : files) {
-        if (!status.ok) break;
-        std::string temporary;
-        status = WriteTemporary(file, &temporary);
-        if (status.ok) temporaries.push_back(temporary);
-    }
-    std::size_t placed = 0;
-    while (status.ok && placed < files.size()) {
-        status = PutFileInPlace(temporaries[placed], files[placed].path);
-        if (status.ok) ++placed;
-    }
-    if (status.ok) return status;
-    // Take back what was put in place; the rest are still temporaries.
-    for (std::size_t i = 0; i < temporaries.size(); ++i) unlink(i < placed ? files[i].path.c_str() : temporaries[i].c_str());
-    return status;
-}
-
-IoStatus ReplaceFileWhole(const std::string& path, const std::string& text) {
-    return ReplaceFileWhole(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    bytes->resize(static_cast<std::size_t>(read));
+    return {};
 }
 
 IoStatus RemoveFile(const std::string& path) {
@@ -177,6 +89,12 @@ bool IsFolder(const std::string& path) {
 bool IsDeviceOrPipe(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return {};
+    return FileIdentity{true, static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {

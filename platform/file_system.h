@@ -1,5 +1,4 @@
-// Whole files and questions about paths: reading a file in one go, putting a
-// file in place whole (written under a temporary name, then renamed), the
+// Whole files and questions about paths: reading a file in one go, the
 // environment, and whether a path names a folder, a device or the same file
 // as another. Failures carry the system's own reason.
 #pragma once
@@ -26,32 +25,8 @@ IoStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes
 // refused ("File too large") before anything is allocated for it.
 IoStatus ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>* bytes);
 
-// Writes `bytes` as the file `path`: first under a temporary name in the
-// same folder, then renamed over `path`, so that readers see the old file or
-// the new one and never a part. On failure nothing is left behind and an
-// older file of that name is unchanged.
-IoStatus ReplaceFileWhole(const std::string& path, std::span<const std::uint8_t> bytes);
-IoStatus ReplaceFileWhole(const std::string& path, const std::string& text);
-
-// Creates an empty file under a fresh temporary name beside `path` (in the
-// same folder, so that PutFileInPlace can rename it), with the permissions a
-// new file gets. Its name goes to `temporary`.
-IoStatus CreateTemporaryBeside(const std::string& path, std::string* temporary);
-
-// Renames the written `temporary` over `path`. On failure the temporary
-// file is removed and an older file at `path` is unchanged.
-IoStatus PutFileInPlace(const std::string& temporary, const std::string& path);
-
-// One file of a set written together: its name and its bytes.
-struct WholeFile {
-    std::string path;
-    std::span<const std::uint8_t> bytes;
-};
-
-// Writes every file of the set under a temporary name, then renames them
-// all: the set appears together or not at all (a file already put in place
-// is removed again when a later one fails).
-IoStatus ReplaceFilesTogether(std::span<const WholeFile> files);
+// The first `count` bytes of the file at `path` (fewer when it is shorter).
+IoStatus ReadFileHead(const std::string& path, std::size_t count, std::vector<std::uint8_t>* bytes);
 
 // Removes the file; a missing file is no failure.
 IoStatus RemoveFile(const std::string& path);
@@ -65,6 +40,15 @@ bool IsFolder(const std::string& path);
 // True when `path` names something other than a regular file or a folder:
 // a device, a FIFO, a socket.
 bool IsDeviceOrPipe(const std::string& path);
+
+// Which file a path names: its device and inode; `exists` false when none.
+struct FileIdentity {
+    bool exists = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const std::string& path);
 
 // True when both paths name the same existing file.
 bool IsSameFile(const std::string& a, const std::string& b);

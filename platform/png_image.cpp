@@ -332,14 +332,6 @@ bool FitsWriter(const PngPicture& picture) {
 
 }  // namespace
 
-PngResult WritePngImage(const char* path, const PngPicture& picture) {
-    if (path == nullptr) return PngResult::CannotWrite;
-    std::vector<std::uint8_t> bytes;
-    const PngResult coded = EncodePngImage(picture, &bytes);
-    if (coded != PngResult::Ok) return coded;
-    return ReplaceFileWhole(path, bytes).ok ? PngResult::Ok : PngResult::CannotWrite;
-}
-
 PngResult EncodePngImage(const PngPicture& picture, std::vector<std::uint8_t>* bytes) {
     if (bytes == nullptr) return PngResult::NotSupported;
     bytes->clear();

@@ -23,7 +23,6 @@ enum class PngResult {
     Truncated,     // the file ends before its picture does
     NoMemory,      // libpng could not make its working records
     NotSupported,  // not a PNG, damaged, or larger than the reader takes; to write: not a picture PNG can hold
-    CannotWrite,   // the file cannot be written
 };
 
 // What the reader hands on: the size once, then every row top-down, each
@@ -61,9 +60,6 @@ struct PngPicture {
     std::array<std::uint16_t, 3> transparentColour{};   // grey in [0], or red, green, blue
 };
 
-// Writes `picture` as a PNG file, put in place whole: Ok, NotSupported for
-// a picture PNG cannot hold, CannotWrite when the file cannot be written.
-PngResult WritePngImage(const char* path, const PngPicture& picture);
 
 // Codes `picture` as the bytes of a PNG file into `bytes` (emptied first):
 // Ok, or NotSupported, leaving it empty, for a picture PNG cannot hold.

@@ -3,10 +3,19 @@
 #include "reader/bitmap_export.h"
 
 #include <cstdio>
+#include <vector>
+
+#include "frontend/path_text.h"
+#include "supkit/output_kinds.h"
 
 #include "supkit/bitmap_writer.h"
 
 namespace ostrel {
+namespace {
+
+constexpr char PagePictureTag[] = "_page";
+
+}  // namespace
 
 // Index 2 is 170 rather than a lighter grey so that a grey level's top two
 // bits (170 >> 6 = 2) give back the colour index when the encoder reads the
@@ -26,8 +35,21 @@ std::string BlockPicturePath(const std::string& stem, int number, const char* ex
 
 std::string BlockBitmapPath(const std::string& stem, int number) { return BlockPicturePath(stem, number, ".bmp"); }
 
-int SaveIndexedBitmap(const IndexedBitmap& picture, const char* path) {
-    return WriteBitmapFile(path, picture, ExportPalette) == BitmapWriteResult::Ok ? 0 : SaveBitmapFailed;
+std::string PagePicturePath(const std::string& stem, int number, const char* extension) {
+    return BlockPicturePath(stem + PagePictureTag, number, extension);
+}
+
+bool SaveIndexedBitmap(const IndexedBitmap& picture, const std::string& path, OutputGate* gate, FileOutcome* outcome) {
+    std::vector<std::uint8_t> bytes;
+    if (MakeBitmapFile(picture, ExportPalette, &bytes) != BitmapWriteResult::Ok) {
+        NoteFileProblem(outcome, "cannot write", path);
+        return false;
+    }
+    OutputFile* output = CreateOutput(gate, DerivedRequest(gate->input, path, OutputUse::Regenerated, ForeignToPicture), outcome);
+    if (output == nullptr) return false;
+    WriteOutput(output, bytes);
+    FinishOutput(output);
+    return true;
 }
 
 }  // namespace ostrel

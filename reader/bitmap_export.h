@@ -5,12 +5,11 @@
 #include <array>
 #include <string>
 
+#include "frontend/output_gate.h"
 #include "supkit/bitmap_layout.h"
 #include "supkit/indexed_bitmap.h"
 
 namespace ostrel {
-
-constexpr int SaveBitmapFailed = 10;
 
 // The greys under which colour indices 0..3 are shown.
 extern const std::array<RgbQuad, 4> ExportPalette;
@@ -23,9 +22,14 @@ std::string BlockPicturePath(const std::string& stem, int number, const char* ex
 // The bitmap file of the block numbered `number`: "<stem>_NNNNNN.bmp".
 std::string BlockBitmapPath(const std::string& stem, int number);
 
-// Writes the picture (colour indices 0..3) as an 8-bit bitmap file whose
-// 256-entry colour table starts with the ExportPalette, the rest zero.
-// Returns 0, or 10 on any failure.
-int SaveIndexedBitmap(const IndexedBitmap& picture, const char* path);
+// The bitmap of a page's block numbered `number`, apart from the decoder's
+// editable bitmaps: "<stem>_page_NNNNNN" and the extension.
+std::string PagePicturePath(const std::string& stem, int number, const char* extension);
+
+// Writes the picture (colour indices 0..3) as the output `path` of the
+// input being worked on: an 8-bit bitmap file whose 256-entry colour table
+// starts with the ExportPalette, the rest zero. False when it is refused or
+// cannot be written (noted in `outcome`).
+bool SaveIndexedBitmap(const IndexedBitmap& picture, const std::string& path, OutputGate* gate, FileOutcome* outcome);
 
 }  // namespace ostrel

@@ -20,15 +20,18 @@ FileOutcome ForEachPart(const OptionList& options, const char* fullPath, Work wo
 
 }  // namespace
 
-FileOutcome HandleEachStream(const OptionList& options, const char* fullPath, StreamHandler handler) {
+FileOutcome HandleEachStream(const OptionList& options, const char* fullPath, OutputGate* gate,
+                             StreamHandler handler) {
     return ForEachPart(options, fullPath, [&](SubtitleInput* input, FileOutcome* outcome) {
-        for (std::size_t stream = 0; stream < input->streams.size(); ++stream) handler(options, input, stream, outcome);
+        for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
+            handler(options, input, stream, gate, outcome);
     });
 }
 
-FileOutcome HandleEachInput(const OptionList& options, const char* fullPath, InputHandler handler) {
+FileOutcome HandleEachInput(const OptionList& options, const char* fullPath, OutputGate* gate,
+                            InputHandler handler) {
     return ForEachPart(options, fullPath,
-                       [&](SubtitleInput* input, FileOutcome* outcome) { handler(options, input, outcome); });
+                       [&](SubtitleInput* input, FileOutcome* outcome) { handler(options, input, gate, outcome); });
 }
 
 }  // namespace ostrel

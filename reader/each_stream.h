@@ -15,18 +15,21 @@ namespace ostrel {
 // stream's units with ReadInputUnit and writes its outputs, noting its
 // problems in `outcome`.
 using StreamHandler = void (*)(const OptionList& options, SubtitleInput* input, std::size_t stream,
-                               FileOutcome* outcome);
+                               OutputGate* gate, FileOutcome* outcome);
 
 // A reading program's work on all streams of an open input at once.
-using InputHandler = void (*)(const OptionList& options, SubtitleInput* input, FileOutcome* outcome);
+using InputHandler = void (*)(const OptionList& options, SubtitleInput* input, OutputGate* gate,
+                              FileOutcome* outcome);
 
 // Opens each part of `fullPath` (InputParts, OpenSubtitleInput) and calls
 // `handler` for each of its streams in order. The outcome holds the
 // problems of opening, reading and handling; it is never Failed, so that
 // the driver goes on with the other files.
-FileOutcome HandleEachStream(const OptionList& options, const char* fullPath, StreamHandler handler);
+FileOutcome HandleEachStream(const OptionList& options, const char* fullPath, OutputGate* gate,
+                             StreamHandler handler);
 
 // The same with `handler` called once for each part opened.
-FileOutcome HandleEachInput(const OptionList& options, const char* fullPath, InputHandler handler);
+FileOutcome HandleEachInput(const OptionList& options, const char* fullPath, OutputGate* gate,
+                            InputHandler handler);
 
 }  // namespace ostrel

@@ -301,11 +301,6 @@ bool HeldNoBlock(const SubtitleInput& input) {
     return !input.isVobSub && !input.isPgs && input.supFraming.nextBlock == 0 && input.supFraming.fileSize > 0;
 }
 
-bool WouldReplaceInput(const SubtitleInput& input, const std::string& outputPath) {
-    return platform::IsSameFile(outputPath, input.path) ||
-           (!input.subPath.empty() && platform::IsSameFile(outputPath, input.subPath));
-}
-
 std::uint16_t InputUnitSize(const InputUnit& unit) {
     return unit.bytes.size() < SizeWordSize ? 0 : static_cast<std::uint16_t>(unit.bytes[0] << 8 | unit.bytes[1]);
 }

@@ -117,10 +117,6 @@ bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, Su
 // it is no ".sup" at all.
 bool HeldNoBlock(const SubtitleInput& input);
 
-// True when an output at `outputPath` would replace a file the input is
-// read from: the input itself, or a VobSub's ".sub" (links followed).
-bool WouldReplaceInput(const SubtitleInput& input, const std::string& outputPath);
-
 // The size word of a unit's bytes (0 when it has fewer than 2).
 std::uint16_t InputUnitSize(const InputUnit& unit);
 

@@ -5,8 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "platform/file_io.h"
-#include "platform/file_system.h"
 
 namespace ostrel {
 namespace {
@@ -54,32 +52,20 @@ std::vector<std::uint8_t> FileBytes(const IndexedBitmap& picture, std::size_t st
     return file;
 }
 
-bool WriteExactly(platform::FileHandle file, std::int64_t offset, const void* bytes, std::size_t count) {
-    const std::int64_t put = platform::WriteFileAt(file, offset, bytes, count);
-    return put >= 0 && static_cast<std::size_t>(put) == count;
-}
-
 }  // namespace
 
-BitmapWriteResult WriteBitmapFile(const char* path, const IndexedBitmap& picture, std::span<const RgbQuad> table,
-                                  bool openExistingOnFailure) {
+BitmapWriteResult MakeBitmapFile(const IndexedBitmap& picture, std::span<const RgbQuad> table,
+                                 std::vector<std::uint8_t>* bytes) {
+    bytes->clear();
     const std::size_t pixelCount = PixelCount(picture.width, picture.height);
-    if (path == nullptr || pixelCount == 0 || picture.pixels.size() < pixelCount) return BitmapWriteResult::ShortBuffer;
+    if (pixelCount == 0 || picture.pixels.size() < pixelCount) return BitmapWriteResult::ShortBuffer;
     const auto stride = static_cast<std::size_t>(BitmapStride(picture.width));
     // Sizes are 32-bit fields of the file.
     if (stride == 0 || stride * static_cast<std::size_t>(picture.height) >
                            std::numeric_limits<std::uint32_t>::max() - PixelOffset)
         return BitmapWriteResult::ShortBuffer;
-    const std::vector<std::uint8_t> bytes = FileBytes(picture, stride, table);
-    // Put in place whole, unless an existing file is to be written into as it stands.
-    if (!openExistingOnFailure)
-        return platform::ReplaceFileWhole(path, bytes).ok ? BitmapWriteResult::Ok : BitmapWriteResult::CannotCreate;
-    platform::FileHandle file = platform::CreateTruncatedFile(path);
-    if (file == platform::InvalidFile && openExistingOnFailure) file = platform::OpenExistingFile(path, true);
-    if (file == platform::InvalidFile) return BitmapWriteResult::CannotCreate;
-    const bool written = WriteExactly(file, 0, bytes.data(), bytes.size());
-    platform::CloseFile(file);
-    return written ? BitmapWriteResult::Ok : BitmapWriteResult::ShortWrite;
+    *bytes = FileBytes(picture, stride, table);
+    return BitmapWriteResult::Ok;
 }
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "supkit/bitmap_layout.h"
 #include "supkit/indexed_bitmap.h"
@@ -16,18 +17,13 @@ constexpr std::size_t BitmapTableEntries = 256;  // colour-table entries of an 8
 
 enum class BitmapWriteResult {
     Ok,
-    ShortBuffer,   // the pixels do not hold the picture's rows (or a side is 0 or less); nothing was touched
-    CannotCreate,  // the file could not be created (nor opened, where that was allowed)
-    ShortWrite,    // a write came back short
+    ShortBuffer,   // the pixels do not hold the picture's rows (or a side is 0 or less)
 };
 
-// Writes `path` as an 8-bit bitmap file of the picture: the 14-byte file
+// The bytes of an 8-bit bitmap file of the picture: the 14-byte file
 // header, the 40-byte info header, a colour table of 256 entries (from
 // `table`, zeros past its end), then the rows bottom-up, each padded with
-// zeros to a multiple of 4 bytes. The file is put in place whole (written
-// under a temporary name, then renamed over an older one); with
-// `openExistingOnFailure`, it is written in place instead: an existing file
-// is truncated, and a file that cannot be created is opened as it stands.
+// zeros to a multiple of 4 bytes.
 //   0  2  bfType "BM"
 //   2  4  bfSize = 54 + 4 * 256 + biSizeImage
 //   6  4  bfReserved1, bfReserved2 = 0
@@ -36,7 +32,7 @@ enum class BitmapWriteResult {
 //         biPlanes 1, biBitCount 8, biCompression BI_RGB,
 //         biSizeImage = stride x height, the rest 0
 //  54  .  colour table (blue, green, red, reserved per entry), then the pixel rows
-BitmapWriteResult WriteBitmapFile(const char* path, const IndexedBitmap& picture, std::span<const RgbQuad> table,
-                                  bool openExistingOnFailure = false);
+BitmapWriteResult MakeBitmapFile(const IndexedBitmap& picture, std::span<const RgbQuad> table,
+                                 std::vector<std::uint8_t>* bytes);
 
 }  // namespace ostrel

@@ -105,6 +105,7 @@ void ResetDataFile(DataFile* file) {
     file->writeStart = 0;
     file->readShort = false;
     file->writeLost = false;
+    file->ownsHandle = true;
 }
 
 }  // namespace
@@ -125,11 +126,20 @@ DataFileStatus OpenDataFile(DataFile* file, const char* path, std::int32_t mode)
     return IsDataFileOpen(file) ? DataFileStatus::Ok : DataFileStatus::CannotOpen;
 }
 
+DataFileStatus WriteDataFileOn(DataFile* file, platform::FileHandle handle) {
+    if (file == nullptr) return DataFileStatus::CannotOpen;
+    CloseDataFile(file);
+    file->lostError = 0;
+    file->handle = handle;
+    file->ownsHandle = false;
+    return IsDataFileOpen(file) ? DataFileStatus::Ok : DataFileStatus::CannotOpen;
+}
+
 DataFileStatus CloseDataFile(DataFile* file) {
     if (!IsDataFileOpen(file)) return DataFileStatus::Ok;
     FlushPendingWrite(file);
     const bool lost = file->writeLost;
-    platform::CloseFile(file->handle);
+    if (file->ownsHandle) platform::CloseFile(file->handle);
     ResetDataFile(file);
     return lost ? DataFileStatus::WriteLost : DataFileStatus::Ok;
 }

@@ -40,6 +40,7 @@ struct DataFile {
     bool readShort = false;                // the last read could not be filled
     bool writeLost = false;                // a write since opening was lost; CloseDataFile reports it
     int lostError = 0;                     // the system's error number of the first lost write; kept after closing
+    bool ownsHandle = true;                // closing releases the handle
 
     DataFile() = default;
     DataFile(const DataFile&) = delete;
@@ -55,6 +56,11 @@ bool IsDataFileOpen(const DataFile* file);
 // length 0 and a missing one is created. Ok, or CannotOpen with the file
 // not open.
 DataFileStatus OpenDataFile(DataFile* file, const char* path, std::int32_t mode);
+
+// Starts writing into an open file that is not the DataFile's to release
+// (an output being staged), from position 0. Closing flushes and leaves the
+// handle open.
+DataFileStatus WriteDataFileOn(DataFile* file, platform::FileHandle handle);
 
 // Flushes and closes the file. WriteLost when a write since opening (this
 // flush included) did not reach the file; Ok otherwise, and when the file

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         .fileHandler = ostrel::ConvertVobSub,
         .options = ostrel::VobSubOptions(),
         .readsFolder = ostrel::IsDiscFolder,
+        .outputExtensions = {".idx", ".sub", ".sup"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

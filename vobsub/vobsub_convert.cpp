@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "frontend/output_names.h"
+#include "frontend/output_gate.h"
 #include "frontend/path_text.h"
-#include "platform/file_system.h"
 #include "reader/each_stream.h"
 #include "reader/subtitle_input.h"
+#include "supkit/output_kinds.h"
 #include "supkit/vobsub_units.h"
 #include "vobsub/vobsub_options.h"
 
@@ -19,13 +19,7 @@ namespace ostrel {
 namespace {
 
 constexpr char DvdSupExtension[] = ".dvd.sup";
-constexpr const char* IndexCompanions[] = {".sub"};
-
-// Writes the files together; a failure names the first of them and the system's reason.
-void WriteOutputs(std::span<const platform::WholeFile> files, FileOutcome* outcome) {
-    const platform::IoStatus written = platform::ReplaceFilesTogether(files);
-    if (!written.ok) NoteProblem(outcome, "cannot write \"" + files.front().path + "\": " + written.reason);
-}
+constexpr OutputCompanion IndexCompanions[] = {{".sub", OutputUse::Kept, ForeignToVobSubPacks, true}};
 
 // A unit whose bytes are all there, as many as its size word says.
 bool IsWholeUnit(const InputUnit& unit) {
@@ -65,38 +59,36 @@ void NoteLostPicture(const SubtitleInput& input, const InputUnit& unit, FileOutc
 }
 
 // A PGS stream as a DVD ".sup" ("<name>.dvd.sup", beside its input).
-void PgsToDvdSup(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+void PgsToDvdSup(SubtitleInput* input, OutputGate* gate, FileOutcome* outcome) {
     const OutputRequest request{input->outputBase, input->streams.front().outputBase, DvdSupExtension,
-                                OutputUse::Regenerated, {}};
-    const std::string supPath = OutputPath(options, request, outcome);
-    std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
-    if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
+                                OutputUse::Regenerated, {}, ForeignToDvdStream, false};
+    OutputFile* output = CreateOutput(gate, request, outcome);
+    if (output == nullptr) return;
+    AnnounceOutput(*gate, input->path, output->path);
     std::vector<std::uint8_t> sup;
     InputUnit unit;
     while (ReadInputUnit(input, 0, &unit)) {
         if (IsWholeUnit(unit)) AppendSupBlock(&sup, unit);
         else NoteLostPicture(*input, unit, outcome);
     }
-    const platform::WholeFile files[] = {{supPath, sup}};
-    WriteOutputs(files, outcome);
+    WriteOutput(output, sup);
+    FinishOutput(output);
 }
 
 // One VobSub of all the input's streams: a ".sup"'s one stream under the
 // language of "-lang:", a disc's streams under their own ids.
-void InputToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+void InputToVobSub(const OptionList& options, SubtitleInput* input, OutputGate* gate, FileOutcome* outcome) {
     IndexOptions settings;
     std::string problem;
     if (!InputIndexOptions(options, *input, &settings, &problem)) return NoteProblem(outcome, problem);
     // A PGS stream's pictures are scaled to the index's frame.
     input->pgs.choice.dvd = DvdFrame{settings.width, settings.height};
-    if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(options, input, outcome);
-    const OutputRequest request{input->outputBase, input->outputBase, ".idx", OutputUse::HandEdited, IndexCompanions};
-    const std::string indexPath = OutputPath(options, request, outcome);
-    std::string subPath = indexPath;
-    ChangeExtension(&subPath, ".sub");
-    std::printf("%s --> %s\n", input->path.c_str(), indexPath.c_str());
-    if (WouldReplaceInput(*input, indexPath) || WouldReplaceInput(*input, subPath))
-        return NoteFileProblem(outcome, "will not replace its own input", input->path);
+    if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(input, gate, outcome);
+    const OutputRequest request{input->outputBase, input->outputBase, ".idx", OutputUse::HandEdited,
+                                IndexCompanions, nullptr, false};
+    OutputFile* index = CreateOutput(gate, request, outcome);
+    if (index == nullptr) return;
+    AnnounceOutput(*gate, input->path, index->path);
 
     VobSubOutput output;
     output.index.width = settings.width;
@@ -111,15 +103,14 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome*
             else if (input->isPgs) NoteLostPicture(*input, unit, outcome);
         }
     }
-    if (HeldNoBlock(*input)) return;  // not a ".sup" at all: nothing to write
+    if (HeldNoBlock(*input)) return DiscardOutput(gate, index);  // not a ".sup" at all: nothing to write
     if (input->isPgs && !settings.paletteGiven) output.index.palette = input->pgs.blocks.palette;
 
-    const std::string indexText = FormatVobSubIndex(output.index);
-    // The ".sub" first: the index names it.
-    const platform::WholeFile files[] = {
-        {subPath, output.sub},
-        {indexPath, {reinterpret_cast<const std::uint8_t*>(indexText.data()), indexText.size()}}};
-    WriteOutputs(files, outcome);
+    OutputFile* sub = CompanionOf(index, ".sub");
+    WriteOutput(sub, output.sub);
+    FinishOutput(sub);
+    WriteOutput(index, FormatVobSubIndex(output.index));
+    FinishOutput(index);
 }
 
 // The options that would write this stream's index again from its ".sup".
@@ -134,35 +125,36 @@ IndexOptions StreamIndexOptions(const SubtitleInput& input, const InputStream& s
     return settings;
 }
 
-void VobSubStreamToSup(const OptionList& options, SubtitleInput* input, std::size_t s, FileOutcome* outcome) {
+void VobSubStreamToSup(SubtitleInput* input, std::size_t s, OutputGate* gate, FileOutcome* outcome) {
     const InputStream& stream = input->streams[s];
-    const std::string supPath =
-        OutputPath(options, {input->outputBase, stream.outputBase, ".sup", OutputUse::Regenerated, {}}, outcome);
-    std::printf("%s --> %s\n", input->path.c_str(), supPath.c_str());
-    if (WouldReplaceInput(*input, supPath)) return NoteFileProblem(outcome, "will not replace its own input", supPath);
+    const OutputRequest request{input->outputBase, stream.outputBase, ".sup", OutputUse::Regenerated, {},
+                                ForeignToDvdStream, false};
+    OutputFile* output = CreateOutput(gate, request, outcome);
+    if (output == nullptr) return;
+    AnnounceOutput(*gate, input->path, output->path);
     std::vector<std::uint8_t> sup;
     sup.reserve(input->subSize);
     InputUnit unit;
     while (ReadInputUnit(input, s, &unit)) AppendSupBlock(&sup, unit);
-    const platform::WholeFile file{supPath, sup};
-    WriteOutputs({&file, 1}, outcome);
+    WriteOutput(output, sup);
+    FinishOutput(output);
     // A ".sup" has no palette: the line gives it back to this program.
     std::printf("  index options: %s\n", IndexOptionsText(StreamIndexOptions(*input, stream)).c_str());
 }
 
 // A VobSub's streams each to a ".sup", as a disc's are with "-sup"; a
 // ".sup", a PGS stream or a disc to one VobSub.
-void ConvertInput(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+void ConvertInput(const OptionList& options, SubtitleInput* input, OutputGate* gate, FileOutcome* outcome) {
     const bool toSup = input->isVobSub && (!input->isDisc || HasOption(&options, "sup") != 0);
-    if (!toSup) return InputToVobSub(options, input, outcome);
+    if (!toSup) return InputToVobSub(options, input, gate, outcome);
     for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
-        VobSubStreamToSup(options, input, stream, outcome);
+        VobSubStreamToSup(input, stream, gate, outcome);
 }
 
 }  // namespace
 
-FileOutcome ConvertVobSub(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
-    return HandleEachInput(options, fullPath, ConvertInput);
+FileOutcome ConvertVobSub(const OptionList& options, const char* fullPath, OutputGate* gate) {
+    return HandleEachInput(options, fullPath, gate, ConvertInput);
 }
 
 }  // namespace ostrel

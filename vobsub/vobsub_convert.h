@@ -18,6 +18,6 @@ namespace ostrel {
 // with "sup" "<name>.dvd.sup". Never Failed: an input that cannot be read,
 // damage in it, or an output that cannot be written is a Problem, and the
 // good units are still converted.
-FileOutcome ConvertVobSub(const OptionList& options, const char* fullPath, const char* fileName);
+FileOutcome ConvertVobSub(const OptionList& options, const char* fullPath, OutputGate* gate);
 
 }  // namespace ostrel

@@ -10,6 +10,7 @@
 
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
+#include "frontend/output_gate.h"
 
 namespace ostrel {
 namespace {
@@ -44,7 +45,7 @@ Bytes ExampleSup() {
 std::string TextOf(const TempFolder& folder, const Bytes& sup, const std::vector<std::string>& options = {}) {
     const fs::path input = folder.path / "movie.sup";
     WriteFileBytes(input, sup);
-    EXPECT_EQ(DecodeToText(Options(options), input.c_str(), "movie.sup").status, FileStatus::Ok);
+    EXPECT_EQ(ostrel::RunFileHandler(DecodeToText, Options(options), input.c_str()).status, FileStatus::Ok);
     return ReadFileText(folder.path / "movie.txt");
 }
 
@@ -211,7 +212,7 @@ TEST(DecodeToText, ForeignAndTruncatedBytesAreReportedWithTheirOffset) {
         TempFolder folder;
         const fs::path input = folder.path / "movie.sup";
         WriteFileBytes(input, c.sup);
-        const FileOutcome outcome = DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup");
+        const FileOutcome outcome = ostrel::RunFileHandler(DecodeToText, Options({"bitmap"}), input.c_str());
         EXPECT_EQ(ReadFileText(folder.path / "movie.txt"), Crlf(c.text + "\n"));
         if (c.problem.empty()) {
             EXPECT_EQ(outcome.status, FileStatus::Ok);
@@ -240,7 +241,7 @@ TEST(DecodeToText, EmptyAndForeignInputWriteNothing) {
         TempFolder folder;
         const fs::path input = folder.path / "movie.sup";
         WriteFileBytes(input, c.bytes);
-        const FileOutcome outcome = DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup");
+        const FileOutcome outcome = ostrel::RunFileHandler(DecodeToText, Options({"bitmap"}), input.c_str());
         EXPECT_EQ(outcome.status, FileStatus::Problem);
         EXPECT_EQ(outcome.problems, std::vector<std::string>{"\"" + input.string() + "\" " + c.kind});
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), {}), 1);
@@ -255,7 +256,7 @@ TEST(DecodeToText, NeverOverwritesAnExistingText) {
     WriteFileBytes(folder.path / "movie.01.txt", {'k', 'e', 'e', 'p'});
     fs::create_directory(folder.path / "movie.02.txt");
 
-    const FileOutcome outcome = DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup");
+    const FileOutcome outcome = ostrel::RunFileHandler(DecodeToText, Options({"bitmap"}), input.c_str());
     EXPECT_EQ(outcome.status, FileStatus::Ok);
     EXPECT_EQ(outcome.notes, std::vector<std::string>{"\"" + (folder.path / "movie.txt").string() +
                                                       "\" is kept: the output is \"" +
@@ -272,7 +273,7 @@ TEST(DecodeToText, InputNamedTxtIsNotOverwritten) {
     TempFolder folder;
     const fs::path input = folder.path / "movie.txt";
     WriteFileBytes(input, ExampleSup());
-    EXPECT_EQ(DecodeToText(Options({}), input.c_str(), "movie.txt").status, FileStatus::Ok);
+    EXPECT_EQ(ostrel::RunFileHandler(DecodeToText, Options({}), input.c_str()).status, FileStatus::Ok);
     EXPECT_EQ(ReadFileBytes(input), ExampleSup());
     EXPECT_TRUE(ReadFileText(folder.path / "movie.01.txt").starts_with(Crlf(";movie.txt\n")));
 }
@@ -307,7 +308,7 @@ TEST(DecodeToText, LongPathsWork) {
     const fs::path input = deep / "movie.sup";
     WriteFileBytes(input, ExampleSup());
     ASSERT_GT(input.string().size(), 300u);
-    EXPECT_EQ(DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup").status, FileStatus::Ok);
+    EXPECT_EQ(ostrel::RunFileHandler(DecodeToText, Options({"bitmap"}), input.c_str()).status, FileStatus::Ok);
     EXPECT_TRUE(ReadFileText(deep / "movie.txt").ends_with(Crlf("{300}{350}{movie_000002.bmp}\n\n")));
     EXPECT_TRUE(fs::exists(deep / "movie_000002.bmp"));
 }
@@ -319,7 +320,7 @@ TEST(DecodeFailure, MissingInputOrDirectoryIsAProblemAndMakesNoText) {
     fs::create_directory(folder.path / "folder.sup");
     for (const char* name : {"missing.sup", "folder.sup"}) {
         const fs::path input = folder.path / name;
-        const FileOutcome outcome = DecodeToText(Options({}), input.c_str(), name);
+        const FileOutcome outcome = ostrel::RunFileHandler(DecodeToText, Options({}), input.c_str());
         EXPECT_EQ(outcome.status, FileStatus::Problem) << name;
         EXPECT_EQ(outcome.problems, Problems{"cannot open \"" + input.string() + "\""});
     }
@@ -333,7 +334,7 @@ TEST(DecodeFailure, UnreadableInputIsAProblem) {
     WriteFileBytes(input, ExampleSup());
     fs::permissions(input, fs::perms::none);
     if (!ReadFileText(input).empty()) GTEST_SKIP() << "file permissions do not stop this user from reading";
-    EXPECT_EQ(DecodeToText(Options({}), input.c_str(), "locked.sup").status, FileStatus::Problem);
+    EXPECT_EQ(ostrel::RunFileHandler(DecodeToText, Options({}), input.c_str()).status, FileStatus::Problem);
     EXPECT_FALSE(fs::exists(folder.path / "locked.txt"));
 }
 
@@ -342,7 +343,7 @@ TEST(DecodeFailure, BitmapThatCannotBeWrittenIsAProblemAndStillNamed) {
     fs::create_directory(folder.path / "movie_000001.bmp");  // takes the first picture's name
     const fs::path input = folder.path / "movie.sup";
     WriteFileBytes(input, ExampleSup());
-    const FileOutcome outcome = DecodeToText(Options({"bitmap"}), input.c_str(), "movie.sup");
+    const FileOutcome outcome = ostrel::RunFileHandler(DecodeToText, Options({"bitmap"}), input.c_str());
     EXPECT_EQ(outcome.status, FileStatus::Problem);
     EXPECT_EQ(outcome.problems, Problems{"cannot write \"" + (folder.path / "movie_000001.bmp").string() + "\""});
     EXPECT_TRUE(ReadFileText(folder.path / "movie.txt").ends_with(
@@ -358,7 +359,7 @@ TEST(DecodeFailure, TextThatCannotBeCreatedIsAProblem) {
     const fs::path input = folder.path / (stem + ".sup");
     WriteFileBytes(input, ExampleSup());
     WriteFileBytes(folder.path / (stem + ".txt"), {'k'});
-    const FileOutcome outcome = DecodeToText(Options({}), input.c_str(), "long.sup");
+    const FileOutcome outcome = ostrel::RunFileHandler(DecodeToText, Options({}), input.c_str());
     EXPECT_EQ(outcome.status, FileStatus::Problem);
     EXPECT_EQ(outcome.problems,
               Problems{"cannot create \"" + (folder.path / (stem + ".01.txt")).string() + "\": File name too long"});

@@ -391,10 +391,9 @@ IndexedBitmap GreyPicture(std::int32_t width, std::int32_t height) {
 TEST_F(BitmapFileTest, SavesHeaderGreyRampAndRowsBottomUpPadded) {
     IndexedBitmap picture = GreyPicture(30, 2);
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = static_cast<std::uint8_t>(i * 3);
-    const std::string path = PathOf("out.bmp");
-    ASSERT_EQ(SaveBitmapFile(picture, path.c_str()), BitmapOk);
+    Bytes file;
+    ASSERT_EQ(SaveBitmapFile(picture, &file), BitmapOk);
 
-    const Bytes file = ReadFile(path);
     ASSERT_EQ(file.size(), 1142u);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
@@ -425,30 +424,22 @@ TEST_F(BitmapFileTest, SavedPictureLoadsBackUnchanged) {
     for (std::int32_t y = 0; y < 3; ++y) {
         for (std::int32_t x = 0; x < 5; ++x) picture.At(x, y) = static_cast<std::uint8_t>(60 * y + 31 * x);
     }
-    const std::string path = PathOf("round.bmp");
-    ASSERT_EQ(SaveBitmapFile(picture, path.c_str()), BitmapOk);
+    Bytes file;
+    ASSERT_EQ(SaveBitmapFile(picture, &file), BitmapOk);
     IndexedBitmap loaded;
-    ASSERT_EQ(LoadBitmapFile(path.c_str(), &loaded), BitmapOk);
+    ASSERT_EQ(LoadBitmapBytes(file, &loaded), BitmapOk);
     EXPECT_EQ(loaded.width, 5);
     EXPECT_EQ(loaded.height, 3);
     EXPECT_EQ(loaded.pixels, picture.pixels);
 }
 
-TEST_F(BitmapFileTest, SaveReplacesALongerFile) {
-    const std::string path = WriteFile("old.bmp", Bytes(5000, 0x55));
-    ASSERT_EQ(SaveBitmapFile(GreyPicture(30, 2), path.c_str()), BitmapOk);
-    EXPECT_EQ(ReadFile(path).size(), 1142u);
-}
-
-TEST_F(BitmapFileTest, SaveFailures) {
-    EXPECT_EQ(SaveBitmapFile(GreyPicture(4, 1), PathOf("no/such/dir.bmp").c_str()), BitmapCannotOpen);
-
-    // A pixel buffer shorter than width x height is refused without touching the file.
+TEST_F(BitmapFileTest, APictureWithoutItsPixelsIsRefused) {
+    // A pixel buffer shorter than width x height is not read past its end.
     IndexedBitmap shortPicture = GreyPicture(30, 2);
     shortPicture.pixels.resize(59);
-    const std::string path = PathOf("short.bmp");
-    EXPECT_EQ(SaveBitmapFile(shortPicture, path.c_str()), BitmapShortWrite);
-    EXPECT_FALSE(fs::exists(path));
+    Bytes file{1, 2};
+    EXPECT_EQ(SaveBitmapFile(shortPicture, &file), BitmapNotSupported);
+    EXPECT_TRUE(file.empty());
 }
 
 }  // namespace

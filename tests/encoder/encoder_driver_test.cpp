@@ -21,6 +21,7 @@
 #include "supkit/subtitle_block.h"
 #include "support/encoder_fixture.h"
 #include "support/program_run.h"
+#include "frontend/output_gate.h"
 
 namespace ostrel {
 namespace {
@@ -75,7 +76,7 @@ struct EncoderFolder {
         OptionList list{std::move(options)};
         Outcome outcome;
         testing::internal::CaptureStdout();
-        const FileOutcome handled = EncodeSourceFile(list, Source().c_str(), "movie.txt");
+        const FileOutcome handled = ostrel::RunFileHandler(EncodeSourceFile, list, Source().c_str());
         outcome.status = handled.status;
         outcome.problems = handled.problems;
         outcome.output = testing::internal::GetCapturedStdout();
@@ -454,7 +455,7 @@ TEST(EncoderDriver, UnreadableSourceCreatesNothing) {
     OptionList none;
     const fs::path missing = f.folder.path / "missing.txt";
     testing::internal::CaptureStdout();
-    const FileOutcome outcome = EncodeSourceFile(none, missing.c_str(), "missing.txt");
+    const FileOutcome outcome = ostrel::RunFileHandler(EncodeSourceFile, none, missing.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(outcome.status, FileStatus::Problem);
     EXPECT_EQ(outcome.problems, std::vector<std::string>{"cannot open \"" + missing.string() + "\""});

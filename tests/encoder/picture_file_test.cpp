@@ -14,7 +14,9 @@
 #include "encoder/encoder_driver.h"
 #include "platform/png_image.h"
 #include "support/encoder_fixture.h"
+#include "support/png_file.h"
 #include "support/program_run.h"
+#include "frontend/output_gate.h"
 
 namespace ostrel {
 namespace {
@@ -109,7 +111,7 @@ std::vector<std::uint8_t> EncodeReferenceTo(const TempFolder& folder, const std:
     const std::string text = "{10}{20}{" + picture + "}\n";
     fixture::WriteFileBytes(source, std::vector<std::uint8_t>(text.begin(), text.end()));
     testing::internal::CaptureStdout();
-    const FileOutcome outcome = EncodeSourceFile(OptionList{}, source.c_str(), "movie.txt");
+    const FileOutcome outcome = ostrel::RunFileHandler(EncodeSourceFile, OptionList{}, source.c_str());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(outcome.status, FileStatus::Ok);
     return fixture::ReadFileBytes(folder.path / "movie.sup");
@@ -136,7 +138,7 @@ TEST(PictureFile, PngAndBitmapOfOnePictureGiveTheSameSup) {
             const PictureCase picture = MakeCase(c.type, c.depth, interlaced);
             const fs::path png = folder.path / "picture.png";
             const fs::path bmp = folder.path / "picture.bmp";
-            ASSERT_EQ(platform::WritePngImage(png.c_str(), picture.png), platform::PngResult::Ok);
+            ASSERT_EQ(fixture::WritePngFile(png, picture.png), platform::PngResult::Ok);
             fixture::WriteColourBitmap(bmp, Width, Height,
                                        [&](int x, int y) { return picture.colours[static_cast<std::size_t>(y) * Width + x]; });
 
@@ -165,7 +167,7 @@ TEST(PictureFile, BadPngFailsWithTheBitmapCodes) {
     picture.height = 20;
     picture.samples.assign(600, 200);
     const fs::path good = folder.path / "good.png";
-    ASSERT_EQ(platform::WritePngImage(good.c_str(), picture), platform::PngResult::Ok);
+    ASSERT_EQ(fixture::WritePngFile(good, picture), platform::PngResult::Ok);
     const std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(good);
     auto write = [&](const char* name, const std::vector<std::uint8_t>& content) {
         fixture::WriteFileBytes(folder.path / name, content);
@@ -182,7 +184,7 @@ TEST(PictureFile, BadPngFailsWithTheBitmapCodes) {
     wide.bitDepth = 1;
     wide.samples.assign(static_cast<std::size_t>(wide.width), 0);
     const fs::path widePath = folder.path / "wide.png";
-    ASSERT_EQ(platform::WritePngImage(widePath.c_str(), wide), platform::PngResult::Ok);
+    ASSERT_EQ(fixture::WritePngFile(widePath, wide), platform::PngResult::Ok);
     const struct {
         std::string path;
         int code;

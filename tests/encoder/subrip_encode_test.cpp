@@ -16,6 +16,7 @@
 #include "support/encoder_fixture.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
+#include "frontend/output_gate.h"
 
 namespace ostrel {
 namespace {
@@ -49,7 +50,7 @@ struct SubRipFolder {
         fs::remove(sup);
         Encoded out;
         testing::internal::CaptureStdout();
-        out.status = EncodeSourceFile(OptionList{std::move(options)}, source.c_str(), name.c_str()).status;
+        out.status = ostrel::RunFileHandler(EncodeSourceFile, OptionList{std::move(options)}, source.c_str()).status;
         testing::internal::GetCapturedStdout();
         std::string log = fixture::ReadFileText(fs::path(source).replace_extension(".log"));
         log = std::regex_replace(log, std::regex("\r\n"), "\n");

@@ -1,6 +1,7 @@
 // The command-line driver running a program of recording handler and short
 // screens over a temporary folder, and the option lookups.
 #include "frontend/command_line.h"
+#include "frontend/output_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -126,17 +127,21 @@ struct RunLog {
     std::vector<std::vector<std::string>> handlerOptions;
     std::set<std::string> failingNames;  // the handler's outcome is Failed for these
     std::set<std::string> problemNames;  // and a Problem for these
+    std::string makes;                   // a file the handler writes beside each input
 };
 
 RunLog* activeLog = nullptr;
 
-FileOutcome RecordFile(const OptionList& options, const char* fullPath, const char* fileName) {
+FileOutcome RecordFile(const OptionList& options, const char* fullPath, OutputGate* /*gate*/) {
+    const std::string fileName = fs::path(fullPath).filename().string();
+    // A file the run makes must not become one of its inputs.
+    if (!activeLog->makes.empty()) fixture::WriteFileBytes(fs::path(fullPath).parent_path() / activeLog->makes, {0});
     activeLog->fullPaths.push_back(fullPath);
     activeLog->names.push_back(fileName);
     activeLog->handlerOptions.push_back(options.entries);
     FileOutcome outcome;
     if (activeLog->problemNames.count(fileName) != 0) {
-        NoteFileProblem(&outcome, "cannot write", fileName);
+        NoteFileProblem(&outcome, "cannot write", fileName.c_str());
         NoteProblem(&outcome, "second problem");
     }
     if (activeLog->failingNames.count(fileName) != 0) outcome.status = FileStatus::Failed;
@@ -179,6 +184,7 @@ protected:
         program.help = "help\n";
         program.version = "version\n";
         program.fileHandler = RecordFile;
+        program.options = options;
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         const int result = RunCommandLine(static_cast<int>(arguments.size()), argv.data(), program);
@@ -194,6 +200,7 @@ protected:
     fixture::TempFolder folder;
     fs::path previousFolder;
     RunLog log;
+    std::vector<OptionSpec> options;  // the program's table; empty: options are not checked
     std::string standardError;
 };
 
@@ -309,10 +316,34 @@ TEST_F(DriverTest, ProblemsArePrintedWithTheProgramNameInTheirOrder) {
               "OstrelDecode: cannot write \"a.sup\"\nOstrelDecode: second problem\n"
               "OstrelDecode: cannot write \"b.sup\"\nOstrelDecode: second problem\n");
 
+    // Every pattern is expanded before the first input is handled.
     EXPECT_EQ(Run({"a.sup", "none.sup"}, "OstrelHTML"), 1);
     EXPECT_EQ(standardError,
-              "OstrelHTML: cannot write \"a.sup\"\nOstrelHTML: second problem\n"
-              "OstrelHTML: no file matches \"none.sup\"\n");
+              "OstrelHTML: \"none.sup\" not found\n"
+              "OstrelHTML: cannot write \"a.sup\"\nOstrelHTML: second problem\n");
+}
+
+TEST_F(DriverTest, APatternNeverMatchesWhatTheRunWrote) {
+    log.makes = "made.sup";
+    EXPECT_EQ(Run({"a.sup", "m*.sup"}), 1);
+    EXPECT_EQ(log.names, std::vector<std::string>{"a.sup"});
+    EXPECT_EQ(standardError, "OstrelDecode: no file matches \"m*.sup\"\n");
+    EXPECT_TRUE(fs::exists(folder.path / "made.sup"));
+}
+
+// "--" ends the options; a missing file is "not found" whatever its first
+// character, and "/name" is an option only when the program knows it.
+TEST_F(DriverTest, DoubleDashEndsTheOptionsAndMissingFilesAreNotFound) {
+    fixture::WriteFileBytes(folder.path / "-x.sup", {0});
+    EXPECT_EQ(Run({"-fr:25", "--", "-x.sup"}), 0);
+    EXPECT_EQ(log.names, std::vector<std::string>{"-x.sup"});
+    EXPECT_EQ(log.handlerOptions.at(0), std::vector<std::string>{"fr:25"});
+
+    log = RunLog{};
+    options = {{"fr", true, nullptr}};
+    EXPECT_EQ(Run({"/missing.sup", "/fr:25"}), 1);
+    EXPECT_TRUE(log.names.empty());
+    EXPECT_EQ(standardError, "OstrelDecode: \"/missing.sup\" not found\n");
 }
 
 TEST_F(DriverTest, PatternWithoutFilesWarnsGivesStatusOneAndTheOthersGoOn) {

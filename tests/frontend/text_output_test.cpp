@@ -1,5 +1,5 @@
 // Text output files: line ends written as carriage return and line feed,
-// replacement of older files, and reporting of lost output.
+// replacement of older files, and reporting of lost output through the gate.
 #include "frontend/text_output.h"
 
 #include <gtest/gtest.h>
@@ -20,64 +20,91 @@ using namespace std::string_literals;
 using fixture::ReadFileText;
 using fixture::TempFolder;
 
+// A run of one input in `folder` whose text outputs are made again over
+// older files.
+struct TextRun {
+    explicit TextRun(const TempFolder& folder) : input((folder.path / "in.sup").string()) {
+        fixture::WriteFileBytes(input, {'S', 'P'});
+        StartRun(&gate, &options, {input}, {});
+        StartInput(&gate, input);
+    }
+    bool Create(TextOutputFile* file, const std::string& path) {
+        return CreateTextOutput(file, &gate, DerivedRequest(input, path, OutputUse::Regenerated, nullptr), &outcome);
+    }
+    void Place() { PlaceOutputs(&gate, &outcome); }
+
+    std::string input;
+    OptionList options;
+    OutputGate gate;
+    FileOutcome outcome;
+};
+
 TEST(TextOutputTest, EveryLineFeedBecomesCarriageReturnLineFeed) {
     TempFolder folder;
+    TextRun run(folder);
     const std::string path = (folder.path / "out.txt").string();
     TextOutputFile file;
-    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
+    ASSERT_TRUE(run.Create(&file, path));
     TextWrite(&file, "\nfirst\nsecond");
     TextWrite(&file, "");
     TextPrintf(&file, "|%s=%04X|%d\n\n", "Palette", 0x1F, -3);
     TextWrite(&file, std::string("nul\0byte\n", 9));
     EXPECT_TRUE(CloseTextOutput(&file));
-    EXPECT_EQ(file.handle, platform::InvalidFile);
+    run.Place();
     EXPECT_EQ(ReadFileText(path), "\r\nfirst\r\nsecond|Palette=001F|-3\r\n\r\nnul\0byte\r\n"s);
 }
 
-TEST(TextOutputTest, LongFormattedTextIsWrittenWhole) {
+TEST(TextOutputTest, LongFormattedTextIsWrittenWholeOverAnOlderFile) {
     TempFolder folder;
+    TextRun run(folder);
     const std::string path = (folder.path / "long.txt").string();
+    fixture::WriteFileBytes(path, std::vector<std::uint8_t>(20000, 'x'));
     const std::string word(5000, 'w');
     TextOutputFile file;
-    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
+    ASSERT_TRUE(run.Create(&file, path));
     TextPrintf(&file, "%s\n%s", word.c_str(), word.c_str());
     ASSERT_TRUE(CloseTextOutput(&file));
+    run.Place();
     EXPECT_EQ(ReadFileText(path), word + "\r\n" + word);
 }
 
-TEST(TextOutputTest, CreatingReplacesAnOlderLongerFile) {
+// Text is written at each flush, once, and the name appears only when the
+// input's outputs are placed; a file left open is closed when destroyed.
+TEST(TextOutputTest, TextReachesTheFileAtEachFlushAndItsNameAtTheEnd) {
     TempFolder folder;
-    const std::string path = (folder.path / "old.txt").string();
-    fixture::WriteFileBytes(path, std::vector<std::uint8_t>(100, 'x'));
-    TextOutputFile file;
-    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
-    TextWrite(&file, "new\n");
-    ASSERT_TRUE(CloseTextOutput(&file));
-    EXPECT_EQ(ReadFileText(path), "new\r\n");
-}
-
-TEST(TextOutputTest, FileLeftOpenIsClosedAndKeptWhenDestroyed) {
-    TempFolder folder;
-    const std::string path = (folder.path / "kept.txt").string();
+    TextRun run(folder);
+    const std::string path = (folder.path / "flushed.txt").string();
     {
         TextOutputFile file;
-        ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
-        TextWrite(&file, "a\n");
+        ASSERT_TRUE(run.Create(&file, path));
+        TextWrite(&file, "block 1\n");
+        EXPECT_EQ(file.output->staged.size, 0);
+        FlushTextOutput(&file);
+        EXPECT_EQ(file.output->staged.size, 9);
+        TextPrintf(&file, "block %d\n", 2);
+        FlushTextOutput(&file);
+        FlushTextOutput(&file);
+        EXPECT_EQ(file.output->staged.size, 18);
+        EXPECT_FALSE(std::filesystem::exists(path));
     }
-    EXPECT_EQ(ReadFileText(path), "a\r\n");
+    run.Place();
+    EXPECT_EQ(ReadFileText(path), "block 1\r\nblock 2\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 2);
 }
 
 TEST(TextOutputTest, FileThatCannotBeCreatedIsReportedAndIgnored) {
     TempFolder folder;
+    TextRun run(folder);
     const std::string path = (folder.path / "missing" / "out.txt").string();
     TextOutputFile file;
-    EXPECT_FALSE(CreateTextOutput(&file, path.c_str()));
+    EXPECT_FALSE(run.Create(&file, path));
     TextWrite(&file, "lost\n");
     TextPrintf(&file, "%d\n", 1);
     FlushTextOutput(&file);
+    EXPECT_FALSE(CloseTextOutput(&file));
+    EXPECT_EQ(run.outcome.problems,
+              std::vector<std::string>{"cannot create \"" + path + "\": No such file or directory"});
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(CreateTextOutput(nullptr, path.c_str()));
-    EXPECT_FALSE(CreateTextOutput(&file, nullptr));
 }
 
 // The file may grow to 8 bytes only (the file size limit, its signal
@@ -99,78 +126,38 @@ protected:
     void (*previousHandler)(int) = SIG_DFL;
 };
 
-TEST_F(TextOutputLimitTest, OutputLostIsReportedAtClose) {
+// Output lost is reported when the input's outputs are placed, and an older
+// file of the name stays as it was: nothing half-written is left.
+TEST_F(TextOutputLimitTest, OutputLostIsReportedAndTheOlderFileSurvives) {
     TempFolder folder;
-    const std::string path = (folder.path / "full.txt").string();
-    TextOutputFile file;
-    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
-    TextWrite(&file, "fits\n");
-    FlushTextOutput(&file);
-    TextWrite(&file, "this line never reaches the disk\n");
-    FlushTextOutput(&file);
-    TextWrite(&file, "nor this one\n");
-    EXPECT_FALSE(CloseTextOutput(&file));
-    EXPECT_EQ(file.handle, platform::InvalidFile);
-    EXPECT_EQ(file.reason, "File too large");
-    // Nothing half-written is left: neither the name nor the temporary.
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
-}
-
-// An older file of the name stays as it was until the new text is whole.
-TEST_F(TextOutputLimitTest, OlderFileSurvivesAFailedWrite) {
-    TempFolder folder;
+    TextRun run(folder);
     const std::string path = (folder.path / "old.txt").string();
     fixture::WriteFileBytes(path, {'o', 'l', 'd'});
     TextOutputFile file;
-    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
-    TextWrite(&file, "a text longer than the limit\n");
+    ASSERT_TRUE(run.Create(&file, path));
+    TextWrite(&file, "fits\n");
+    FlushTextOutput(&file);
+    TextWrite(&file, "this line never reaches the disk\n");
     EXPECT_FALSE(CloseTextOutput(&file));
+    run.Place();
+    EXPECT_EQ(run.outcome.problems, std::vector<std::string>{"cannot write \"" + path + "\": File too large"});
     EXPECT_EQ(ReadFileText(path), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
-}
-
-// Text is written at each flush, once: a program that flushes after every
-// block makes one write per block.
-TEST(TextOutputTest, TextReachesTheFileAtEachFlush) {
-    TempFolder folder;
-    const std::string path = (folder.path / "flushed.txt").string();
-    TextOutputFile file;
-    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
-    const std::string temporary = file.temporary;
-    TextWrite(&file, "block 1\n");
-    EXPECT_EQ(ReadFileText(temporary), "");
-    FlushTextOutput(&file);
-    EXPECT_EQ(ReadFileText(temporary), "block 1\r\n");
-    TextPrintf(&file, "block %d\n", 2);
-    FlushTextOutput(&file);
-    FlushTextOutput(&file);
-    EXPECT_EQ(ReadFileText(temporary), "block 1\r\nblock 2\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path));  // the name is taken only when the text is whole
-    EXPECT_TRUE(CloseTextOutput(&file));
-    EXPECT_EQ(ReadFileText(path), "block 1\r\nblock 2\r\n");
-    EXPECT_FALSE(std::filesystem::exists(temporary));
-}
-
-TEST(TextOutputTest, DiscardedTextLeavesNothing) {
-    TempFolder folder;
-    const std::string path = (folder.path / "dropped.txt").string();
-    TextOutputFile file;
-    ASSERT_TRUE(CreateTextOutput(&file, path.c_str()));
-    TextWrite(&file, "dropped\n");
-    FlushTextOutput(&file);
-    DiscardTextOutput(&file);
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 2);
 }
 
 // A name that is not a regular file is not written to, and a pipe without a
 // reader does not stall the program.
 TEST(TextOutputTest, OnlyRegularFilesAreCreated) {
     TempFolder folder;
+    TextRun run(folder);
     const std::string pipe = (folder.path / "pipe.txt").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     TextOutputFile file;
-    EXPECT_FALSE(CreateTextOutput(&file, pipe.c_str()));
-    EXPECT_FALSE(CreateTextOutput(&file, folder.path.c_str()));
+    const OutputRequest request = DerivedRequest(run.input, pipe, OutputUse::Regenerated, nullptr);
+    OutputFile* output = CreateOutput(&run.gate, request, &run.outcome);
+    ASSERT_NE(output, nullptr) << "a pipe of the name is kept: the next free name is taken";
+    EXPECT_NE(output->path, pipe);
+    EXPECT_FALSE(run.Create(&file, folder.path.string()));
 }
 
 }  // namespace

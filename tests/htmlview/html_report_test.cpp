@@ -10,6 +10,7 @@
 #include "reader/html_text.h"
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
+#include "frontend/output_gate.h"
 
 namespace ostrel {
 namespace {
@@ -79,7 +80,7 @@ std::string ReportOf(const TempFolder& folder, const Bytes& sup, const std::vect
                      const std::string& name = "movie.sup", FileStatus expected = FileStatus::Ok) {
     const fs::path input = folder.path / name;
     WriteFileBytes(input, sup);
-    EXPECT_EQ(WriteHtmlReport(Options(options), input.c_str(), name.c_str()).status, expected);
+    EXPECT_EQ(ostrel::RunFileHandler(WriteHtmlReport, Options(options), input.c_str()).status, expected);
     fs::path page = input;
     page.replace_extension(".html");
     return ReadFileText(page);
@@ -244,7 +245,7 @@ TEST(HtmlReport, LongPathsWork) {
     const fs::path input = deep / "movie.sup";
     WriteFileBytes(input, BuildSupBlock(ExampleBlock()));
     ASSERT_GT(input.string().size(), 300u);
-    EXPECT_EQ(WriteHtmlReport(Options({"bitmap"}), input.c_str(), "movie.sup").status, FileStatus::Ok);
+    EXPECT_EQ(ostrel::RunFileHandler(WriteHtmlReport, Options({"bitmap"}), input.c_str()).status, FileStatus::Ok);
     const std::string page = ReadFileText(deep / "movie.html");
     EXPECT_TRUE(Contains(page, Crlf(ExampleBlockText))) << page;
     EXPECT_TRUE(Contains(page, "<IMG src=\"" + (deep / "movie_000001.bmp").string() + "\">\r\n"));
@@ -258,7 +259,7 @@ TEST(HtmlReportFailure, MissingInputOrDirectoryIsAProblemAndMakesNoPage) {
     fs::create_directory(folder.path / "folder.sup");
     for (const char* name : {"missing.sup", "folder.sup"}) {
         const fs::path input = folder.path / name;
-        const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), name);
+        const FileOutcome outcome = ostrel::RunFileHandler(WriteHtmlReport, Options({}), input.c_str());
         EXPECT_EQ(outcome.status, FileStatus::Problem) << name;
         EXPECT_EQ(outcome.problems, Problems{"cannot open \"" + input.string() + "\""});
     }
@@ -272,7 +273,7 @@ TEST(HtmlReportFailure, UnreadableInputIsAProblem) {
     WriteFileBytes(input, BuildSupBlock(ExampleBlock()));
     fs::permissions(input, fs::perms::none);
     if (!ReadFileText(input).empty()) GTEST_SKIP() << "file permissions do not stop this user from reading";
-    EXPECT_EQ(WriteHtmlReport(Options({}), input.c_str(), "locked.sup").status, FileStatus::Problem);
+    EXPECT_EQ(ostrel::RunFileHandler(WriteHtmlReport, Options({}), input.c_str()).status, FileStatus::Problem);
     EXPECT_FALSE(fs::exists(folder.path / "locked.html"));
 }
 
@@ -282,7 +283,7 @@ TEST(HtmlReportFailure, PageThatCannotBeCreatedIsAProblem) {
     const std::string name = std::string(251, 'n') + ".sup";
     const fs::path input = folder.path / name;
     WriteFileBytes(input, BuildSupBlock(ExampleBlock()));
-    const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), name.c_str());
+    const FileOutcome outcome = ostrel::RunFileHandler(WriteHtmlReport, Options({}), input.c_str());
     EXPECT_EQ(outcome.status, FileStatus::Problem);
     EXPECT_EQ(outcome.problems,
               Problems{"cannot create \"" + (folder.path / (std::string(251, 'n') + ".html")).string() +
@@ -294,7 +295,7 @@ TEST(HtmlReportFailure, BitmapThatCannotBeWrittenIsAProblemAndStillShown) {
     fs::create_directory(folder.path / "movie_000001.bmp");  // takes the first picture's name
     const fs::path input = folder.path / "movie.sup";
     WriteFileBytes(input, BuildSup({ExampleBlock(), ExampleBlock()}));
-    const FileOutcome outcome = WriteHtmlReport(Options({"bitmap"}), input.c_str(), "movie.sup");
+    const FileOutcome outcome = ostrel::RunFileHandler(WriteHtmlReport, Options({"bitmap"}), input.c_str());
     EXPECT_EQ(outcome.status, FileStatus::Problem);
     EXPECT_EQ(outcome.problems, Problems{"cannot write \"" + (folder.path / "movie_000001.bmp").string() + "\""});
     const std::string page = ReadFileText(folder.path / "movie.html");
@@ -319,7 +320,7 @@ TEST(HtmlReportFailure, BytesThatAreNotBlocksAreAProblemAndThePageStaysAsItWas) 
         TempFolder folder;
         const fs::path input = folder.path / "movie.sup";
         WriteFileBytes(input, Join({block, c.tail}));
-        const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), "movie.sup");
+        const FileOutcome outcome = ostrel::RunFileHandler(WriteHtmlReport, Options({}), input.c_str());
         EXPECT_EQ(outcome.status, FileStatus::Problem);
         EXPECT_EQ(outcome.problems, Problems{c.problem + " in \"" + input.string() + "\""});
         const std::string page = ReadFileText(folder.path / "movie.html");
@@ -337,7 +338,7 @@ TEST(HtmlReportFailure, InputNamedLikeItsPageIsNotOverwritten) {
     const fs::path input = folder.path / "movie.html";
     const Bytes sup = BuildSupBlock(ExampleBlock());
     WriteFileBytes(input, sup);
-    const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), "movie.html");
+    const FileOutcome outcome = ostrel::RunFileHandler(WriteHtmlReport, Options({}), input.c_str());
     EXPECT_EQ(outcome.status, FileStatus::Problem);
     EXPECT_EQ(outcome.problems, Problems{"will not replace its own input \"" + input.string() + "\""});
     EXPECT_EQ(ReadFileBytes(input), sup);

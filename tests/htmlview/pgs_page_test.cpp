@@ -15,6 +15,7 @@
 #include "support/pgs_fixture.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
+#include "frontend/output_gate.h"
 
 namespace ostrel {
 namespace {
@@ -102,7 +103,7 @@ Page PageOf(const TempFolder& folder, const Bytes& bytes, const std::vector<std:
     const fs::path input = folder.path / name;
     WriteFileBytes(input, bytes);
     Page page;
-    page.outcome = WriteHtmlReport(Options(options), input.c_str(), name.c_str());
+    page.outcome = ostrel::RunFileHandler(WriteHtmlReport, Options(options), input.c_str());
     fs::path html = input;
     html.replace_extension(".html");
     page.text = ReadFileText(html);
@@ -313,7 +314,7 @@ TEST(PgsPage, EmptyStreamOfOneMarkerAndPageNamedLikeItsInput) {
 
     const fs::path input = folder.path / "page.html";
     WriteFileBytes(input, BuildPgs(FilmSets()));
-    const FileOutcome outcome = WriteHtmlReport(Options({}), input.c_str(), "page.html");
+    const FileOutcome outcome = ostrel::RunFileHandler(WriteHtmlReport, Options({}), input.c_str());
     EXPECT_EQ(outcome.status, FileStatus::Problem);
     EXPECT_EQ(ReadFileBytes(input), BuildPgs(FilmSets())) << "the input is left alone";
 }

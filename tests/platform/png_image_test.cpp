@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_file.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
 
@@ -87,7 +88,7 @@ TEST(PngImage, EveryColourTypeAndDepthReadsAsRgba) {
                     picture.palette.push_back({static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i),
                                                static_cast<std::uint8_t>(i * 7)});
             const std::string path = (folder.path / "picture.png").string();
-            ASSERT_EQ(WritePngImage(path.c_str(), picture), PngResult::Ok);
+            ASSERT_EQ(fixture::WritePngFile(path, picture), PngResult::Ok);
 
             Rgba image;
             ASSERT_EQ(Read(path, &image), PngResult::Ok);
@@ -128,7 +129,7 @@ TEST(PngImage, TransparencyChunksGiveAlpha) {
     palette.samples = {0, 1, 2, 3};
     palette.palette = {{{10, 10, 10}}, {{20, 20, 20}}, {{30, 30, 30}}, {{40, 40, 40}}};
     palette.paletteAlpha = {0, 127, 128};  // the fourth entry stays opaque
-    ASSERT_EQ(WritePngImage(path.c_str(), palette), PngResult::Ok);
+    ASSERT_EQ(fixture::WritePngFile(path, palette), PngResult::Ok);
     Rgba image;
     ASSERT_EQ(Read(path, &image), PngResult::Ok);
     EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{10, 10, 10, 0, 20, 20, 20, 127, 30, 30, 30, 128, 40, 40, 40, 255}));
@@ -141,7 +142,7 @@ TEST(PngImage, TransparencyChunksGiveAlpha) {
     keyed.samples = {1000, 2000, 1000};
     keyed.hasTransparentColour = true;
     keyed.transparentColour = {1000, 0, 0};
-    ASSERT_EQ(WritePngImage(path.c_str(), keyed), PngResult::Ok);
+    ASSERT_EQ(fixture::WritePngFile(path, keyed), PngResult::Ok);
     ASSERT_EQ(Read(path, &image), PngResult::Ok);
     EXPECT_EQ(image.pixels[3], 0);
     EXPECT_EQ(image.pixels[7], 255);
@@ -156,7 +157,7 @@ TEST(PngImage, RefusedFiles) {
     picture.height = 30;
     picture.samples.assign(40 * 30, 0);
     for (std::size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = static_cast<std::uint16_t>(i * 7 % 256);
-    ASSERT_EQ(WritePngImage(good.c_str(), picture), PngResult::Ok);
+    ASSERT_EQ(fixture::WritePngFile(good, picture), PngResult::Ok);
     const std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(good);
     auto variant = [&](const std::string& name, std::vector<std::uint8_t> content) {
         const std::string path = (folder.path / name).string();
@@ -221,18 +222,16 @@ TEST(PngImage, WriterRefusesWhatPngCannotHold) {
     picture.height = 1;
     picture.samples = {0, 1};
     picture.bitDepth = 3;
-    EXPECT_EQ(WritePngImage(path.c_str(), picture), PngResult::NotSupported);  // no such depth
+    EXPECT_EQ(fixture::WritePngFile(path, picture), PngResult::NotSupported);  // no such depth
     picture.bitDepth = 1;
     picture.samples = {0, 2};
-    EXPECT_EQ(WritePngImage(path.c_str(), picture), PngResult::NotSupported);  // sample above the depth
+    EXPECT_EQ(fixture::WritePngFile(path, picture), PngResult::NotSupported);  // sample above the depth
     picture.samples = {0};
-    EXPECT_EQ(WritePngImage(path.c_str(), picture), PngResult::NotSupported);  // too few samples
+    EXPECT_EQ(fixture::WritePngFile(path, picture), PngResult::NotSupported);  // too few samples
     picture.samples = {0, 1};
     picture.colourType = PngColourType::Palette;
-    EXPECT_EQ(WritePngImage(path.c_str(), picture), PngResult::NotSupported);  // no palette
-    EXPECT_EQ(WritePngImage((folder.path / "no" / "dir.png").c_str(), PngPicture{}), PngResult::NotSupported);
-    picture.colourType = PngColourType::Grey;
-    EXPECT_EQ(WritePngImage((folder.path / "no" / "dir.png").c_str(), picture), PngResult::CannotWrite);
+    EXPECT_EQ(fixture::WritePngFile(path, picture), PngResult::NotSupported);  // no palette
+    EXPECT_EQ(fixture::WritePngFile((folder.path / "none.png"), PngPicture{}), PngResult::NotSupported);
     picture.colourType = PngColourType::Palette;
     std::vector<std::uint8_t> bytes{1, 2, 3};
     EXPECT_EQ(EncodePngImage(picture, &bytes), PngResult::NotSupported);
@@ -251,7 +250,7 @@ TEST(PngImage, CodedInMemoryAsInAFile) {
     std::vector<std::uint8_t> bytes;
     ASSERT_EQ(EncodePngImage(picture, &bytes), PngResult::Ok);
     const std::string path = (folder.path / "p.png").string();
-    ASSERT_EQ(WritePngImage(path.c_str(), picture), PngResult::Ok);
+    ASSERT_EQ(fixture::WritePngFile(path, picture), PngResult::Ok);
     EXPECT_EQ(bytes, fixture::ReadFileBytes(path));
     EXPECT_TRUE(HasPngSignature(bytes.data(), bytes.size()));
 }

@@ -28,6 +28,20 @@ IndexedBitmap TestPicture(std::int32_t width, std::int32_t height) {
     return picture;
 }
 
+// Saves the picture as an output of a run over one input beside it; true
+// when it was written without a problem.
+bool Save(const IndexedBitmap& picture, const std::filesystem::path& path) {
+    const std::string input = (path.parent_path() / "input.sup").string();
+    const OptionList options;
+    OutputGate gate;
+    StartRun(&gate, &options, {input}, {});
+    StartInput(&gate, input);
+    FileOutcome outcome;
+    const bool saved = SaveIndexedBitmap(picture, path.string(), &gate, &outcome);
+    PlaceOutputs(&gate, &outcome);
+    return saved && outcome.problems.empty();
+}
+
 TEST(BitmapExport, PaletteGreysKeepEveryColourIndex) {
     const std::uint8_t greys[] = {0, 100, 170, 255};
     for (int index = 0; index < 4; ++index) {
@@ -44,7 +58,7 @@ TEST(BitmapExport, PaletteGreysKeepEveryColourIndex) {
 TEST(BitmapExport, ExportedTableHas256EntriesStartingWithThePalette) {
     TempFolder folder;
     const auto path = folder.path / "one.bmp";
-    ASSERT_EQ(SaveIndexedBitmap(TestPicture(1, 1), path.c_str()), 0);
+    ASSERT_TRUE(Save(TestPicture(1, 1), path));
     const std::vector<std::uint8_t> file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), 1078u + 4u);
     EXPECT_EQ(Little32(file, 10), 54u + 4u * 256u);  // the pixels follow 256 entries
@@ -62,7 +76,7 @@ TEST(BitmapExport, TenByThreePictureMakesAFileOf1114Bytes) {
     TempFolder folder;
     const auto path = folder.path / "block.bmp";
     const IndexedBitmap picture = TestPicture(10, 3);
-    ASSERT_EQ(SaveIndexedBitmap(picture, path.c_str()), 0);
+    ASSERT_TRUE(Save(picture, path));
     const std::vector<std::uint8_t> file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), 1114u);
     EXPECT_EQ(file[0], 'B');
@@ -87,26 +101,37 @@ TEST(BitmapExport, TenByThreePictureMakesAFileOf1114Bytes) {
     }
 }
 
-TEST(BitmapExport, ReplacesAnExistingFileCompletely) {
+// An older picture is replaced whole; a file of the name that is no
+// picture is kept, and the bitmap takes the next free name.
+TEST(BitmapExport, ReplacesAnOlderPictureButKeepsOtherFiles) {
     TempFolder folder;
     const auto path = folder.path / "block.bmp";
-    fixture::WriteFileBytes(path, std::vector<std::uint8_t>(5000, 0xAB));
-    ASSERT_EQ(SaveIndexedBitmap(TestPicture(1, 1), path.c_str()), 0);
+    std::vector<std::uint8_t> older(5000, 0xAB);
+    older[0] = 'B';
+    older[1] = 'M';
+    fixture::WriteFileBytes(path, older);
+    ASSERT_TRUE(Save(TestPicture(1, 1), path));
     EXPECT_EQ(ReadFileBytes(path).size(), 1078u + 4u);
+
+    const auto text = folder.path / "notes.bmp";
+    fixture::WriteFileBytes(text, {'n', 'o', 't', 'e', 's'});
+    ASSERT_TRUE(Save(TestPicture(1, 1), text));
+    EXPECT_EQ(fixture::ReadFileText(text), "notes");
+    EXPECT_EQ(ReadFileBytes(folder.path / "notes.01.bmp").size(), 1078u + 4u);
 }
 
-TEST(BitmapExport, FailuresGive10) {
+TEST(BitmapExport, FailuresWriteNothing) {
     TempFolder folder;
     const auto missingFolder = folder.path / "no such folder" / "block.bmp";
-    EXPECT_EQ(SaveIndexedBitmap(TestPicture(4, 2), missingFolder.c_str()), SaveBitmapFailed);
+    EXPECT_FALSE(Save(TestPicture(4, 2), missingFolder));
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 
     // A pixel buffer shorter than width x height is not read past its end.
     IndexedBitmap shortPixels = TestPicture(4, 2);
     shortPixels.pixels.resize(3);
     const auto path = folder.path / "short.bmp";
-    EXPECT_EQ(SaveIndexedBitmap(shortPixels, path.c_str()), SaveBitmapFailed);
-    EXPECT_EQ(SaveIndexedBitmap(TestPicture(4, 2), nullptr), SaveBitmapFailed);
+    EXPECT_FALSE(Save(shortPixels, path));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -231,32 +231,6 @@ TEST(SubtitleInput, OtherKindsOfFileAreRefusedByKind) {
     }
 }
 
-// An output never replaces a file its input is read from, under any name.
-TEST(SubtitleInput, OutputsThatWouldReplaceTheInput) {
-    TempFolder folder;
-    const FixtureVobSub vobsub = BuildVobSub({"en"}, {});
-    WriteFileBytes(folder.path / "movie.idx", Bytes(vobsub.index.begin(), vobsub.index.end()));
-    WriteFileBytes(folder.path / "movie.sub", vobsub.sub);
-    WriteFileBytes(folder.path / "movie.sup", BuildSup(ExampleBlocks()));
-    fs::create_symlink(folder.path / "movie.sub", folder.path / "link.sup");
-    fs::create_hard_link(folder.path / "movie.sup", folder.path / "hard.html");
-    SubtitleInput idx;
-    SubtitleInput sup;
-    FileOutcome outcome;
-    ASSERT_TRUE(OpenSubtitleInput((folder.path / "movie.idx").string(), &idx, &outcome));
-    ASSERT_TRUE(OpenSubtitleInput((folder.path / "movie.sup").string(), &sup, &outcome));
-    const struct {
-        const SubtitleInput* input;
-        const char* output;
-        bool replaces;
-    } cases[] = {
-        {&idx, "movie.idx", true}, {&idx, "movie.sub", true},  {&idx, "link.sup", true},
-        {&idx, "movie.sup", false}, {&idx, "new.sup", false},  {&sup, "movie.sup", true},
-        {&sup, "hard.html", true},  {&sup, "movie.sub", false}, {&sup, "movie.html", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(WouldReplaceInput(*c.input, (folder.path / c.output).string()), c.replaces) << c.output;
-}
 
 }  // namespace
 }  // namespace ostrel
