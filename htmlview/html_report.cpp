@@ -189,6 +189,14 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     if (!CloseTextOutput(&out)) NoteWriteProblem(outcome, "cannot write", out);
 }
 
+// A PGS stream gets a page of its own segments; every other input a page
+// of blocks per stream.
+void WriteInputReport(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
+    if (input->kind == InputKind::PgsSup) return WritePgsReport(options, *input, outcome);
+    for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
+        WriteStreamReport(options, input, stream, outcome);
+}
+
 }  // namespace
 
 void WriteReportHead(TextOutputFile* out, const std::string& inputPath, double rate) {
@@ -212,8 +220,7 @@ std::string FormatTimeCode(std::uint32_t frame, double rate) {
 }
 
 FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, const char* /*fileName*/) {
-    if (IsPgsFile(fullPath)) return WritePgsReport(options, fullPath);
-    return HandleEachStream(options, fullPath, WriteStreamReport);
+    return HandleEachInput(options, fullPath, WriteInputReport);
 }
 
 }  // namespace ostrel

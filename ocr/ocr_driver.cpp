@@ -96,7 +96,8 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, const
     }
     run.review = HasOption(&options, "review") != 0;
     run.commandLine = &options;
-    for (const InputPart& part : InputParts(options, inputPath, &outcome)) RecogniseInput(inputPath, part, run, &outcome);
+    InputSource source = OpenInput(options, inputPath, &outcome);
+    for (const InputPart& part : source.parts) RecogniseInput(&source, part, run, &outcome);
     return outcome;
 }
 

@@ -89,7 +89,8 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome*
     if (!InputIndexOptions(options, *input, &settings, &problem)) return NoteProblem(outcome, problem);
     // A PGS stream's pictures are scaled to the index's frame.
     input->pgs.choice.dvd = DvdFrame{settings.width, settings.height};
-    if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(options, input, outcome);
+    if (input->kind == InputKind::PgsSup && HasOption(&options, "sup"))
+        return PgsToDvdSup(options, input, outcome);
     const OutputRequest request{input->outputBase, input->outputBase, ".idx", OutputUse::HandEdited, IndexCompanions};
     const std::string indexPath = OutputPath(options, request, outcome);
     std::string subPath = indexPath;
@@ -108,11 +109,11 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, FileOutcome*
         InputUnit unit;
         while (ReadInputUnit(input, s, &unit)) {
             if (IsWholeUnit(unit)) AddVobSubUnit(&output, s, unit.bytes, unit.startTime, unit.spare);
-            else if (input->isPgs) NoteLostPicture(*input, unit, outcome);
+            else if (input->kind == InputKind::PgsSup) NoteLostPicture(*input, unit, outcome);
         }
     }
-    if (HeldNoBlock(*input)) return;  // not a ".sup" at all: nothing to write
-    if (input->isPgs && !settings.paletteGiven) output.index.palette = input->pgs.blocks.palette;
+    if (input->kind == InputKind::PgsSup && !settings.paletteGiven)
+        output.index.palette = input->pgs.blocks.palette;
 
     const std::string indexText = FormatVobSubIndex(output.index);
     // The ".sub" first: the index names it.
@@ -153,7 +154,7 @@ void VobSubStreamToSup(const OptionList& options, SubtitleInput* input, std::siz
 // A VobSub's streams each to a ".sup", as a disc's are with "-sup"; a
 // ".sup", a PGS stream or a disc to one VobSub.
 void ConvertInput(const OptionList& options, SubtitleInput* input, FileOutcome* outcome) {
-    const bool toSup = input->isVobSub && (!input->isDisc || HasOption(&options, "sup") != 0);
+    const bool toSup = input->isVobSub && (input->kind != InputKind::DvdDisc || HasOption(&options, "sup") != 0);
     if (!toSup) return InputToVobSub(options, input, outcome);
     for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
         VobSubStreamToSup(options, input, stream, outcome);
