@@ -1,8 +1,11 @@
 // Telling a disc's .IFO and .VOB given alone from the inputs that are read.
 #include "reader/disc_files.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "frontend/path_text.h"
 #include "platform/file_io.h"
@@ -21,7 +24,8 @@ constexpr std::uint8_t VersionMask = 0xC0;
 constexpr std::uint8_t StuffingMask = 0x07;
 
 bool BeginsWith(const std::vector<std::uint8_t>& head, std::string_view mark) {
-    return head.size() >= mark.size() && std::string_view(reinterpret_cast<const char*>(head.data()), mark.size()) == mark;
+    return head.size() >= mark.size() &&
+           std::string_view(reinterpret_cast<const char*>(head.data()), mark.size()) == mark;
 }
 
 // The first pack is followed by a system header, as a disc's navigation pack is.
@@ -29,7 +33,8 @@ bool StartsWithSystemHeader(const std::vector<std::uint8_t>& head) {
     if (head.size() < PackHeaderSize || (head[4] & VersionMask) != Mpeg2Bits) return false;
     const std::size_t at = PackHeaderSize + (head[PackHeaderSize - 1] & StuffingMask);
     if (head.size() < at + SystemHeaderStart.size()) return false;
-    return std::equal(SystemHeaderStart.begin(), SystemHeaderStart.end(), head.begin() + static_cast<std::ptrdiff_t>(at));
+    return std::equal(SystemHeaderStart.begin(), SystemHeaderStart.end(),
+                      head.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 // An index of the same name beside the file: it is that index's ".sub".

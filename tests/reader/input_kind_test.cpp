@@ -178,7 +178,8 @@ TEST(InputKinds, HoldingNoSubtitlesIsAFailure) {
         for (const std::string& failure : c.failures) failures.push_back(Expand(failure, path));
         EXPECT_EQ(outcome.problems, failures);
         std::vector<std::string> kept;
-        for (const InputStream& stream : input.streams) kept.push_back(fs::path(stream.outputBase).filename().string());
+        for (const InputStream& stream : input.streams)
+            kept.push_back(fs::path(stream.outputBase).filename().string());
         EXPECT_EQ(kept, c.kept);
         InputUnit unit;
         for (std::size_t s = 0; s < input.streams.size(); ++s) EXPECT_TRUE(ReadInputUnit(&input, s, &unit));
@@ -194,13 +195,14 @@ TEST(InputKinds, TheProgramsWriteNothingForAnInputWithoutSubtitles) {
         {"VTS_01_0.IFO", IfoHead("DVDVIDEO-VTS")},
         {"VTS_01_1.VOB", NavigationPack()},
     };
+    const std::string discPart = "\" is part of a DVD-Video disc: give the disc's folder (the one holding VIDEO_TS)\n";
     const struct {
         const char* input;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"empty.idx", "empty.idx\" holds no subtitle stream\n"},
-        {"VTS_01_0.IFO", "VTS_01_0.IFO\" is part of a DVD-Video disc: give the disc's folder (the one holding VIDEO_TS)\n"},
-        {"VTS_01_1.VOB", "VTS_01_1.VOB\" is part of a DVD-Video disc: give the disc's folder (the one holding VIDEO_TS)\n"},
+        {"VTS_01_0.IFO", "VTS_01_0.IFO" + discPart},
+        {"VTS_01_1.VOB", "VTS_01_1.VOB" + discPart},
     };
     for (const char* program : {DecodeProgram, HtmlProgram, VobSubProgram, OcrProgram}) {
         for (const auto& c : cases) {
