@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "frontend/output_gate.h"
 #include "supkit/bitmap_layout.h"
 #include "supkit/rle_codec.h"
 #include "supkit/sub_picture_unit.h"
@@ -151,10 +152,17 @@ Input BoundedSupInput(Input bytes, std::size_t maxBlocks) {
     return bytes;
 }
 
+bool FailsOnlyWithoutSubtitles(const FileOutcome& outcome) {
+    if (outcome.status != FileStatus::Failed) return true;
+    return std::any_of(outcome.problems.begin(), outcome.problems.end(), [](const std::string& problem) {
+        return problem.ends_with(" holds no subtitles") || problem.ends_with(" holds no subtitle stream");
+    });
+}
+
 void RunOnSupFile(Input bytes, std::size_t maxBlocks, FileHandler handler, const OptionList& options) {
     const fs::path input = WriteScratchFile("in.sup", BoundedSupInput(bytes, maxBlocks));
-    const FileOutcome outcome = handler(options, input.c_str(), "in.sup");
-    Require(outcome.status != FileStatus::Failed, "a reading program never fails a file");
+    const FileOutcome outcome = RunFileHandler(handler, options, input);
+    Require(FailsOnlyWithoutSubtitles(outcome), "a reading program fails a file only when it holds no subtitles");
     ClearScratchFolder();
 }
 

@@ -82,11 +82,15 @@ std::vector<SupBlockPlace> FrameSupBlocks(Input bytes);
 // then, when the budget allowed every block, whatever follows them.
 Input BoundedSupInput(Input bytes, std::size_t maxBlocks);
 
+// True unless a reading program failed a file for another reason than
+// holding no subtitles where it promises some (an index without streams, a
+// stream without units): on anything else it goes on with the other files.
+bool FailsOnlyWithoutSubtitles(const FileOutcome& outcome);
+
 // Runs a reading program's file handler with `options` on the leading part
 // of `bytes` that BoundedSupInput keeps, written as "in.sup" in the scratch
-// folder, and aborts unless the handler's outcome is other than Failed: a
-// reading program goes on with the other files whatever one holds. Clears
-// the scratch folder afterwards.
+// folder, and aborts unless FailsOnlyWithoutSubtitles holds for its
+// outcome. Clears the scratch folder afterwards.
 void RunOnSupFile(Input bytes, std::size_t maxBlocks, FileHandler handler, const OptionList& options);
 
 // Aborts with `what` on standard error when `holds` is false, so that

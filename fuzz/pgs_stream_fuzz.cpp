@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "htmlview/pgs_page.h"
+#include "htmlview/html_report.h"
 #include "supkit/pgs_screen.h"
 #include "supkit/pgs_stream.h"
 
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckStream(ReadPgsStream(bytes), size);
     if (size % PageEvery != 0) return 0;
     const auto path = fuzz::WriteScratchFile("in.sup", bytes);
-    const FileOutcome outcome = WritePgsReport(OptionList{{"fr:23.976"}}, path.string());
-    fuzz::Require(outcome.status != FileStatus::Failed, "the viewer never fails a file");
+    const FileOutcome outcome = WriteHtmlReport(OptionList{{"fr:23.976"}}, path.c_str(), "in.sup");
+    fuzz::Require(fuzz::FailsOnlyWithoutSubtitles(outcome), "the viewer fails a file only when it holds no subtitles");
     fuzz::ClearScratchFolder();
     return 0;
 }

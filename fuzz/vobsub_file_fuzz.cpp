@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto path = fuzz::ScratchFolder() / name;
     const FileOutcome outcome = ostrel::RunFileHandler(ConvertVobSub, OptionList{}, path.c_str());
-    fuzz::Require(outcome.status != FileStatus::Failed, "the converter never fails a file");
+    fuzz::Require(fuzz::FailsOnlyWithoutSubtitles(outcome),
+                  "the converter fails a file only when it holds no subtitles");
     fuzz::ClearScratchFolder();
     return 0;
 }

@@ -191,6 +191,14 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
     CloseTextOutput(&out);
 }
 
+// A PGS stream gets a page of its own segments; every other input a page
+// of blocks per stream.
+void WriteInputReport(const OptionList& options, SubtitleInput* input, OutputGate* gate, FileOutcome* outcome) {
+    if (input->kind == InputKind::PgsSup) return WritePgsReport(options, *input, gate, outcome);
+    for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
+        WriteStreamReport(options, input, stream, gate, outcome);
+}
+
 }  // namespace
 
 void WriteReportHead(TextOutputFile* out, const std::string& inputPath, double rate) {
@@ -214,8 +222,7 @@ std::string FormatTimeCode(std::uint32_t frame, double rate) {
 }
 
 FileOutcome WriteHtmlReport(const OptionList& options, const char* fullPath, OutputGate* gate) {
-    if (IsPgsFile(fullPath)) return WritePgsReport(options, fullPath, gate);
-    return HandleEachStream(options, fullPath, gate, WriteStreamReport);
+    return HandleEachInput(options, fullPath, gate, WriteInputReport);
 }
 
 }  // namespace ostrel

@@ -12,7 +12,6 @@
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
 #include "htmlview/html_report.h"
-#include "platform/file_io.h"
 #include "platform/file_system.h"
 #include "platform/png_image.h"
 #include "reader/bitmap_export.h"
@@ -88,12 +87,6 @@ std::string TimeText(std::uint32_t pts, const PgsPageContext& context) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f s", pts / static_cast<double>(TicksPerSecond));
     return "[" + FormatTimeCode(FramesFromTicks(pts, context.frameLength), context.rate) + "] (" + seconds + ")";
-}
-
-std::string ProblemText(const PgsProblem& problem, const std::string& path) {
-    char offset[48];
-    std::snprintf(offset, sizeof offset, " at byte %" PRIu64 " in \"", problem.offset);
-    return problem.text + offset + path + "\"";
 }
 
 // The problems whose offsets lie in [from, to), one line each.
@@ -293,35 +286,21 @@ void WriteSet(TextOutputFile* out, std::size_t index, PgsPageContext* context) {
 
 }  // namespace
 
-bool IsPgsFile(const std::string& path) {
-    const platform::FileHandle file = platform::OpenExistingFile(path.c_str(), false);
-    if (file == platform::InvalidFile) return false;
-    std::uint8_t head[2] = {};
-    const std::int64_t got = platform::ReadFileAt(file, 0, head, sizeof head);
-    platform::CloseFile(file);
-    return got == static_cast<std::int64_t>(sizeof head) && LooksLikePgs(head);
-}
-
-FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPath, OutputGate* gate) {
-    FileOutcome outcome;
+void WritePgsReport(const OptionList& options, const SubtitleInput& input, OutputGate* gate, FileOutcome* outcome) {
+    const std::string& fullPath = input.path;
     PgsPageContext context;
     context.rate = ReadFrameRate(options);
     context.pictures = HasOption(&options, "bitmap") != 0;
     context.gate = gate;
-    context.outcome = &outcome;
+    context.outcome = outcome;
 
-    std::vector<std::uint8_t> bytes;
-    if (!platform::ReadWholeFile(fullPath, &bytes).ok) {
-        NoteFileProblem(&outcome, "cannot read", fullPath);
-        return outcome;
-    }
     const OutputRequest request{fullPath, fullPath, PageExtension, OutputUse::Regenerated, {}, ForeignToText, false};
     TextOutputFile out;
-    if (!CreateTextOutput(&out, gate, request, &outcome)) return outcome;
+    if (!CreateTextOutput(&out, gate, request, outcome)) return;
     context.pictureStem = TextOutputPath(out);
     ChangeExtension(&context.pictureStem, "");
     AnnounceOutput(*gate, fullPath, TextOutputPath(out));
-    const PgsStream stream = ReadPgsStream(bytes);
+    const PgsStream& stream = input.pgs.stream;
     context.stream = &stream;
     // Without a rate option, frames count at the rate the stream names.
     if (!NamesFrameRate(options) && !stream.sets.empty()) {
@@ -329,15 +308,13 @@ FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPat
         if (named > 0) context.rate = named;
     }
     context.frameLength = ReadingFrameLength(context.rate);
-    for (const PgsProblem& problem : stream.problems) NoteProblem(&outcome, ProblemText(problem, fullPath));
 
     WriteReportHead(&out, fullPath, context.rate);
-    WriteStreamHead(&out, context, bytes.size());
+    WriteStreamHead(&out, context, input.pgs.byteCount);
     TextWrite(&out, ReportRule);
     for (std::size_t index = 0; index < stream.sets.size(); ++index) WriteSet(&out, index, &context);
     TextWrite(&out, ReportFoot);
     CloseTextOutput(&out);
-    return outcome;
 }
 
 }  // namespace ostrel

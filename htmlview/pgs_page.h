@@ -9,19 +9,16 @@
 
 #include "frontend/command_line.h"
 #include "frontend/output_gate.h"
+#include "reader/subtitle_input.h"
 
 namespace ostrel {
 
-// True when the file at `path` begins with the segment marker "PG",
-// whatever its name.
-bool IsPgsFile(const std::string& path);
-
-// Writes the page of the PGS stream at `fullPath` beside it ("movie.html"
-// for "movie.sup") and, with "-bitmap", its pictures ("movie_000001.png",
-// numbered by display set). Time codes count at the rate the options name,
-// else at the rate the stream's first composition names (else 25 frames per
-// second). Damage, a file that cannot be read and a page or picture that
-// cannot be written are Problems; never Failed.
-FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPath, OutputGate* gate);
+// Writes the page of the PGS stream `input` (opened, its damage noted then)
+// beside it ("movie.html" for "movie.sup") and, with "-bitmap", its
+// pictures ("movie_page_000001.png", numbered by display set). Time codes count
+// at the rate the options name, else at the rate the stream's first
+// composition names (else 25 frames per second). A page or picture that
+// cannot be written is a Problem.
+void WritePgsReport(const OptionList& options, const SubtitleInput& input, OutputGate* gate, FileOutcome* outcome);
 
 }  // namespace ostrel

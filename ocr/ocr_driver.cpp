@@ -97,7 +97,8 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, Outpu
     run.review = HasOption(&options, "review") != 0;
     run.commandLine = &options;
     run.gate = gate;
-    for (const InputPart& part : InputParts(options, inputPath, &outcome)) RecogniseInput(inputPath, part, run, &outcome);
+    InputSource source = OpenInput(options, inputPath, &outcome);
+    for (const InputPart& part : source.parts) RecogniseInput(&source, part, run, &outcome);
     return outcome;
 }
 

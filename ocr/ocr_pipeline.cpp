@@ -258,8 +258,8 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
 
 }  // namespace
 
-void RecogniseInput(const std::string& path, InputPart part, const RunOptions& options, FileOutcome* outcome) {
-    const InputStreams input = ReadInputStreams(path, part, outcome);             // input
+void RecogniseInput(InputSource* source, InputPart part, const RunOptions& options, FileOutcome* outcome) {
+    const InputStreams input = ReadInputStreams(source, part, outcome);           // input
     if (!input.opened) return;
     EngineShelf engines;
     for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, &engines, outcome);

@@ -21,8 +21,8 @@ struct RunOptions {
     OutputGate* gate = nullptr;               // the gate the outputs pass
 };
 
-// Recognises every stream of the input at `path` (its part `part`: a
-// disc's title) and writes its outputs; problems are noted in `outcome`.
-void RecogniseInput(const std::string& path, InputPart part, const RunOptions& options, FileOutcome* outcome);
+// Recognises every stream of part `part` of the input (a disc's title) and
+// writes its outputs; problems are noted in `outcome`.
+void RecogniseInput(InputSource* source, InputPart part, const RunOptions& options, FileOutcome* outcome);
 
 }  // namespace ostrel::ocr

@@ -39,10 +39,11 @@ const ControlHeader& PictureHeader(const SubtitleBlock& block, const ShowTimes& 
 
 }  // namespace
 
-InputStreams ReadInputStreams(const std::string& path, InputPart part, FileOutcome* outcome) {
+InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* outcome) {
     InputStreams streams;
     SubtitleInput input;
-    if (!OpenSubtitleInput(path, &input, outcome, part)) return streams;
+    if (!OpenInputPart(source, part, &input, outcome)) return streams;
+    const std::string& path = source->path;
     streams.opened = true;
     streams.files.push_back(path);
     streams.outputBase = input.outputBase;
@@ -58,14 +59,15 @@ InputStreams ReadInputStreams(const std::string& path, InputPart part, FileOutco
             if (input.index.hasPalette) stream.palette = input.index.palette;
             stream.frameHeight = input.index.height;
         }
-        if (input.isPgs) input.pgs.choice = PgsFrameChoice{.ownFrame = true, .maxLines = PgsReadLines, .perPosition = true};
+        if (input.kind == InputKind::PgsSup)
+            input.pgs.choice = PgsFrameChoice{.ownFrame = true, .maxLines = PgsReadLines, .perPosition = true};
         InputUnit unit;
         SubtitleBlock block;
         while (ReadInputUnit(&input, s, &unit, &block)) {
             stream.blocks.push_back(std::move(block));
             block = SubtitleBlock{};
         }
-        if (input.isPgs) {
+        if (input.kind == InputKind::PgsSup) {
             stream.palette = input.pgs.blocks.palette;
             stream.frameHeight = input.pgs.blocks.frameHeight;
         }

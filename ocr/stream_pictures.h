@@ -41,9 +41,9 @@ struct InputStreams {
     bool opened = false;  // false: the input could not be read at all (noted in the outcome)
 };
 
-// Reads every unit of every stream of the input at `path` (of its part
-// `part`: a disc's title).
-InputStreams ReadInputStreams(const std::string& path, InputPart part, FileOutcome* outcome);
+// Reads every unit of every stream of part `part` of the input (a disc's
+// title).
+InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* outcome);
 
 // The pictures of a stream that are shown, one record each, and the blocks
 // that show nothing.

@@ -174,8 +174,6 @@ void PrintListing(const OptionList& options, const platform::DvdOpenResult& open
 
 }  // namespace
 
-bool IsDiscInput(const std::string& path) { return platform::LooksLikeDvdDisc(path); }
-
 bool IsDiscFolder(const std::string& path) {
     return (platform::IsFolder(path) || platform::IsDeviceOrPipe(path)) && platform::LooksLikeDvdDisc(path);
 }
@@ -186,27 +184,33 @@ std::string TitleValueProblem(const std::string& value) {
     return "-title: takes a title number from 1 to 999, or all";
 }
 
-std::vector<int> DiscTitlesToRead(const OptionList& options, const std::string& path, FileOutcome* outcome) {
-    const bool listing = HasOption(&options, "list") != 0;
+bool TitlesNeedNoDisc(const OptionList& options) {
+    return HasOption(&options, "list") == 0 && !ReadTitleRequest(options).all;
+}
+
+std::vector<int> DiscTitlesToRead(const OptionList& options, const platform::DvdOpenResult* opened,
+                                  FileOutcome* outcome) {
     const TitleRequest request = ReadTitleRequest(options);
-    if (!listing && !request.all) return {request.number};
-    const platform::DvdOpenResult opened = platform::OpenDvdDisc(path);
-    NoteOnce(outcome, opened.problems);
-    if (opened.disc == nullptr) return {};
-    if (listing) {
-        PrintListing(options, opened, outcome);
+    if (TitlesNeedNoDisc(options)) return {request.number};
+    if (opened == nullptr || opened->disc == nullptr) return {};
+    if (HasOption(&options, "list") != 0) {
+        PrintListing(options, *opened, outcome);
         return {};
     }
     std::vector<int> titles;
-    for (const platform::DvdTitle& title : opened.info.titles)
+    for (const platform::DvdTitle& title : opened->info.titles)
         if (title.readable && !title.subtitles.empty()) titles.push_back(title.number);
-    if (titles.empty()) NoteProblem(outcome, "no title of " + Quoted(path) + " has subtitle streams");
+    if (titles.empty()) NoteProblem(outcome, "no title of " + Quoted(opened->info.path) + " has subtitle streams");
     return titles;
 }
 
-bool ReadDiscTitle(const std::string& path, int number, DiscTitle* read, FileOutcome* outcome) {
-    const platform::DvdOpenResult opened = platform::OpenDvdDisc(path);
+platform::DvdOpenResult OpenDisc(const std::string& path, FileOutcome* outcome) {
+    platform::DvdOpenResult opened = platform::OpenDvdDisc(path);
     NoteOnce(outcome, opened.problems);
+    return opened;
+}
+
+bool ReadDiscTitle(const platform::DvdOpenResult& opened, int number, DiscTitle* read, FileOutcome* outcome) {
     if (opened.disc == nullptr) return false;
     const platform::DvdTitle* title = ChosenTitle(opened.info, number, outcome);
     if (title == nullptr) return false;

@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "frontend/command_line.h"
+#include "platform/dvd_disc.h"
 #include "reader/dvd_title_units.h"
 
 namespace ostrel {
-
-// True for a path the shared input reads as a disc (nothing is read).
-bool IsDiscInput(const std::string& path);
 
 // True for a folder or a device that holds a disc: what the driver hands to
 // a reading program instead of refusing it (Program::readsFolder).
@@ -27,12 +25,18 @@ bool IsDiscFolder(const std::string& path);
 // else why not.
 std::string TitleValueProblem(const std::string& value);
 
-// The titles of the disc at `path` that the run reads: the one "-title:N"
-// names, every title with subtitle streams for "-title:all", else 0 for the
-// main title (the disc is then not opened here). With "-list" none: the
-// disc's listing is printed on standard output instead (with the units of
-// the titles "-title:" names counted). Problems are noted in `outcome`.
-std::vector<int> DiscTitlesToRead(const OptionList& options, const std::string& path, FileOutcome* outcome);
+// True when the titles to read can be told without opening the disc: the
+// one "-title:N" names, or the main title; not for "-title:all" and "-list".
+bool TitlesNeedNoDisc(const OptionList& options);
+
+// The titles of the disc that the run reads: the one "-title:N" names,
+// every title with subtitle streams for "-title:all", else 0 for the main
+// title. With "-list" none: the disc's listing is printed on standard
+// output instead (with the units of the titles "-title:" names counted).
+// `opened` is the disc opened (its own problems noted already), or null
+// when TitlesNeedNoDisc. Problems are noted in `outcome`.
+std::vector<int> DiscTitlesToRead(const OptionList& options, const platform::DvdOpenResult* opened,
+                                  FileOutcome* outcome);
 
 // One title of a disc, read.
 struct DiscTitle {
@@ -43,10 +47,15 @@ struct DiscTitle {
     DvdTitleUnits units;      // its streams, in the disc's order
 };
 
-// Reads title `title` (0: the main title) of the disc at `path`. False when
-// nothing of it can be read: no disc, no such title, a title without
-// subtitle streams, a scrambled one. Every problem met is noted in
-// `outcome`, those of the disc as a whole once however many titles are read.
-bool ReadDiscTitle(const std::string& path, int title, DiscTitle* read, FileOutcome* outcome);
+// Opens the disc at `path` and notes its problems (each once, however often
+// it is opened for one outcome). Its `disc` is null when it is no readable
+// disc.
+platform::DvdOpenResult OpenDisc(const std::string& path, FileOutcome* outcome);
+
+// Reads title `title` (0: the main title) of the open disc. False when
+// nothing of it can be read: no such title, a title without subtitle
+// streams, a scrambled one. Every problem met is noted in `outcome`, those
+// of the disc as a whole once however many titles are read.
+bool ReadDiscTitle(const platform::DvdOpenResult& opened, int title, DiscTitle* read, FileOutcome* outcome);
 
 }  // namespace ostrel

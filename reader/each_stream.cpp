@@ -11,9 +11,10 @@ template <typename Work>
 FileOutcome ForEachPart(const OptionList& options, const char* fullPath, Work work) {
     FileOutcome outcome;
     const std::string path = fullPath != nullptr ? fullPath : "";
-    for (const InputPart& part : InputParts(options, path, &outcome)) {
+    InputSource source = OpenInput(options, path, &outcome);
+    for (const InputPart& part : source.parts) {
         SubtitleInput input;
-        if (OpenSubtitleInput(path, &input, &outcome, part)) work(&input, &outcome);
+        if (OpenInputPart(&source, part, &input, &outcome)) work(&input, &outcome);
     }
     return outcome;
 }

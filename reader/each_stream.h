@@ -21,10 +21,12 @@ using StreamHandler = void (*)(const OptionList& options, SubtitleInput* input, 
 using InputHandler = void (*)(const OptionList& options, SubtitleInput* input, OutputGate* gate,
                               FileOutcome* outcome);
 
-// Opens each part of `fullPath` (InputParts, OpenSubtitleInput) and calls
-// `handler` for each of its streams in order. The outcome holds the
-// problems of opening, reading and handling; it is never Failed, so that
-// the driver goes on with the other files.
+// Opens `fullPath` once (OpenInput), each part of it in turn
+// (OpenInputPart), and calls `handler` for each of its streams in order. The
+// outcome holds the problems of opening, reading and handling; it is Failed
+// only for an input that promises subtitles and holds none (an index with
+// no streams, a stream without units), so that the driver goes on with the
+// other files otherwise.
 FileOutcome HandleEachStream(const OptionList& options, const char* fullPath, OutputGate* gate,
                              StreamHandler handler);
 

@@ -54,6 +54,7 @@ struct PgsBlocks {
 struct PgsReading {
     PgsFrameChoice choice;
     PgsStream stream;
+    std::size_t byteCount = 0;  // the stream's size in bytes
     bool made = false;
     PgsBlocks blocks;
     std::size_t next = 0;  // the next of blocks.blocks

@@ -3,16 +3,19 @@
 // with its ".sub" beside it (one stream per "id:" line), a title of a
 // DVD-Video disc (one stream per subtitle stream, read like a VobSub's), or
 // a Blu-ray PGS ".sup" (one stream of blocks made from its pictures, see
-// pgs_input.h). An index is recognised by its first line, a PGS stream by
-// its marker "PG", whatever the extension. This is the one way the reading
-// programs read units.
+// pgs_input.h). What an input is, is decided once when it is opened, by the
+// table of probes (input_probes.h): an index is recognised by its first
+// line, a PGS stream by its marker "PG", whatever the extension. This is the
+// one way the reading programs open inputs and read units.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/command_line.h"
+#include "reader/input_kind.h"
 #include "reader/pgs_input.h"
 #include "supkit/data_file.h"
 #include "supkit/subtitle_block.h"
@@ -57,50 +60,68 @@ struct InputPart {
     int title = 0;
 };
 
+struct InputProbe;
+struct InputKindRow;
+
+// An input as its one opening found it: what it is, and the parts of it
+// that a run reads.
+struct InputSource {
+    std::string path;
+    InputKind kind = InputKind::Other;
+    std::vector<InputPart> parts;  // none when it is refused, or nothing of it is to be read
+    const InputKindRow* row = nullptr;
+    std::shared_ptr<InputProbe> probe;  // what was opened, kept for the reading of its parts
+};
+
 // An open input. Read its streams with ReadInputUnit, each once, from its start.
 struct SubtitleInput {
     std::string path;
+    InputKind kind = InputKind::Other;
     // The path whose extension the outputs made of all its streams replace:
     // the input itself; for a disc, its name in the current folder
     // (MOVIE.dvd, MOVIE.t03.dvd).
     std::string outputBase;
-    bool isVobSub = false;            // its streams come with an index: a VobSub's, or a disc's (isDisc)
-    bool isDisc = false;              // a title of a DVD-Video disc, its units on the title's clock
+    bool isVobSub = false;            // its streams come with an index: a VobSub's, or a disc's
     int title = 0;                    // the disc's title read
     std::string subPath;              // the VobSub's ".sub"
     std::size_t subSize = 0;          // its size in bytes: more than the ".sup" of any of its streams takes
     VobSubIndex index;                // the VobSub's size, palette and langidx (its streams as read)
     std::vector<InputStream> streams;
-    bool isPgs = false;               // a PGS stream: set pgs.choice before reading its first unit
-    PgsReading pgs;
+    PgsReading pgs;                   // a PGS stream's: set pgs.choice before reading its first unit
 
     // Reading state.
     FileOutcome* outcome = nullptr;        // where problems met in reading are noted
-    DataFile sup;
+    bool (*readUnit)(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) = nullptr;
+    std::unique_ptr<DataFile> sup;
     SupFraming supFraming;
     std::vector<VobSubUnitStream> units;   // a VobSub's good units, per stream
     std::vector<std::size_t> nextUnit;     // per stream: the next of `units`
     std::vector<std::uint32_t> nextSupPosition;
 };
 
-// Opens `path` as a ".sup", a PGS ".sup", a VobSub index (with the ".sub"
-// of the same name) or a disc (its title `part.title`, with the title's
-// palette and frame size in `index`). False when it cannot be read at all
-// (no such file, an index without its ".sub", no such title) or is no
-// subtitle stream (an empty file, a lone VobSub ".sub", a picture, plain
-// text, other bytes that do not begin with a block): the problem is noted
-// in `outcome`, naming the kind of file. A VobSub's bad index lines, damage
-// in its ".sub" and damage on a disc are noted there as well, each naming
-// its file; the units they spoil are left out of the streams. Problems met
-// later in reading are noted in the same `outcome`, which must outlive the
-// reading.
-bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome, InputPart part = {});
+// Opens `path` once and says what it is (InputKindTable), with the parts a
+// run reads as the options ask: a file is one part; a disc gives the title
+// "-title:N" names, every title with subtitle streams for "-title:all", else
+// its main title. "-list" reads none: a disc's listing is printed instead (a
+// file is no disc to list, a problem; the file is not opened). A kind that
+// holds no subtitles (an empty file, a lone VobSub ".sub", a disc's .IFO or
+// .VOB given alone, a picture, plain text, other bytes that do not begin
+// with a block) and a file that cannot be opened are refused: no parts, the
+// problem noted in `outcome`, naming the kind of file.
+InputSource OpenInput(const OptionList& options, const std::string& path, FileOutcome* outcome);
 
-// The parts of `path` a run reads, as the options ask: a file is one part;
-// a disc gives the title "-title:N" names, every title with subtitle
-// streams for "-title:all", else its main title. "-list" reads none: a
-// disc's listing is printed instead (a file is no disc to list, a problem).
-std::vector<InputPart> InputParts(const OptionList& options, const std::string& path, FileOutcome* outcome);
+// Opens part `part` of the source as streams. False when nothing of it can
+// be read: an index without its ".sub", no such title. An index with no
+// streams and a stream with no units are failures (the outcome Failed,
+// naming them), and such a stream is left out, so that no output is made
+// for it. A VobSub's bad index lines, damage in its ".sub" and damage on a
+// disc are noted as well, each naming its file; the units they spoil are
+// left out of the streams. Problems met later in reading are noted in the
+// same `outcome`, which must outlive the reading.
+bool OpenInputPart(InputSource* source, InputPart part, SubtitleInput* input, FileOutcome* outcome);
+
+// OpenInput without options and OpenInputPart of `part` in one.
+bool OpenSubtitleInput(const std::string& path, SubtitleInput* input, FileOutcome* outcome, InputPart part = {});
 
 // The next unit of stream `stream` into `unit`, and, when `block` is given,
 // parsed into it (startTime and spare included). False after the last unit.
@@ -113,14 +134,17 @@ std::vector<InputPart> InputParts(const OptionList& options, const std::string& 
 // "<path>"` when not all of its bytes were blocks.
 bool ReadInputUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block = nullptr);
 
-// True when a ".sup" input, read to its end, held bytes but not one block:
-// it is no ".sup" at all.
-bool HeldNoBlock(const SubtitleInput& input);
 
 // The size word of a unit's bytes (0 when it has fewer than 2).
 std::uint16_t InputUnitSize(const InputUnit& unit);
 
 // The name of a stream's output: the stream's outputBase with `extension`.
 std::string StreamOutputPath(const InputStream& stream, const char* extension);
+
+// Sets the outputBase of each stream of an input at `path`: the input itself
+// for one stream (unless every stream is to carry its id), else the input
+// with the stream's id (and, where ids repeat, its index) before the
+// extension.
+void NameStreams(const std::string& path, std::vector<InputStream>* streams, bool alwaysWithId = false);
 
 }  // namespace ostrel

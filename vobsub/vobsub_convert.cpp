@@ -83,7 +83,7 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, OutputGate* 
     if (!InputIndexOptions(options, *input, &settings, &problem)) return NoteProblem(outcome, problem);
     // A PGS stream's pictures are scaled to the index's frame.
     input->pgs.choice.dvd = DvdFrame{settings.width, settings.height};
-    if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(input, gate, outcome);
+    if (input->kind == InputKind::PgsSup && HasOption(&options, "sup")) return PgsToDvdSup(input, gate, outcome);
     const OutputRequest request{input->outputBase, input->outputBase, ".idx", OutputUse::HandEdited,
                                 IndexCompanions, nullptr, false};
     OutputFile* index = CreateOutput(gate, request, outcome);
@@ -100,11 +100,11 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, OutputGate* 
         InputUnit unit;
         while (ReadInputUnit(input, s, &unit)) {
             if (IsWholeUnit(unit)) AddVobSubUnit(&output, s, unit.bytes, unit.startTime, unit.spare);
-            else if (input->isPgs) NoteLostPicture(*input, unit, outcome);
+            else if (input->kind == InputKind::PgsSup) NoteLostPicture(*input, unit, outcome);
         }
     }
-    if (HeldNoBlock(*input)) return DiscardOutput(gate, index);  // not a ".sup" at all: nothing to write
-    if (input->isPgs && !settings.paletteGiven) output.index.palette = input->pgs.blocks.palette;
+    if (input->kind == InputKind::PgsSup && !settings.paletteGiven)
+        output.index.palette = input->pgs.blocks.palette;
 
     OutputFile* sub = CompanionOf(index, ".sub");
     WriteOutput(sub, output.sub);
@@ -145,7 +145,7 @@ void VobSubStreamToSup(SubtitleInput* input, std::size_t s, OutputGate* gate, Fi
 // A VobSub's streams each to a ".sup", as a disc's are with "-sup"; a
 // ".sup", a PGS stream or a disc to one VobSub.
 void ConvertInput(const OptionList& options, SubtitleInput* input, OutputGate* gate, FileOutcome* outcome) {
-    const bool toSup = input->isVobSub && (!input->isDisc || HasOption(&options, "sup") != 0);
+    const bool toSup = input->isVobSub && (input->kind != InputKind::DvdDisc || HasOption(&options, "sup") != 0);
     if (!toSup) return InputToVobSub(options, input, gate, outcome);
     for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
         VobSubStreamToSup(input, stream, gate, outcome);

@@ -304,11 +304,14 @@ TEST(PgsPage, DamageInsideASetIsListedInItsSection) {
     EXPECT_LT(damage, page.text.find(Crlf("# 5\n")));
 }
 
+// A stream cut inside its first segment head: no display sets, the damage
+// said. (A marker followed by text only is plain text, as in every reading
+// program.)
 TEST(PgsPage, EmptyStreamOfOneMarkerAndPageNamedLikeItsInput) {
     TempFolder folder;
-    const Page page = PageOf(folder, {'P', 'G'});
+    const Page page = PageOf(folder, {'P', 'G', 0, 0});
     EXPECT_EQ(page.outcome.status, FileStatus::Problem);
-    EXPECT_TRUE(Contains(page.text, "0 display sets, 0 segments, 2 bytes\n<BR>\n<B>Damage</B> at byte 0 (00000000): "
+    EXPECT_TRUE(Contains(page.text, "0 display sets, 0 segments, 4 bytes\n<BR>\n<B>Damage</B> at byte 0 (00000000): "
                                     "truncated segment head\n"))
         << page.text;
 

@@ -7,6 +7,7 @@
 
 #include "platform/dvd_disc.h"
 #include "reader/disc_input.h"
+#include "reader/input_probes.h"
 #include "reader/subtitle_input.h"
 #include "supkit/dvd_palette.h"
 #include "supkit/sub_picture_unit.h"
@@ -64,7 +65,7 @@ TEST_F(DiscInputTest, TheMainTitleReadsLikeAVobSub) {
     SubtitleInput input;
     ASSERT_TRUE(OpenSubtitleInput(SharedTestDisc().disc.string(), &input, &outcome)) << Problems(outcome);
     EXPECT_TRUE(outcome.problems.empty()) << Problems(outcome);
-    EXPECT_TRUE(input.isDisc);
+    EXPECT_EQ(input.kind, InputKind::DvdDisc);
     EXPECT_TRUE(input.isVobSub);
     EXPECT_EQ(input.title, 1);  // the longest
     EXPECT_EQ(input.outputBase, "DISC.dvd");
@@ -143,16 +144,21 @@ TEST_F(DiscInputTest, TheOptionsChooseTheTitles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.empty() ? "none" : c.options[0]);
         FileOutcome outcome;
-        const std::vector<InputPart> parts = InputParts(Options(c.options), disc, &outcome);
+        const InputSource source = OpenInput(Options(c.options), disc, &outcome);
+        EXPECT_EQ(source.kind, InputKind::DvdDisc);
         std::vector<int> titles;
-        for (const InputPart& part : parts) titles.push_back(part.title);
+        for (const InputPart& part : source.parts) titles.push_back(part.title);
         EXPECT_EQ(titles, c.titles);
         EXPECT_TRUE(outcome.problems.empty()) << Problems(outcome);
     }
-    // A file is one part whatever the title; it is no disc to list.
+    // A file is one part whatever the title; it is no disc to list, and is
+    // not even opened for "-list".
+    fixture::TempFolder temp;
+    const std::string sup = (temp.path / "movie.sup").string();
+    fixture::WriteFileBytes(sup, {'S', 'P', 1});
     FileOutcome outcome;
-    EXPECT_EQ(InputParts(Options({"title:2"}), "movie.sup", &outcome).size(), 1u);
-    EXPECT_TRUE(InputParts(Options({"list"}), "movie.sup", &outcome).empty());
+    EXPECT_EQ(OpenInput(Options({"title:2"}), sup, &outcome).parts.size(), 1u);
+    EXPECT_TRUE(OpenInput(Options({"list"}), "movie.sup", &outcome).parts.empty());
     ASSERT_EQ(outcome.problems.size(), 1u);
     EXPECT_EQ(outcome.problems[0], "-list lists the titles of a DVD-Video disc; \"movie.sup\" is none");
 }
@@ -186,12 +192,16 @@ TEST_F(DiscInputTest, DiscFoldersAreTold) {
     EXPECT_TRUE(IsDiscFolder((SharedTestDisc().disc / "VIDEO_TS").string()));
     EXPECT_FALSE(IsDiscFolder((temp.path / "empty").string()));
     EXPECT_FALSE(IsDiscFolder(SharedTestDisc().image.string()));  // a file: matched as one
-    EXPECT_TRUE(IsDiscInput(SharedTestDisc().image.string()));
+    InputProbe probe;
+    const InputKindRow* image = ProbeInput(SharedTestDisc().image.string(), true, &probe);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->kind, InputKind::DvdDisc);
     // A pipe named like an image is no disc: it is refused, never read.
     const fs::path pipe = temp.path / "pipe.iso";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(IsDiscFolder(pipe.string()));
-    EXPECT_FALSE(IsDiscInput(pipe.string()));
+    InputProbe pipeProbe;
+    EXPECT_EQ(ProbeInput(pipe.string(), true, &pipeProbe), nullptr);
 }
 
 // What cannot be read is a problem that names the disc, the file and the
@@ -223,16 +233,19 @@ TEST_F(DiscInputTest, WhatCannotBeReadIsSaid) {
     EXPECT_TRUE(outcome.problems.empty()) << Problems(outcome);
 }
 
-// Each damaged IFO is said once, however many titles are read.
+// The disc is opened once for all its titles; each damaged IFO is said
+// once, however many titles are read.
 TEST_F(DiscInputTest, TheDiscsProblemsAreSaidOnce) {
     fixture::TempFolder temp;
     const fs::path disc = temp.path / "DISC";
     fixture::CopyTestDisc(disc);
     fs::resize_file(disc / "VIDEO_TS" / "VTS_01_0.IFO", 100);
     FileOutcome outcome;
-    for (const InputPart& part : InputParts(Options({"title:all"}), disc.string(), &outcome)) {
+    InputSource source = OpenInput(Options({"title:all"}), disc.string(), &outcome);
+    EXPECT_FALSE(source.parts.empty());
+    for (const InputPart& part : source.parts) {
         SubtitleInput input;
-        EXPECT_TRUE(OpenSubtitleInput(disc.string(), &input, &outcome, part));
+        EXPECT_TRUE(OpenInputPart(&source, part, &input, &outcome));
     }
     ASSERT_EQ(outcome.problems.size(), 1u) << Problems(outcome);
     EXPECT_NE(outcome.problems[0].find("\"VTS_01_0.IFO\" of \"" + disc.string() + "\" is damaged"), std::string::npos)

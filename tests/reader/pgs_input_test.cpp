@@ -53,7 +53,7 @@ struct ReadBlocks {
 
 void ReadAll(const std::string& path, const PgsFrameChoice& choice, ReadBlocks* read) {
     ASSERT_TRUE(OpenSubtitleInput(path, &read->input, &read->outcome));
-    ASSERT_TRUE(read->input.isPgs);
+    ASSERT_EQ(read->input.kind, InputKind::PgsSup);
     read->input.pgs.choice = choice;
     InputUnit unit;
     SubtitleBlock block;

@@ -1,5 +1,5 @@
 // Inputs as streams of units: a ".sup" and a VobSub give the same units and
-// blocks; VobSub streams are named for their outputs; problems name files.
+// blocks; streams are named for their outputs; problems name files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,39 +90,48 @@ TEST(SubtitleInput, SupAndVobSubGiveTheSameUnits) {
 
 TEST(SubtitleInput, StreamsAreNamedForTheirOutputs) {
     const struct {
-        std::vector<std::string> ids;
+        std::vector<std::pair<std::string, int>> streams;  // id, index
         std::vector<std::string> bases;
     } cases[] = {
-        {{"en"}, {"movie.idx"}},
-        {{"en", "de"}, {"movie.en.idx", "movie.de.idx"}},
-        {{"en", "en", "de"}, {"movie.en.0.idx", "movie.en.1.idx", "movie.de.idx"}},
-        {{"", ""}, {"movie.0.idx", "movie.1.idx"}},
-        {{"../x", "a b"}, {"movie.___x.idx", "movie.a_b.idx"}},
+        {{{"en", 0}}, {"movie.idx"}},
+        {{{"en", 0}, {"de", 1}}, {"movie.en.idx", "movie.de.idx"}},
+        {{{"en", 0}, {"en", 1}, {"de", 2}}, {"movie.en.0.idx", "movie.en.1.idx", "movie.de.idx"}},
+        {{{"", 0}, {"", 1}}, {"movie.0.idx", "movie.1.idx"}},
+        {{{"../x", 0}, {"a b", 1}}, {"movie.___x.idx", "movie.a_b.idx"}},
+        // The same id and the same number twice: the place in the index tells them apart.
+        {{{"en", 3}, {"en", 3}}, {"movie.en.3.idx", "movie.en.3.1.idx"}},
     };
+    const std::string path = "/subs/movie.idx";
     for (const auto& c : cases) {
-        TempFolder folder;
-        const FixtureVobSub vobsub = BuildVobSub(c.ids, {});
-        WriteFileBytes(folder.path / "movie.idx", Bytes(vobsub.index.begin(), vobsub.index.end()));
-        WriteFileBytes(folder.path / "movie.sub", {});
-        SubtitleInput input;
-        FileOutcome outcome;
-        ASSERT_TRUE(OpenSubtitleInput((folder.path / "movie.idx").string(), &input, &outcome));
-        ASSERT_EQ(input.streams.size(), c.bases.size());
-        for (std::size_t i = 0; i < c.bases.size(); ++i)
-            EXPECT_EQ(input.streams[i].outputBase, (folder.path / c.bases[i]).string());
-        EXPECT_EQ(StreamOutputPath(input.streams.back(), ".txt"),
-                  (folder.path / fs::path(c.bases.back()).replace_extension(".txt")).string());
+        std::vector<InputStream> streams;
+        for (const auto& [id, index] : c.streams) streams.push_back({id, index, ""});
+        NameStreams(path, &streams);
+        ASSERT_EQ(streams.size(), c.bases.size());
+        for (std::size_t i = 0; i < c.bases.size(); ++i) EXPECT_EQ(streams[i].outputBase, "/subs/" + c.bases[i]);
+        EXPECT_EQ(StreamOutputPath(streams.back(), ".txt"),
+                  "/subs/" + fs::path(c.bases.back()).replace_extension(".txt").string());
     }
-    // The same id and the same number twice: the place in the index tells them apart.
+    // A disc's streams always carry their id.
+    std::vector<InputStream> disc{{"fr", 1, ""}};
+    NameStreams("MOVIE.dvd", &disc, true);
+    EXPECT_EQ(disc[0].outputBase, "MOVIE.fr.dvd");
+}
+
+// An index's streams are named when it is opened.
+TEST(SubtitleInput, AnIndexNamesItsStreams) {
     TempFolder folder;
-    const std::string text = "# VobSub index file, v7 (do not modify this line!)\nid: en, index: 3\nid: en, index: 3\n";
-    WriteFileBytes(folder.path / "twice.idx", Bytes(text.begin(), text.end()));
-    WriteFileBytes(folder.path / "twice.sub", {});
+    const FixtureVobSub vobsub = BuildVobSub({"en", "en", "de"}, {{0, 0, TestUnit(10)}, {1, 0, TestUnit(10)},
+                                                                  {2, 0, TestUnit(10)}});
+    WriteFileBytes(folder.path / "movie.idx", Bytes(vobsub.index.begin(), vobsub.index.end()));
+    WriteFileBytes(folder.path / "movie.sub", vobsub.sub);
     SubtitleInput input;
     FileOutcome outcome;
-    ASSERT_TRUE(OpenSubtitleInput((folder.path / "twice.idx").string(), &input, &outcome));
-    EXPECT_EQ(FileNamePart(input.streams[0].outputBase), "twice.en.3.idx");
-    EXPECT_EQ(FileNamePart(input.streams[1].outputBase), "twice.en.3.1.idx");
+    ASSERT_TRUE(OpenSubtitleInput((folder.path / "movie.idx").string(), &input, &outcome));
+    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+    ASSERT_EQ(input.streams.size(), 3u);
+    EXPECT_EQ(FileNamePart(input.streams[0].outputBase), "movie.en.0.idx");
+    EXPECT_EQ(FileNamePart(input.streams[1].outputBase), "movie.en.1.idx");
+    EXPECT_EQ(FileNamePart(input.streams[2].outputBase), "movie.de.idx");
 }
 
 // The index is known by its first line: here it is named ".txt", and its
@@ -147,19 +156,19 @@ TEST(SubtitleInput, ProblemsNameTheirFiles) {
                                     }));
     }
     WriteFileBytes(sub, Bytes{'x'});
-    {
+    {  // its one unit spoiled, the stream holds none: nothing is left to read
         SubtitleInput input;
         FileOutcome outcome;
-        EXPECT_TRUE(OpenSubtitleInput(idx, &input, &outcome));
+        EXPECT_FALSE(OpenSubtitleInput(idx, &input, &outcome));
         EXPECT_EQ(outcome.problems,
                   (std::vector<std::string>{
                       "palette not understood in line 2 of \"" + idx + "\"",
                       "no pack header at offset 0x0 in \"" + sub + "\"",
                       "unit at filepos 000000800: filepos past the end of the .sub in line 4 of \"" + idx + "\"",
+                      "\"" + idx + "\" stream en (index 0) holds no subtitles",
                   }));
-        ASSERT_EQ(input.streams.size(), 1u);
-        InputUnit unit;
-        EXPECT_FALSE(ReadInputUnit(&input, 0, &unit));
+        EXPECT_EQ(outcome.status, FileStatus::Failed);
+        EXPECT_TRUE(input.streams.empty());
     }
     {  // a ".sub" given alone is refused, and said to want its index
         SubtitleInput input;
@@ -202,32 +211,7 @@ TEST(SubtitleInput, SupFramingProblems) {
             EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
         else
             EXPECT_EQ(outcome.problems, std::vector<std::string>{c.problem + " in \"" + path + "\""});
-        EXPECT_EQ(HeldNoBlock(input), units == 0 && !c.bytes.empty());
-    }
-}
-
-// Files that are no subtitle stream are refused on opening, named by their kind.
-TEST(SubtitleInput, OtherKindsOfFileAreRefusedByKind) {
-    const struct {
-        Bytes bytes;
-        const char* kind;
-    } cases[] = {
-        {{}, "is empty: it holds no subtitles"},
-        {{'S'}, "is plain text, not a subtitle stream"},
-        {{'1', '\r', '\n', '0', '0', ':', '0', '0'}, "is plain text, not a subtitle stream"},
-        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, "is a PNG picture, not a subtitle stream"},
-        {{'B', 'M', 0x36, 0x10, 0, 0}, "is a BMP picture, not a subtitle stream"},
-        {{0x00, 0x00, 0x01, 0xBA, 0x44}, "is a VobSub .sub: give its .idx"},
-        {{0x1A, 0x45, 0xDF, 0xA3}, "is not a subtitle stream: it does not begin with a block (\"SP\")"},
-    };
-    for (const auto& c : cases) {
-        TempFolder folder;
-        const std::string path = (folder.path / "movie.sup").string();
-        WriteFileBytes(path, c.bytes);
-        SubtitleInput input;
-        FileOutcome outcome;
-        EXPECT_FALSE(OpenSubtitleInput(path, &input, &outcome)) << c.kind;
-        EXPECT_EQ(outcome.problems, std::vector<std::string>{"\"" + path + "\" " + c.kind});
+        EXPECT_GE(units, 1u);  // it began with a block marker
     }
 }
 

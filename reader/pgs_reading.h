@@ -1,0 +1,15 @@
+// A Blu-ray PGS ".sup" as an input: recognised by its segment marker "PG",
+// read whole when opened (its damage noted then, with byte offsets), one
+// stream whose units are the blocks pgs_input.h makes of its pictures on the
+// frame the reading program chose before the first unit.
+#pragma once
+
+#include "reader/input_probes.h"
+
+namespace ostrel {
+
+bool IsPgsSupProbe(const InputProbe& probe);
+
+extern const InputReading PgsSupReading;
+
+}  // namespace ostrel
