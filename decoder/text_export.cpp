@@ -77,15 +77,17 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
     if (forced != context->lastForced) TextPrintf(out, "Forced=%d\n", forced ? 1 : 0);
     context->lastForced = forced;
 
-    const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
+    std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
+    if (context->bitmaps) {
+        DecodeSubPicture(first, &context->picture);
+        // A bitmap that cannot be written is named all the same; the run's
+        // status tells of the loss.
+        const std::string saved = SaveIndexedBitmap(context->picture, bitmapPath, context->gate, context->outcome);
+        if (!saved.empty()) bitmapPath = saved;
+    }
     TextPrintf(out, "{%u}{%u}{%s}\n", from, EndFrame(block, count, from, context->frameLength),
                FileNamePart(bitmapPath).c_str());
     FlushTextOutput(out);
-    if (context->bitmaps) {
-        DecodeSubPicture(first, &context->picture);
-        // The line names the bitmap all the same; the run's status tells of the loss.
-        SaveIndexedBitmap(context->picture, bitmapPath, context->gate, context->outcome);
-    }
     ++context->blockNumber;
 }
 

@@ -477,9 +477,10 @@ void WriteRunHead(EncoderRun* run) {
         CheckFontName(run, "\"" + run->profilePath + "\" [" + inForce + "]");
 }
 
-// Refuses the file before anything is written: the outcome says why.
+// Refuses the file: nothing is written, and the outcome says why.
 FileOutcome Refused(EncoderRun* run, const std::string& message) {
     CloseSourceText(&run->source.text);
+    DiscardOutputs(run->gate);
     NoteProblem(&run->outcome, message);
     run->outcome.status = FileStatus::Failed;
     return run->outcome;
@@ -517,9 +518,10 @@ OutputRequest LogRequest(const std::string& sourcePath, const std::string& supPa
     return DerivedRequest(sourcePath, logPath, OutputUse::Regenerated, ForeignToText);
 }
 
-// Ends the file after a problem the outcome already holds.
+// Ends the file after a problem the outcome already holds; nothing is written.
 FileOutcome Failed(EncoderRun* run) {
     CloseSourceText(&run->source.text);
+    DiscardOutputs(run->gate);
     run->outcome.status = FileStatus::Failed;
     return run->outcome;
 }

@@ -128,9 +128,10 @@ void WritePictureSize(TextOutputFile* out, const DisplayRect& rect) {
 // decoder's bitmaps, which people edit) and shows it; a picture that cannot
 // be written is reported and still shown by name.
 void WriteBitmap(TextOutputFile* out, const ControlHeader& first, ReportContext* context) {
-    const std::string bitmapPath = PagePicturePath(context->bitmapStem, context->blockNumber, ".bmp");
+    std::string bitmapPath = PagePicturePath(context->bitmapStem, context->blockNumber, ".bmp");
     DecodeSubPicture(first, &context->picture);
-    SaveIndexedBitmap(context->picture, bitmapPath, context->gate, context->outcome);
+    const std::string saved = SaveIndexedBitmap(context->picture, bitmapPath, context->gate, context->outcome);
+    if (!saved.empty()) bitmapPath = saved;
     TextPrintf(out, "<IMG src=\"%s\">\n", EncodeUrlPath(bitmapPath).c_str());
 }
 

@@ -247,7 +247,7 @@ platform::PngPicture ScreenPicture(const PgsScreen& screen) {
 void WritePicture(TextOutputFile* out, const PgsDisplaySet& set, std::size_t number, PgsPageContext* context) {
     const PgsScreen screen = ComposePgsScreen(set);
     if (screen.Empty()) return;
-    const std::string path = PagePicturePath(context->pictureStem, static_cast<int>(number), PictureExtension);
+    std::string path = PagePicturePath(context->pictureStem, static_cast<int>(number), PictureExtension);
     std::vector<std::uint8_t> bytes;
     if (platform::EncodePngImage(ScreenPicture(screen), &bytes) != platform::PngResult::Ok) {
         NoteFileProblem(context->outcome, "cannot write", path);
@@ -255,6 +255,7 @@ void WritePicture(TextOutputFile* out, const PgsDisplaySet& set, std::size_t num
                                                   context->outcome)) {
         WriteOutput(output, bytes);
         FinishOutput(output);
+        path = output->path;
     }
     TextPrintf(out, "Picture at x = %d, y = %d, width = %d, height = %d\n<BR>\n", screen.x, screen.y, screen.width,
                screen.height);

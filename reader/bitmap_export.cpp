@@ -39,17 +39,18 @@ std::string PagePicturePath(const std::string& stem, int number, const char* ext
     return BlockPicturePath(stem + PagePictureTag, number, extension);
 }
 
-bool SaveIndexedBitmap(const IndexedBitmap& picture, const std::string& path, OutputGate* gate, FileOutcome* outcome) {
+std::string SaveIndexedBitmap(const IndexedBitmap& picture, const std::string& path, OutputGate* gate,
+                              FileOutcome* outcome) {
     std::vector<std::uint8_t> bytes;
     if (MakeBitmapFile(picture, ExportPalette, &bytes) != BitmapWriteResult::Ok) {
         NoteFileProblem(outcome, "cannot write", path);
-        return false;
+        return {};
     }
     OutputFile* output = CreateOutput(gate, DerivedRequest(gate->input, path, OutputUse::Regenerated, ForeignToPicture), outcome);
-    if (output == nullptr) return false;
+    if (output == nullptr) return {};
     WriteOutput(output, bytes);
     FinishOutput(output);
-    return true;
+    return output->path;
 }
 
 }  // namespace ostrel

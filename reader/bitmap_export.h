@@ -28,8 +28,11 @@ std::string PagePicturePath(const std::string& stem, int number, const char* ext
 
 // Writes the picture (colour indices 0..3) as the output `path` of the
 // input being worked on: an 8-bit bitmap file whose 256-entry colour table
-// starts with the ExportPalette, the rest zero. False when it is refused or
-// cannot be written (noted in `outcome`).
-bool SaveIndexedBitmap(const IndexedBitmap& picture, const std::string& path, OutputGate* gate, FileOutcome* outcome);
+// starts with the ExportPalette, the rest zero. Returns the name the gate
+// gave it (`path`, or the next free name where a file that is no picture
+// holds `path`); empty when it is refused or cannot be written (noted in
+// `outcome`).
+std::string SaveIndexedBitmap(const IndexedBitmap& picture, const std::string& path, OutputGate* gate,
+                              FileOutcome* outcome);
 
 }  // namespace ostrel

@@ -113,7 +113,7 @@ TEST(DecodeProgram, PatternThatMatchesNothingGivesStatusOneAndTheOthersAreStillD
         std::string standardError;
     } cases[] = {
         {{"movie.sup"}, 0, ""},
-        {{"nothere.sup"}, 1, "OstrelDecode: no file matches \"nothere.sup\"\n"},
+        {{"nothere.sup"}, 1, "OstrelDecode: \"nothere.sup\" not found\n"},
         {{"n*.sup", "movie.sup"}, 1, "OstrelDecode: no file matches \"n*.sup\"\n"},
         {{"movie.sup", "folder.sup"}, 1, "OstrelDecode: \"folder.sup\" is a folder, not a subtitle file\n"},
     };

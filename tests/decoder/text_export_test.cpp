@@ -269,13 +269,17 @@ TEST(DecodeToText, NeverOverwritesAnExistingText) {
     EXPECT_TRUE(fs::exists(folder.path / "movie.03_000002.bmp"));
 }
 
+// The text's name is the input's: refused, and nothing written.
 TEST(DecodeToText, InputNamedTxtIsNotOverwritten) {
     TempFolder folder;
     const fs::path input = folder.path / "movie.txt";
     WriteFileBytes(input, ExampleSup());
-    EXPECT_EQ(ostrel::RunFileHandler(DecodeToText, Options({}), input.c_str()).status, FileStatus::Ok);
+    const FileOutcome outcome = ostrel::RunFileHandler(DecodeToText, Options({"bitmap"}), input.c_str());
+    EXPECT_EQ(outcome.status, FileStatus::Failed);
+    EXPECT_EQ(outcome.problems,
+              std::vector<std::string>{"\"" + input.string() + "\" is an input of this run: it is not written over"});
     EXPECT_EQ(ReadFileBytes(input), ExampleSup());
-    EXPECT_TRUE(ReadFileText(folder.path / "movie.01.txt").starts_with(Crlf(";movie.txt\n")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 }
 
 TEST(DecodeToText, BitmapsHoldEachBlocksPicture) {
@@ -338,16 +342,19 @@ TEST(DecodeFailure, UnreadableInputIsAProblem) {
     EXPECT_FALSE(fs::exists(folder.path / "locked.txt"));
 }
 
-TEST(DecodeFailure, BitmapThatCannotBeWrittenIsAProblemAndStillNamed) {
+// Something of a bitmap's name that is no picture is kept: the bitmap
+// takes the next free name, and the text names it so.
+TEST(DecodeFailure, ABitmapNameTakenByAFolderGivesTheNextFreeName) {
     TempFolder folder;
-    fs::create_directory(folder.path / "movie_000001.bmp");  // takes the first picture's name
+    fs::create_directory(folder.path / "movie_000001.bmp");
     const fs::path input = folder.path / "movie.sup";
     WriteFileBytes(input, ExampleSup());
     const FileOutcome outcome = ostrel::RunFileHandler(DecodeToText, Options({"bitmap"}), input.c_str());
-    EXPECT_EQ(outcome.status, FileStatus::Problem);
-    EXPECT_EQ(outcome.problems, Problems{"cannot write \"" + (folder.path / "movie_000001.bmp").string() + "\""});
+    EXPECT_EQ(outcome.status, FileStatus::Ok);
+    EXPECT_EQ(outcome.notes.size(), 1u);
     EXPECT_TRUE(ReadFileText(folder.path / "movie.txt").ends_with(
-        Crlf("{250}{300}{movie_000001.bmp}\n{300}{350}{movie_000002.bmp}\n\n")));
+        Crlf("{250}{300}{movie_000001.01.bmp}\n{300}{350}{movie_000002.bmp}\n\n")));
+    EXPECT_TRUE(fs::is_regular_file(folder.path / "movie_000001.01.bmp"));
     EXPECT_TRUE(fs::is_regular_file(folder.path / "movie_000002.bmp"));
 }
 

@@ -148,7 +148,7 @@ TEST(EncodeProgram, ExitStatusIsOneWhenAnyFileFailsOrAnyPatternMatchesNothing) {
         {{"a.txt", "b.txt"}, 1, {"a.log", "b.log"}, "OstrelEncode: \""},
         {{"b.txt", "a.txt"}, 1, {"a.log", "b.log"}, "OstrelEncode: \""},
         {{"*.TXT"}, 1, {"a.log", "b.log"}, "OstrelEncode: \""},  // the error of b.txt ends the expansion before c.txt
-        {{"nothere.txt", "c.txt"}, 1, {"c.log"}, "OstrelEncode: no file matches \"nothere.txt\"\n"},
+        {{"nothere.txt", "c.txt"}, 1, {"c.log"}, "OstrelEncode: \"nothere.txt\" not found\n"},
         // A bitmap that cannot be loaded ends its file, with nothing reported before.
         {{"m.txt", "c.txt"}, 1, {"c.log", "m.log"}, missingBitmap},
         {{"c.txt", "m.txt"}, 1, {"c.log", "m.log"}, missingBitmap},
@@ -279,14 +279,21 @@ TEST(EncodeProgram, SubPictureStreamsPicturesAndTextWithoutSubtitlesAreRefusedUn
     }
 }
 
-TEST(EncodeProgram, CommentsAndCommandsAloneStillGiveAnEmptySup) {
+// A source of comments and commands alone holds no subtitles: exit 1, a
+// message, and an older stream of its name left as it was.
+TEST(EncodeProgram, CommentsAndCommandsAloneWriteNothing) {
     ProgramFolder f;
     f.Write("setup.txt", ";only settings\nFrameRate=25\nfontname = DejaVu Sans\n");
+    f.Write("setup.sup", "SP\x01older");
+    f.Write("empty.txt", "");
     f.Write("frames.sub", "{1}{25}A MicroDVD line is source text\n");
-    const ProgramRun run = f.Run({"setup.txt", "frames.sub"});
-    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-    EXPECT_TRUE(fs::exists(f.folder.path / "setup.sup"));
-    EXPECT_TRUE(ReadAllBlocks(f.folder.path / "setup.sup").empty());
+    const ProgramRun run = f.Run({"setup.txt", "empty.txt", "frames.sub"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError, "OstrelEncode: \"" + f.Path("setup.txt") + "\" holds no subtitles: nothing written\n" +
+                                     "OstrelEncode: \"" + f.Path("empty.txt") + "\" holds no subtitles: nothing written\n");
+    EXPECT_EQ(ReadFileText(f.folder.path / "setup.sup"), "SP\x01older");
+    EXPECT_FALSE(fs::exists(f.folder.path / "setup.log"));
+    EXPECT_FALSE(fs::exists(f.folder.path / "empty.sup"));
     EXPECT_EQ(ReadAllBlocks(f.folder.path / "frames.sup").size(), 1u);
 }
 

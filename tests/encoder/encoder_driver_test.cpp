@@ -141,14 +141,14 @@ TextRect Measure(const std::string& line, int fontSize) {
 
 std::uint8_t Black(int, int) { return 0; }
 
-TEST(EncoderDriver, FileOfCommentsAndCommandsOnly) {
+TEST(EncoderDriver, FileOfCommentsAndCommandsOnlyIsRefused) {
     EncoderFolder f;
     const Outcome o = f.Encode("; a comment\n" + Font + "\n   \nFrameW=704\n");
-    EXPECT_EQ(o.status, FileStatus::Ok);
-    EXPECT_EQ(o.output, f.Arrow() + "\n");
-    EXPECT_EQ(o.log, FullLog(f, ""));
-    EXPECT_TRUE(o.hasSup);
-    EXPECT_EQ(fs::file_size(f.Sup()), 0u);
+    EXPECT_EQ(o.status, FileStatus::Failed);
+    EXPECT_EQ(o.problems,
+              std::vector<std::string>{"\"" + f.Source().string() + "\" holds no subtitles: nothing written"});
+    EXPECT_FALSE(o.hasSup);
+    EXPECT_FALSE(fs::exists(f.Log()));
 }
 
 TEST(EncoderDriver, LogLayoutOfAForcedWarning) {
@@ -348,7 +348,10 @@ TEST(EncoderDriver, UnitsAboveTheLimitsAreWarnedOrLeftOut) {
 
 TEST(EncoderDriver, OlderLongerSupIsReplaced) {
     EncoderFolder f;
-    fixture::WriteFileBytes(f.Sup(), std::vector<std::uint8_t>(200000, 0x53));
+    std::vector<std::uint8_t> older(200000, 0);
+    older[0] = 'S';
+    older[1] = 'P';
+    fixture::WriteFileBytes(f.Sup(), older);
     const Outcome o = f.Encode(Font + "{1}{2}short\n");
     ASSERT_EQ(o.blocks.size(), 1u);
     EXPECT_EQ(fs::file_size(f.Sup()), BlockHeadSize + o.unitSizes[0]);
@@ -368,13 +371,24 @@ TEST(EncoderDriver, FrameWithoutASurfaceIsAnUnsupportedGraphicMode) {
     EXPECT_TRUE(o.blocks.empty());
 }
 
-TEST(EncoderDriver, SupThatCannotBeCreatedIsAProblem) {
-    EncoderFolder f;
-    fs::create_directory(f.Sup());  // a folder in the way of the output
-    const Outcome o = f.Encode(Font + "{1}{2}short\n");
-    EXPECT_EQ(o.status, FileStatus::Problem);
-    EXPECT_EQ(o.problems, std::vector<std::string>{"cannot write \"" + f.Sup().string() + "\""});
-    EXPECT_TRUE(fs::is_directory(f.Sup()));
+// What is not a DVD stream is never replaced by one: a folder or a PGS
+// stream of the name is kept, and the stream and its log take the next
+// free name.
+TEST(EncoderDriver, WhatIsNoDvdStreamIsKept) {
+    for (const bool folder : {true, false}) {
+        EncoderFolder f;
+        const std::vector<std::uint8_t> pgs = {'P', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0};
+        if (folder)
+            fs::create_directory(f.Sup());
+        else
+            fixture::WriteFileBytes(f.Sup(), pgs);
+        f.Encode(Font + "{1}{2}short\n");
+        fs::path moved = f.Sup();
+        moved.replace_extension(".01.sup");
+        EXPECT_TRUE(fs::is_regular_file(moved)) << folder;
+        EXPECT_TRUE(folder ? fs::is_directory(f.Sup()) : fixture::ReadFileBytes(f.Sup()) == pgs);
+        EXPECT_TRUE(fs::exists(moved.replace_extension(".log")));
+    }
 }
 
 TEST(EncoderDriver, ShowBitmapDumpsOnlyLaterTextPicturesOfTheEncodePass) {

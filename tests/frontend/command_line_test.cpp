@@ -46,7 +46,8 @@ TEST(OptionListTest, KeepsOptionsInOrderWithoutTheirMark) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     const OptionList options = BuildOptionList(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(options.entries, (std::vector<std::string>{"Fr:29.97", "help", "x", "fr:1", "Fr:29.97"}));
+    // A lone "--" ends the options: what follows it is a file.
+    EXPECT_EQ(options.entries, (std::vector<std::string>{"Fr:29.97", "help", "x"}));
 }
 
 TEST(HasOptionTest, FindsAWholeEntryWithoutRegardToAsciiCase) {

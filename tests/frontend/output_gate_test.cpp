@@ -231,9 +231,10 @@ TEST(OutputGate, AnInputsOutputsArePlacedTogetherOrNotAtAll) {
     WriteWholeOutput(text, "text whole");
     page->staged.failed = true;
     page->staged.reason = "No space left on device";
+    const std::string pagePath = page->path;
     PlaceOutputs(&gate, &outcome);
     EXPECT_EQ(outcome.problems,
-              std::vector<std::string>{"cannot write \"" + page->path + "\": No space left on device"});
+              std::vector<std::string>{"cannot write \"" + pagePath + "\": No space left on device"});
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 
     StartInput(&gate, input);

@@ -218,8 +218,8 @@ TEST(OutputsTable, NamedOutputsAndFolders) {
         {fixture::VobSubProgram, {"-o:fixed.idx", "in.sup"}, 0, {"fixed.idx", "fixed.sub"}, ""},
         {fixture::VobSubProgram, {"-d:adir", "in.idx"}, 0, {"adir/in.sup"}, ""},
         {fixture::EncodeProgram, {"-o:adir/new.sup", "in.txt"}, 0, {"adir/new.sup", "adir/new.log"}, ""},
-        {fixture::EncodeProgram, {"-o:in.txt", "in.txt"}, 1, {}, "the output \"in.txt\" would replace the input"},
-        {fixture::DecodeProgram, {"-o:in.sup", "in.sup"}, 1, {}, "will not replace its own input"},
+        {fixture::EncodeProgram, {"-o:in.txt", "in.txt"}, 1, {}, "\"in.txt\" is an input of this run: it is not written over"},
+        {fixture::DecodeProgram, {"-o:in.sup", "in.sup"}, 1, {}, "\"in.sup\" is an input of this run: it is not written over"},
     };
     for (const auto& c : cases) {
         const std::string label = c.arguments.front() + " " + c.arguments.back();

@@ -145,8 +145,9 @@ TEST_F(TextOutputLimitTest, OutputLostIsReportedAndTheOlderFileSurvives) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 2);
 }
 
-// A name that is not a regular file is not written to, and a pipe without a
-// reader does not stall the program.
+// A name that is not a regular file (a pipe, a folder) is not written to:
+// the text takes the next free name, and a pipe without a reader does not
+// stall the program.
 TEST(TextOutputTest, OnlyRegularFilesAreCreated) {
     TempFolder folder;
     TextRun run(folder);
@@ -157,7 +158,10 @@ TEST(TextOutputTest, OnlyRegularFilesAreCreated) {
     OutputFile* output = CreateOutput(&run.gate, request, &run.outcome);
     ASSERT_NE(output, nullptr) << "a pipe of the name is kept: the next free name is taken";
     EXPECT_NE(output->path, pipe);
-    EXPECT_FALSE(run.Create(&file, folder.path.string()));
+    const std::string sub = (folder.path / "sub").string();
+    std::filesystem::create_directory(sub);
+    ASSERT_TRUE(run.Create(&file, sub));
+    EXPECT_EQ(TextOutputPath(file), sub + ".01");
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(HtmlProgram, WritesAPageBesideEachMatchingFile) {
     EXPECT_EQ(run.standardOutput, Banner + a.string() + ".sup --> " + a.string() + ".html\n" + b.string() +
                                       ".SUP --> " + b.string() + ".html\n");
     EXPECT_TRUE(ReadFileText(folder.path / "a.html").starts_with("<HTML>\r\n<HEAD>\r\n<TITLE>a.sup</TITLE>\r\n"));
-    EXPECT_EQ(ReadFileBytes(folder.path / "b_000001.bmp").size(), 1078u + 12u * 3u);
+    EXPECT_EQ(ReadFileBytes(folder.path / "b_page_000001.bmp").size(), 1078u + 12u * 3u);
 }
 
 TEST(HtmlProgram, FileThatFailsGivesNonZeroStatusAndTheOthersAreStillDone) {
@@ -105,7 +105,7 @@ TEST(HtmlProgram, PatternThatMatchesNothingGivesStatusOneAndTheOthersAreStillDon
     const ProgramRun run = RunProgram(fixture::HtmlProgram, {"x*.sup", "a.sup", "nothere.sup"}, folder.path);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError,
-              "OstrelHTML: no file matches \"x*.sup\"\nOstrelHTML: no file matches \"nothere.sup\"\n");
+              "OstrelHTML: no file matches \"x*.sup\"\nOstrelHTML: \"nothere.sup\" not found\n");
     EXPECT_TRUE(fs::exists(folder.path / "a.html"));
 }
 
@@ -119,7 +119,7 @@ TEST(HtmlProgram, TruncatedBlockGivesStatusOneWithItsOffset) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError, "OstrelHTML: truncated block at byte " + std::to_string(block.size()) + " in \"" +
                                      (folder.path / "cut.sup").string() + "\"\n");
-    EXPECT_TRUE(fs::exists(folder.path / "cut_000002.bmp"));
+    EXPECT_TRUE(fs::exists(folder.path / "cut_page_000002.bmp"));
 }
 
 // A block of HostileUnit.

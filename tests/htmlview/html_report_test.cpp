@@ -219,8 +219,8 @@ TEST(HtmlReport, BitmapOptionWritesAndShowsEachPicture) {
     TempFolder folder;
     const Bytes sup = BuildSup({ShowHideBlock(0, 0, 0, 0, 9, 0, 2, 10), ShowHideBlock(90000, 0, 0, 0, 4, 0, 0, 10)});
     const std::string page = ReportOf(folder, sup, {"bitmap"});
-    const std::string first = (folder.path / "movie_000001.bmp").string();
-    const std::string second = (folder.path / "movie_000002.bmp").string();
+    const std::string first = (folder.path / "movie_page_000001.bmp").string();
+    const std::string second = (folder.path / "movie_page_000002.bmp").string();
     EXPECT_TRUE(Contains(page, Crlf("<BR><BR>\n<IMG src=\"" + first + "\">\n" + RuleLine))) << page;
     EXPECT_TRUE(Contains(page, "<IMG src=\"" + second + "\">"));
     EXPECT_EQ(ReadFileBytes(first).size(), 1078u + 12u * 3u);
@@ -233,8 +233,8 @@ TEST(HtmlReport, NamesCannotInjectMarkup) {
     const std::string page = ReportOf(folder, BuildSupBlock(ExampleBlock()), {"bitmap"}, name);
     EXPECT_TRUE(Contains(page, "<TITLE>a&lt;b&gt; &amp; &quot;c&quot; #1.sup</TITLE>")) << page;
     const std::string src = EncodeUrlPath(folder.path.string());
-    EXPECT_TRUE(Contains(page, "<IMG src=\"" + src + "/a%3Cb%3E%20%26%20%22c%22%20%231_000001.bmp\">")) << page;
-    EXPECT_TRUE(fs::exists(folder.path / "a<b> & \"c\" #1_000001.bmp"));
+    EXPECT_TRUE(Contains(page, "<IMG src=\"" + src + "/a%3Cb%3E%20%26%20%22c%22%20%231_page_000001.bmp\">")) << page;
+    EXPECT_TRUE(fs::exists(folder.path / "a<b> & \"c\" #1_page_000001.bmp"));
 }
 
 TEST(HtmlReport, LongPathsWork) {
@@ -248,8 +248,8 @@ TEST(HtmlReport, LongPathsWork) {
     EXPECT_EQ(ostrel::RunFileHandler(WriteHtmlReport, Options({"bitmap"}), input.c_str()).status, FileStatus::Ok);
     const std::string page = ReadFileText(deep / "movie.html");
     EXPECT_TRUE(Contains(page, Crlf(ExampleBlockText))) << page;
-    EXPECT_TRUE(Contains(page, "<IMG src=\"" + (deep / "movie_000001.bmp").string() + "\">\r\n"));
-    EXPECT_TRUE(fs::exists(deep / "movie_000001.bmp"));
+    EXPECT_TRUE(Contains(page, "<IMG src=\"" + (deep / "movie_page_000001.bmp").string() + "\">\r\n"));
+    EXPECT_TRUE(fs::exists(deep / "movie_page_000001.bmp"));
 }
 
 using Problems = std::vector<std::string>;
@@ -290,17 +290,22 @@ TEST(HtmlReportFailure, PageThatCannotBeCreatedIsAProblem) {
                        "\": File name too long"});
 }
 
-TEST(HtmlReportFailure, BitmapThatCannotBeWrittenIsAProblemAndStillShown) {
+// Something of a picture's name that is no picture is kept: the picture
+// takes the next free name, and the page shows it under that name.
+TEST(HtmlReportFailure, APictureNameTakenByAFolderGivesTheNextFreeName) {
     TempFolder folder;
-    fs::create_directory(folder.path / "movie_000001.bmp");  // takes the first picture's name
+    fs::create_directory(folder.path / "movie_page_000001.bmp");
     const fs::path input = folder.path / "movie.sup";
     WriteFileBytes(input, BuildSup({ExampleBlock(), ExampleBlock()}));
     const FileOutcome outcome = ostrel::RunFileHandler(WriteHtmlReport, Options({"bitmap"}), input.c_str());
-    EXPECT_EQ(outcome.status, FileStatus::Problem);
-    EXPECT_EQ(outcome.problems, Problems{"cannot write \"" + (folder.path / "movie_000001.bmp").string() + "\""});
+    EXPECT_EQ(outcome.status, FileStatus::Ok);
+    const std::string moved = (folder.path / "movie_page_000001.01.bmp").string();
+    EXPECT_EQ(outcome.notes, Problems{"\"" + (folder.path / "movie_page_000001.bmp").string() +
+                                      "\" is not a regular file: the output is \"" + moved + "\""});
     const std::string page = ReadFileText(folder.path / "movie.html");
-    EXPECT_TRUE(Contains(page, "<IMG src=\"" + (folder.path / "movie_000001.bmp").string() + "\">\r\n"));
-    EXPECT_TRUE(fs::is_regular_file(folder.path / "movie_000002.bmp"));
+    EXPECT_TRUE(Contains(page, "<IMG src=\"" + moved + "\">\r\n"));
+    EXPECT_TRUE(fs::is_regular_file(moved));
+    EXPECT_TRUE(fs::is_regular_file(folder.path / "movie_page_000002.bmp"));
 }
 
 TEST(HtmlReportFailure, BytesThatAreNotBlocksAreAProblemAndThePageStaysAsItWas) {
@@ -339,8 +344,8 @@ TEST(HtmlReportFailure, InputNamedLikeItsPageIsNotOverwritten) {
     const Bytes sup = BuildSupBlock(ExampleBlock());
     WriteFileBytes(input, sup);
     const FileOutcome outcome = ostrel::RunFileHandler(WriteHtmlReport, Options({}), input.c_str());
-    EXPECT_EQ(outcome.status, FileStatus::Problem);
-    EXPECT_EQ(outcome.problems, Problems{"will not replace its own input \"" + input.string() + "\""});
+    EXPECT_EQ(outcome.status, FileStatus::Failed);
+    EXPECT_EQ(outcome.problems, Problems{"\"" + input.string() + "\" is an input of this run: it is not written over"});
     EXPECT_EQ(ReadFileBytes(input), sup);
 }
 

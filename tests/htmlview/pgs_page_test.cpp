@@ -225,16 +225,16 @@ TEST(PgsPage, BitmapOptionWritesEachComposedScreenAsAPicture) {
     EXPECT_EQ(page.outcome.status, FileStatus::Ok);
     const std::string stem = EncodeUrlPath((folder.path / "movie").string());
     EXPECT_TRUE(Contains(page.text, "Picture at x = 100, y = 900, width = 40, height = 10\n<BR>\n<IMG src=\"" + stem +
-                                        "_000001.png\" style=\"background:#808080\">\n<BR>\n" + ReportRule))
+                                        "_page_000001.png\" style=\"background:#808080\">\n<BR>\n" + ReportRule))
         << page.text;
-    EXPECT_TRUE(Contains(page.text, "<IMG src=\"" + stem + "_000002.png\""));
-    EXPECT_FALSE(fs::exists(folder.path / "movie_000003.png")) << "a cleared screen has no picture";
-    EXPECT_FALSE(fs::exists(folder.path / "movie_000005.png"));
+    EXPECT_TRUE(Contains(page.text, "<IMG src=\"" + stem + "_page_000002.png\""));
+    EXPECT_FALSE(fs::exists(folder.path / "movie_page_000003.png")) << "a cleared screen has no picture";
+    EXPECT_FALSE(fs::exists(folder.path / "movie_page_000005.png"));
     // Both objects of set 4 in one picture: from (200, 50) to the cropped
     // object's bottom-right corner (310, 954).
     EXPECT_TRUE(Contains(page.text, "Picture at x = 200, y = 50, width = 110, height = 904\n"));
 
-    const ReadBack first = ReadPicture(folder.path / "movie_000001.png");
+    const ReadBack first = ReadPicture(folder.path / "movie_page_000001.png");
     ASSERT_EQ(first.width, 40);
     ASSERT_EQ(first.height, 10);
     const auto pixel = [](const ReadBack& read, int x, int y) {
@@ -243,9 +243,9 @@ TEST(PgsPage, BitmapOptionWritesEachComposedScreenAsAPicture) {
     };
     EXPECT_EQ(pixel(first, 0, 0), (std::vector<int>{0, 0, 0, 255})) << "the black edge";
     EXPECT_EQ(pixel(first, 5, 5), (std::vector<int>{255, 255, 255, 255})) << "the white inside";
-    const ReadBack faded = ReadPicture(folder.path / "movie_000002.png");
+    const ReadBack faded = ReadPicture(folder.path / "movie_page_000002.png");
     EXPECT_EQ(pixel(faded, 5, 5), (std::vector<int>{255, 255, 255, 128})) << "the palette of the fade";
-    const ReadBack two = ReadPicture(folder.path / "movie_000004.png");
+    const ReadBack two = ReadPicture(folder.path / "movie_page_000004.png");
     EXPECT_EQ(pixel(two, 0, 0), (std::vector<int>{0, 0, 0, 255})) << "the top object's edge";
     EXPECT_EQ(pixel(two, 50, 400), (std::vector<int>{0, 0, 0, 0})) << "nothing between the objects";
     // The crop starts at (2, 1) of the bottom object: its top row is the
@@ -284,7 +284,7 @@ TEST(PgsPage, DamageIsReportedWithItsOffsetAndTheGoodSetsAreShown) {
     EXPECT_TRUE(Contains(page, "<B>Damage</B> at byte " + std::to_string(offset) + " (" + hex +
                                    "): truncated segment head\n<BR>\n"))
         << page;
-    EXPECT_TRUE(fs::exists(folder.path / "cut_000004.png"));
+    EXPECT_TRUE(fs::exists(folder.path / "cut_page_000004.png"));
 }
 
 TEST(PgsPage, DamageInsideASetIsListedInItsSection) {
@@ -318,7 +318,7 @@ TEST(PgsPage, EmptyStreamOfOneMarkerAndPageNamedLikeItsInput) {
     const fs::path input = folder.path / "page.html";
     WriteFileBytes(input, BuildPgs(FilmSets()));
     const FileOutcome outcome = ostrel::RunFileHandler(WriteHtmlReport, Options({}), input.c_str());
-    EXPECT_EQ(outcome.status, FileStatus::Problem);
+    EXPECT_EQ(outcome.status, FileStatus::Failed);
     EXPECT_EQ(ReadFileBytes(input), BuildPgs(FilmSets())) << "the input is left alone";
 }
 

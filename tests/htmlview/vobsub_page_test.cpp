@@ -65,7 +65,7 @@ TEST(VobSubPage, ShowsWhatTheSupShowsAndThePalette) {
     for (const char* position : {"000000000", "000000800", "000001800"})
         ReplaceAll(&page, std::string("filepos = ") + position + "\r\n<BR>\r\n", "");
     ReplaceAll(&page, "<TITLE>b.idx</TITLE>", "<TITLE>a.sup</TITLE>");
-    ReplaceAll(&page, "/b_0000", "/a_0000");
+    ReplaceAll(&page, "/b_page_0000", "/a_page_0000");
     EXPECT_EQ(page, ReadFileText(folder.path / "a.html"));
     for (const char* number : {"000001", "000002", "000003"})
         EXPECT_EQ(ReadFileBytes(folder.path / (std::string("b_") + number + ".bmp")),

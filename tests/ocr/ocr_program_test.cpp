@@ -153,15 +153,18 @@ TEST(OcrProgram, OlderSubRipIsKeptNamedOutputReplacedAndTheInputNeverWrittenOver
     ASSERT_EQ(RunOcr(f.folder.path, {"-o:movie.srt", "movie.sup"}).exitStatus, 0);
     EXPECT_EQ(ReadFileText(f.folder.path / "movie.srt"), text);
 
-    // A stream named like the output it would get keeps its bytes.
+    // A stream named like the output it would get keeps its bytes: the
+    // output is refused, before any picture is read.
     fs::copy_file(f.folder.path / "movie.sup", f.folder.path / "clip.srt");
     const std::vector<std::uint8_t> before = ReadFileBytes(f.folder.path / "clip.srt");
-    EXPECT_EQ(RunOcr(f.folder.path, {"clip.srt"}).exitStatus, 0);
-    EXPECT_EQ(WrittenEntries(ReadFileText(f.folder.path / "clip.01.srt")).size(), 3u);
-    const ProgramRun run = RunOcr(f.folder.path, {"-o:clip.srt", "clip.srt"});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.standardError.find("would replace the input"), std::string::npos) << run.standardError;
-    EXPECT_EQ(ReadFileBytes(f.folder.path / "clip.srt"), before);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"clip.srt"}, {"-o:clip.srt", "clip.srt"}}) {
+        const ProgramRun run = RunOcr(f.folder.path, arguments);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.standardError.find("is an input of this run: it is not written over"), std::string::npos)
+            << run.standardError;
+        EXPECT_EQ(ReadFileBytes(f.folder.path / "clip.srt"), before);
+        EXPECT_FALSE(fs::exists(f.folder.path / "clip.01.srt"));
+    }
 }
 
 TEST(OcrProgram, ReviewPageShowsEveryPictureBesideItsText) {

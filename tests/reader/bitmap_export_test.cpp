@@ -37,7 +37,7 @@ bool Save(const IndexedBitmap& picture, const std::filesystem::path& path) {
     StartRun(&gate, &options, {input}, {});
     StartInput(&gate, input);
     FileOutcome outcome;
-    const bool saved = SaveIndexedBitmap(picture, path.string(), &gate, &outcome);
+    const bool saved = !SaveIndexedBitmap(picture, path.string(), &gate, &outcome).empty();
     PlaceOutputs(&gate, &outcome);
     return saved && outcome.problems.empty();
 }
@@ -106,7 +106,7 @@ TEST(BitmapExport, TenByThreePictureMakesAFileOf1114Bytes) {
 TEST(BitmapExport, ReplacesAnOlderPictureButKeepsOtherFiles) {
     TempFolder folder;
     const auto path = folder.path / "block.bmp";
-    std::vector<std::uint8_t> older(5000, 0xAB);
+    std::vector<std::uint8_t> older(5000, 0);
     older[0] = 'B';
     older[1] = 'M';
     fixture::WriteFileBytes(path, older);

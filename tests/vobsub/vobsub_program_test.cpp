@@ -184,7 +184,10 @@ TEST(VobSubProgram, OlderIndexKeptOlderSupReplacedInputsNever) {
     EXPECT_EQ(ReadFileBytes(folder.path / "movie.02.sub"), expected.sub);
     EXPECT_FALSE(fs::exists(folder.path / "movie.sub"));
 
-    WriteFileBytes(folder.path / "movie.02.sup", Bytes(50000, 'z'));
+    Bytes olderSup(50000, 0);
+    olderSup[0] = 'S';
+    olderSup[1] = 'P';
+    WriteFileBytes(folder.path / "movie.02.sup", olderSup);
     EXPECT_EQ(RunVobSub({"movie.02.idx"}, folder.path).exitStatus, 0);
     EXPECT_EQ(ReadFileBytes(folder.path / "movie.02.sup"), SupOf({0, 1, 2}));
 
@@ -194,8 +197,8 @@ TEST(VobSubProgram, OlderIndexKeptOlderSupReplacedInputsNever) {
     WriteFileBytes(other.path / "movie.sub", expected.sub);
     const ProgramRun run = RunVobSub({"movie.sup"}, other.path);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.standardError,
-              "OstrelVobSub: will not replace its own input \"" + (other.path / "movie.sup").string() + "\"\n");
+    EXPECT_EQ(run.standardError, "OstrelVobSub: \"" + (other.path / "movie.sup").string() +
+                                     "\" is an input of this run: it is not written over\n");
     EXPECT_EQ(ReadFileText(other.path / "movie.sup"), expected.index);
 }
 
