@@ -16,6 +16,7 @@
 #include "encoder/settings.h"
 #include "encoder/subtitle_source.h"
 #include "encoder/text_renderer.h"
+#include "frontend/command_line.h"
 #include "frontend/output_gate.h"
 #include "supkit/output_kinds.h"
 #include "frontend/path_text.h"
@@ -131,8 +132,11 @@ void LoadPassSettings(EncoderRun* run) {
     run->settings = run->builtIn;
     LoadProfileSection(&run->settings, run->profilePath, "Default", run->builtIn);
     std::string profile;
-    if (GetOptionValue(run->options, "p:", &profile))
-        LoadProfileSection(&run->settings, run->profilePath, profile.c_str(), run->builtIn);
+    if (GetOptionValue(run->options, "p:", &profile)) {
+        // What the named section leaves out stays as [Default] gave it.
+        const EncoderSettings underneath = run->settings;
+        LoadProfileSection(&run->settings, run->profilePath, profile.c_str(), underneath);
+    }
 }
 
 // Start tick and hide delay of the current subtitle, in 64 bits.
@@ -564,6 +568,9 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     OutputFile* sup = CreateOutput(gate, SupRequest(run.sourcePath), &run.outcome);
     if (sup == nullptr) return Failed(&run);
     run.supPath = sup->path;
+    if (run.source.format != SourceFormat::SubRip)
+        NoteOptionNotApplying(&run.outcome, options, "charset:",
+                              "\"" + run.sourcePath + "\", a source text (its code page is FontCharSet's)");
     if (run.source.format == SourceFormat::SubRip) {
         if (!ChooseSubRipCodePage(&run)) {
             std::string option;

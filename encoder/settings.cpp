@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "frontend/path_text.h"
 #include "platform/file_system.h"
@@ -224,10 +225,22 @@ EncoderSettings BuiltInSettings() {
 }
 
 std::string ProfilePath() {
-    std::string path = platform::EnvironmentValue("USERPROFILE");
-    if (path.empty()) path = platform::EnvironmentValue("HOME");
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path + ProfileFileName;
+    const auto inFolder = [](std::string folder) {
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        return folder + ProfileFileName;
+    };
+    const std::string home = platform::EnvironmentValue("HOME");
+    std::string config = platform::EnvironmentValue("XDG_CONFIG_HOME");
+    if (config.empty() && !home.empty()) config = home + (home.back() == '/' ? ".config" : "/.config");
+    std::vector<std::string> candidates;
+    const std::string user = platform::EnvironmentValue("USERPROFILE");
+    if (!user.empty()) candidates.push_back(inFolder(user));
+    if (!config.empty()) candidates.push_back(inFolder(config + "/ostrel"));
+    if (!home.empty()) candidates.push_back(inFolder(home));
+    for (const std::string& candidate : candidates) {
+        if (platform::PathIsTaken(candidate) && !platform::IsFolder(candidate)) return candidate;
+    }
+    return candidates.empty() ? std::string(ProfileFileName) : candidates.front();
 }
 
 void LoadProfileSection(EncoderSettings* target, const std::string& profilePath, const char* section,

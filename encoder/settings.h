@@ -53,8 +53,10 @@ struct EncoderSettings {
 // 0xFFF0, Arial 238 at height -30, regular.
 EncoderSettings BuiltInSettings();
 
-// Where the profile file lies: $USERPROFILE, else $HOME, else the current
-// directory, then "OstrelEncode.ini".
+// Where the profile file "OstrelEncode.ini" lies: the first that exists of
+// $USERPROFILE/, $XDG_CONFIG_HOME/ostrel/ (~/.config/ostrel/ without it)
+// and $HOME/. Files are not merged. When none exists, the first of them
+// that is named (the current folder's when none is).
 std::string ProfilePath();
 
 // Fills `target` from `section` of the profile file, missing keys taking the

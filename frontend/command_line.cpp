@@ -309,6 +309,15 @@ void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& 
     NoteProblem(outcome, std::string(what) + " \"" + path + "\"");
 }
 
+void NoteOptionNotApplying(FileOutcome* outcome, const OptionList& options, const char* name, const std::string& what) {
+    if (outcome == nullptr || name == nullptr || name[0] == '\0') return;
+    const bool takesValue = name[std::strlen(name) - 1] == ValueMark;
+    std::string value;
+    if (takesValue ? GetOptionValue(&options, name, &value) == 0 : HasOption(&options, name) == 0) return;
+    const std::string given = takesValue ? std::string(name) + value : std::string(name);
+    outcome->notes.push_back("-" + given + " does not apply to " + what + ": ignored");
+}
+
 int HasOption(const OptionList* options, const char* name) {
     if (options == nullptr || name == nullptr) return 0;
     const char* bare = WithoutMark(name);

@@ -36,6 +36,11 @@ void NoteProblem(FileOutcome* outcome, std::string problem);
 // Adds the problem `<what> "<path>"`.
 void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& path);
 
+// Notes "-<option> does not apply to <what>: ignored" in `outcome` (not a
+// problem) when the run gives the option `name` ("title:" matches
+// "-title:3", "sup" only "-sup").
+void NoteOptionNotApplying(FileOutcome* outcome, const OptionList& options, const char* name, const std::string& what);
+
 struct OutputGate;
 
 // A program's work on one input: the options, the input's absolute path,

@@ -11,6 +11,11 @@
 namespace ostrel {
 namespace {
 
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+}  // namespace
+namespace {
+
 constexpr std::int64_t SizeWordSize = 2;
 
 bool IsNameByte(char c) {
@@ -74,6 +79,7 @@ InputSource OpenInput(const OptionList& options, const std::string& path, FileOu
     } else if (list) {
         NoteNothingToList(path, outcome);
     } else {
+        NoteOptionNotApplying(outcome, options, "title:", Quoted(path) + ", which is no DVD-Video disc");
         source.parts.push_back(InputPart{});
     }
     return source;

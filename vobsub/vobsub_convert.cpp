@@ -146,7 +146,14 @@ void VobSubStreamToSup(SubtitleInput* input, std::size_t s, OutputGate* gate, Fi
 // ".sup", a PGS stream or a disc to one VobSub.
 void ConvertInput(const OptionList& options, SubtitleInput* input, OutputGate* gate, FileOutcome* outcome) {
     const bool toSup = input->isVobSub && (input->kind != InputKind::DvdDisc || HasOption(&options, "sup") != 0);
-    if (!toSup) return InputToVobSub(options, input, gate, outcome);
+    if (!toSup) {
+        if (input->kind == InputKind::DvdSup)
+            NoteOptionNotApplying(outcome, options, "sup", "\"" + input->path + "\", which is a DVD stream already");
+        return InputToVobSub(options, input, gate, outcome);
+    }
+    // A VobSub becomes ".sup" files: what sets up an index is not used.
+    for (const char* option : {"lang:", "palette:", "size:"})
+        NoteOptionNotApplying(outcome, options, option, "\"" + input->path + "\", which becomes a .sup");
     for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
         VobSubStreamToSup(input, stream, gate, outcome);
 }

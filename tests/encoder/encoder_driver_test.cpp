@@ -151,6 +151,24 @@ TEST(EncoderDriver, FileOfCommentsAndCommandsOnlyIsRefused) {
     EXPECT_FALSE(fs::exists(f.Log()));
 }
 
+// A named section is read over [Default]: what it leaves out stays as
+// [Default] gives it, and the log says which file and sections were read.
+TEST(EncoderDriver, ANamedProfileSectionIsReadOverDefault) {
+    EncoderFolder f;
+    const std::string ini = "[Default]\nFrameW=704\nDelay=3\n[forced]\nForced=1\nDelay=5\n";
+    fixture::WriteFileBytes(f.folder.path / "OstrelEncode.ini", std::vector<std::uint8_t>(ini.begin(), ini.end()));
+    const Outcome o = f.Encode(Font + "{1}{2}short\n", {"p:forced"});
+    EXPECT_EQ(o.status, FileStatus::Ok);
+    EXPECT_NE(o.log.find("  Profile   = \"" + (f.folder.path / "OstrelEncode.ini").string() +
+                         "\" [Default] then [forced]\r\n"),
+              std::string::npos)
+        << o.log;
+    EXPECT_NE(o.log.find("  FrameW    = 704\r\n"), std::string::npos) << o.log;
+    EXPECT_NE(o.log.find("  Delay     = 5\r\n"), std::string::npos) << o.log;
+    ASSERT_EQ(o.blocks.size(), 1u);
+    EXPECT_TRUE(o.blocks[0].headers[0].forced);
+}
+
 TEST(EncoderDriver, LogLayoutOfAForcedWarning) {
     EncoderFolder f;
     const TextRect rect = Measure("Wide text of a warning", 23);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "encoder/help_text.h"
@@ -15,6 +16,8 @@
 
 namespace ostrel {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string FaceName(const EncoderSettings& settings) {
     const char* name = settings.Font.lfFaceName;
@@ -167,23 +170,43 @@ TEST(EncoderSettings, ProfileStylesAndFaceNameCut) {
     EXPECT_EQ(FaceName(s), std::string(30, 'F'));
 }
 
+// The first profile file that exists is read: $USERPROFILE's, then
+// $XDG_CONFIG_HOME/ostrel/ (~/.config/ostrel/ without it), then $HOME's;
+// when none exists, the first place named.
 TEST(EncoderSettings, ProfilePathFollowsTheEnvironment) {
-    const char* savedProfile = std::getenv("USERPROFILE");
-    const char* savedHome = std::getenv("HOME");
-    const std::string keptProfile = savedProfile ? savedProfile : "";
-    const std::string keptHome = savedHome ? savedHome : "";
+    const char* names[] = {"USERPROFILE", "HOME", "XDG_CONFIG_HOME"};
+    std::vector<std::pair<std::string, bool>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(value ? value : "", value != nullptr);
+    }
+    fixture::TempFolder folder;
+    const fs::path user = folder.path / "user";
+    const fs::path home = folder.path / "home";
+    const fs::path config = folder.path / "config";
+    for (const fs::path& place : {user, home / ".config" / "ostrel", config / "ostrel"}) fs::create_directories(place);
+    const auto profileIn = [](const fs::path& place) { return (place / "OstrelEncode.ini").string(); };
 
-    setenv("USERPROFILE", "/users/me", 1);
-    EXPECT_EQ(ProfilePath(), "/users/me/OstrelEncode.ini");
-    setenv("USERPROFILE", "", 1);
-    setenv("HOME", "/home/me/", 1);
-    EXPECT_EQ(ProfilePath(), "/home/me/OstrelEncode.ini");
-    unsetenv("USERPROFILE");
-    unsetenv("HOME");
+    setenv("USERPROFILE", user.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(ProfilePath(), profileIn(user)) << "none exists: the first place";
+    fixture::WriteFileBytes(profileIn(home), {'['});
+    EXPECT_EQ(ProfilePath(), profileIn(home));
+    fixture::WriteFileBytes(profileIn(home / ".config" / "ostrel"), {'['});
+    EXPECT_EQ(ProfilePath(), profileIn(home / ".config" / "ostrel"));
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(ProfilePath(), profileIn(home)) << "the configuration folder named holds none";
+    fixture::WriteFileBytes(profileIn(config / "ostrel"), {'['});
+    EXPECT_EQ(ProfilePath(), profileIn(config / "ostrel"));
+    fixture::WriteFileBytes(profileIn(user), {'['});
+    EXPECT_EQ(ProfilePath(), profileIn(user));
+    for (const char* name : names) unsetenv(name);
     EXPECT_EQ(ProfilePath(), "OstrelEncode.ini");
 
-    if (savedProfile) setenv("USERPROFILE", keptProfile.c_str(), 1);
-    if (savedHome) setenv("HOME", keptHome.c_str(), 1);
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i].second) setenv(names[i], saved[i].first.c_str(), 1);
+    }
 }
 
 // Applies `lines` in order to the built-in record, the subtitle count given.
