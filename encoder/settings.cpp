@@ -206,7 +206,7 @@ EncoderSettings BuiltInSettings() {
     EncoderSettings settings;
     settings.FrameW = 720;
     settings.FrameH = 576;
-    settings.FrameRate = 25.0;
+    settings.FrameRate = PalFrameRate;
     settings.Delay = 0;
     settings.OnTop = 0;
     settings.Indent = 40;

@@ -30,7 +30,7 @@ VobSubIndex IndexOf(const VobSubPackets& packets) {
     for (const VobSubPacket& packet : packets.packets) {
         if (!packet.hasPts || entries == MaxEntries) continue;
         VobSubIndexEntry entry;
-        entry.timestamp = static_cast<std::int64_t>(packet.pts / TicksPerMillisecond);
+        entry.timestamp = TruncatedMillisecondsFromTicks(packet.pts);
         entry.filePosition = packet.packOffset;
         index.streams[packet.substream - VobSubSubstreamBase].entries.push_back(entry);
         ++entries;

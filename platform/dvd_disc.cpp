@@ -108,7 +108,7 @@ int Bcd(std::uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
 std::uint32_t DvdTimeTicks(const dvd_time_t& time) {
     const std::uint32_t seconds = Bcd(time.hour) * 3600u + Bcd(time.minute) * 60u + Bcd(time.second);
     const std::uint32_t frameTicks = (time.frame_u >> 6) == FrameRate25 ? TicksPerFrame25 : TicksPerFrame30;
-    return seconds * DvdTicksPerSecond + Bcd(time.frame_u & 0x3F) * frameTicks;
+    return seconds * static_cast<std::uint32_t>(TicksPerSecond) + Bcd(time.frame_u & 0x3F) * frameTicks;
 }
 
 DvdTime DvdTimeRecord(const dvd_time_t& time) {

@@ -77,7 +77,7 @@ void AddVobSubUnit(VobSubOutput* output, std::size_t stream, std::span<const std
     if (output == nullptr || stream >= output->index.streams.size()) return;
     VobSubIndexStream& target = output->index.streams[stream];
     VobSubIndexEntry entry;
-    entry.timestamp = startTime / TicksPerMillisecond;
+    entry.timestamp = TruncatedMillisecondsFromTicks(startTime);
     entry.spare = spare;
     entry.filePosition = AppendVobSubUnit(&output->sub, unit, startTime, target.index);
     target.entries.push_back(entry);
