@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "supkit/bitmap_layout.h"
 #include "supkit/bitmap_writer.h"
+#include "supkit/video_colour.h"
 
 namespace ostrel {
 namespace {
@@ -67,10 +68,6 @@ bool SkipBytes(ReadCursor& in, std::uint32_t count) {
     return true;
 }
 
-std::uint8_t GreyOf(unsigned blue, unsigned green, unsigned red) {
-    return static_cast<std::uint8_t>((blue + green + red) / 3);
-}
-
 unsigned WidenFiveBits(unsigned component) {
     return component * ByteMax / FiveBitMax;
 }
@@ -122,7 +119,7 @@ bool ReadGreyTable(ReadCursor& in, std::size_t entries, std::vector<std::uint8_t
     greys.resize(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::uint8_t* entry = &table[i * RgbQuadSize];
-        greys[i] = GreyOf(entry[0], entry[1], entry[2]);
+        greys[i] = GreyLevel(entry[2], entry[1], entry[0]);
     }
     return true;
 }
@@ -142,8 +139,8 @@ void DecodeIndexedRow(const std::uint8_t* row, std::int32_t width, unsigned bits
 void DecodeFiveBitRow(const std::uint8_t* row, std::int32_t width, std::uint8_t* out) {
     for (std::int32_t x = 0; x < width; ++x) {
         const unsigned word = GetLittle16(row + 2 * static_cast<std::size_t>(x));
-        out[x] = GreyOf(WidenFiveBits(word & FiveBitMask), WidenFiveBits((word >> 5) & FiveBitMask),
-                        WidenFiveBits((word >> 10) & FiveBitMask));
+        out[x] = GreyLevel(WidenFiveBits((word >> 10) & FiveBitMask), WidenFiveBits((word >> 5) & FiveBitMask),
+                           WidenFiveBits(word & FiveBitMask));
     }
 }
 
@@ -152,7 +149,7 @@ void DecodeTrueColourRow(const std::uint8_t* row, std::int32_t width, std::size_
                          std::uint8_t* out) {
     for (std::int32_t x = 0; x < width; ++x) {
         const std::uint8_t* pixel = row + pixelBytes * static_cast<std::size_t>(x);
-        out[x] = GreyOf(pixel[0], pixel[1], pixel[2]);
+        out[x] = GreyLevel(pixel[2], pixel[1], pixel[0]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "encoder/bitmap_file.h"
 #include "platform/file_io.h"
 #include "platform/png_image.h"
+#include "supkit/video_colour.h"
 
 namespace ostrel {
 namespace {
@@ -17,7 +18,7 @@ constexpr std::size_t RgbaBytes = 4;
 
 std::uint8_t GreyOfRgba(const std::uint8_t* rgba) {
     if (rgba[3] < OpaqueFrom) return 0;
-    return static_cast<std::uint8_t>((rgba[0] + rgba[1] + rgba[2]) / 3);
+    return GreyLevel(rgba[0], rgba[1], rgba[2]);
 }
 
 int BitmapCodeOf(platform::PngResult result) {
