@@ -19,6 +19,7 @@
 #include "frontend/output_names.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
+#include "platform/ascii_text.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"
@@ -302,10 +303,7 @@ bool IsFontNameCommand(const std::string& command) {
     std::string key;
     std::string value;
     SplitKeyValue(command.c_str(), &key, &value);
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key == "FONTNAME";
+    return platform::EqualsIgnoringAsciiCase(key, "FONTNAME");
 }
 
 // A command of the source text whose value does not parse is noted with its line.

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -29,6 +28,8 @@
 #ifdef OSTREL_ADDRESS_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 #endif
+
+#include "platform/ascii_text.h"
 
 namespace ostrel::platform {
 
@@ -418,9 +419,7 @@ bool LooksLikeDvdDisc(const std::string& path) {
     if (fs::is_directory(path, ignored)) return FolderHoldsDisc(path);
     if (fs::is_block_file(path, ignored)) return true;  // a drive
     if (fs::exists(path, ignored) && !fs::is_regular_file(path, ignored)) return false;  // a pipe is no image
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".iso";
+    return EqualsIgnoringAsciiCase(fs::path(path).extension().string(), ".iso");
 }
 
 void SetDvdTrialRead(bool on) { trialRead = on; }
