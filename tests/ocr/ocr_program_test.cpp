@@ -284,6 +284,7 @@ TEST(OcrProgram, MissingLanguageDataNamesTheDebianPackage) {
     };
     {
         const LanguageDataScope english({"eng"});
+        OSTREL_REQUIRE(english.MissingPackage());
         for (const Missing& missing : cases) {
             const ProgramRun run = RunOcr(f.folder.path, missing.arguments);
             EXPECT_EQ(run.exitStatus, 1) << missing.arguments[0];
@@ -294,6 +295,7 @@ TEST(OcrProgram, MissingLanguageDataNamesTheDebianPackage) {
     // The same German data present: the stream is read.
     {
         const LanguageDataScope german({"eng", "deu"});
+        OSTREL_REQUIRE(german.MissingPackage());
         const ProgramRun run = RunOcr(f.folder.path, {"-lang:deu", "movie.sup"});
         EXPECT_EQ(run.exitStatus, 0) << run.standardError;
         EXPECT_EQ(WrittenEntries(ReadFileText(f.folder.path / "movie.srt")).size(), 3u);

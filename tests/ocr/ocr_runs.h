@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/language_data.h"
+#include "support/packages.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
 #include "tools/other_renderer.h"
@@ -27,42 +29,16 @@ namespace fs = std::filesystem;
 constexpr int FramesApart = 100;  // each subtitle starts 4 s after the last (25 fps)
 constexpr int FramesShown = 75;
 
-// The folder of the engine's language data that the Debian packages install.
-constexpr char PackagedLanguageData[] = "/usr/share/tesseract-ocr/5/tessdata";
-
-// A language data folder of the test's own, holding links to the packaged
-// data of `codes` ("eng", "fra" ...). While it lives, TESSDATA_PREFIX names
-// it, for the engine in the test's process and the programs it runs.
-class LanguageDataScope {
-public:
-    explicit LanguageDataScope(const std::vector<std::string>& codes) {
-        for (const std::string& code : codes) {
-            const std::string file = code + ".traineddata";
-            std::error_code ignored;  // a missing package shows as a test that cannot read its language
-            fs::create_symlink(fs::path(PackagedLanguageData) / file, folder_.path / file, ignored);
-        }
-        if (const char* value = std::getenv("TESSDATA_PREFIX")) saved_ = value, hadValue_ = true;
-        setenv("TESSDATA_PREFIX", folder_.path.c_str(), 1);
-    }
-    LanguageDataScope(const LanguageDataScope&) = delete;
-    LanguageDataScope& operator=(const LanguageDataScope&) = delete;
-    ~LanguageDataScope() {
-        if (hadValue_) setenv("TESSDATA_PREFIX", saved_.c_str(), 1);
-        else unsetenv("TESSDATA_PREFIX");
-    }
-    const fs::path& Folder() const { return folder_.path; }
-
-private:
-    fixture::TempFolder folder_;
-    std::string saved_;
-    bool hadValue_ = false;
-};
+using fixture::LanguageDataScope;
 
 // Every test of the OCR test program starts with English data alone, so
 // that what the machine has installed does not take part.
 class EnglishDataOnly : public ::testing::Environment {
 public:
-    void SetUp() override { scope_ = std::make_unique<LanguageDataScope>(std::vector<std::string>{"eng"}); }
+    void SetUp() override {
+        scope_ = std::make_unique<LanguageDataScope>(std::vector<std::string>{"eng"});
+        OSTREL_REQUIRE(scope_->MissingPackage());
+    }
     void TearDown() override { scope_.reset(); }
 
 private:

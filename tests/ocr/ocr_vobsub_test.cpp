@@ -10,6 +10,7 @@
 #include "supkit/data_file.h"
 #include "supkit/subtitle_block.h"
 #include "support/encoder_fixture.h"
+#include "support/packages.h"
 #include "support/test_paths.h"
 #include "support/vobsub_fixture.h"
 
@@ -22,10 +23,6 @@ using namespace fixture;
 // (entry k is k * 0x111111): text 1 white, outline 0 black, rim 2 grey,
 // background 3 black and transparent.
 constexpr std::uint16_t FixturePaletteWord = 0x08F0;
-
-bool Installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Subtitles `first` to `first + count - 1` of the prose, drawn by the second
 // renderer as `name`.sup.
@@ -81,8 +78,8 @@ TEST(OcrVobSub, OneSubRipFilePerStreamOfAnIndex) {
 }
 
 TEST(OcrVobSub, FromAMatroskaRipToText) {
-    if (!Installed("mkvmerge") || !Installed("mkvextract"))
-        GTEST_SKIP() << "mkvtoolnix is not installed (scripts/install-deps.sh installs it)";
+    OSTREL_REQUIRE_PROGRAM("mkvmerge");
+    OSTREL_REQUIRE_PROGRAM("mkvextract");
     TempFolder folder;
     ProfileScope profile(folder.path);
     const ProgramRun encode = EncodeSource(folder.path, "movie", ProseSource("", 2));

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "support/pgs_fixture.h"
+#include "tools/pgs_fixture.h"
 #include "supkit/pgs_stream.h"
 
 namespace ostrel {
