@@ -80,7 +80,7 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
     if (context->bitmaps) {
         DecodeSubPicture(first, &context->picture);
         // The line names the bitmap all the same; the run's status tells of the loss.
-        if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
+        if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != BitmapWriteResult::Ok)
             NoteFileProblem(context->outcome, "cannot write", bitmapPath);
     }
     ++context->blockNumber;

@@ -169,68 +169,68 @@ void DecodeRow(const std::uint8_t* row, std::int32_t width, const PixelFormat& f
 //   0  2  bfType "BM"            10  4  bfOffBits (not consulted)
 //   2  4  bfSize (not consulted) 14 40  BITMAPINFOHEADER, then biSize - 40 more
 //   6  4  reserved                      bytes, the colour table and the rows
-int ReadGreyBitmap(ReadCursor in, IndexedBitmap* picture) {
+BitmapFileResult ReadGreyBitmap(ReadCursor in, IndexedBitmap* picture) {
     std::uint8_t fileHeader[BitmapFileHeaderSize];
-    if (!ReadExactly(in, fileHeader, sizeof fileHeader)) return BitmapShortRead;
-    if (GetLittle16(fileHeader) != BitmapFileType) return BitmapNotSupported;
+    if (!ReadExactly(in, fileHeader, sizeof fileHeader)) return BitmapFileResult::ShortRead;
+    if (GetLittle16(fileHeader) != BitmapFileType) return BitmapFileResult::NotSupported;
 
     std::uint8_t infoHeader[BitmapInfoHeaderSize];
-    if (!ReadExactly(in, infoHeader, sizeof infoHeader)) return BitmapShortRead;
+    if (!ReadExactly(in, infoHeader, sizeof infoHeader)) return BitmapFileResult::ShortRead;
     const BitmapInfoHeader header = UnpackBitmapInfoHeader(infoHeader);
-    if (header.biCompression != BiRgb) return BitmapNotSupported;
+    if (header.biCompression != BiRgb) return BitmapFileResult::NotSupported;
     // A header that claims to be shorter than its fixed part has no sensible
     // end; treat it as running past the end of the file.
-    if (header.biSize < BitmapInfoHeaderSize) return BitmapShortRead;
-    if (!SkipBytes(in, header.biSize - BitmapInfoHeaderSize)) return BitmapShortRead;
+    if (header.biSize < BitmapInfoHeaderSize) return BitmapFileResult::ShortRead;
+    if (!SkipBytes(in, header.biSize - BitmapInfoHeaderSize)) return BitmapFileResult::ShortRead;
 
-    if (!HasSupportedSize(header)) return BitmapNotSupported;
+    if (!HasSupportedSize(header)) return BitmapFileResult::NotSupported;
     const PixelFormat format = PixelFormatOf(header.biBitCount);
-    if (!format.supported) return BitmapNotSupported;
+    if (!format.supported) return BitmapFileResult::NotSupported;
 
     const std::int32_t width = header.biWidth;
     const std::int32_t height = header.biHeight;
     const std::size_t rowLength = FileRowLength(width, format.storedBits);
     // Refuse a file too short for its table and rows before allocating for it.
     if (!FileHolds(in, format.tableEntries * RgbQuadSize + rowLength * static_cast<std::size_t>(height)))
-        return BitmapShortRead;
+        return BitmapFileResult::ShortRead;
 
     IndexedBitmap grey{width, height, {}};
     grey.pixels.assign(PixelCount(width, height), 0);
     std::vector<std::uint8_t> row(rowLength, 0);
     std::vector<std::uint8_t> greys;
-    if (format.tableEntries > 0 && !ReadGreyTable(in, format.tableEntries, greys)) return BitmapShortRead;
+    if (format.tableEntries > 0 && !ReadGreyTable(in, format.tableEntries, greys)) return BitmapFileResult::ShortRead;
     // The file holds the bottom row first.
     for (std::int32_t y = height - 1; y >= 0; --y) {
-        if (!ReadExactly(in, row.data(), rowLength)) return BitmapShortRead;
+        if (!ReadExactly(in, row.data(), rowLength)) return BitmapFileResult::ShortRead;
         DecodeRow(row.data(), width, format, greys, grey.Row(y));
     }
     *picture = std::move(grey);
-    return BitmapOk;
+    return BitmapFileResult::Ok;
 }
 
 
 }  // namespace
 
-int LoadBitmapFile(const char* path, IndexedBitmap* picture) {
-    if (picture == nullptr) return BitmapCannotOpen;
+BitmapFileResult LoadBitmapFile(const char* path, IndexedBitmap* picture) {
+    if (picture == nullptr) return BitmapFileResult::CannotOpen;
     *picture = IndexedBitmap{};
     const FileHandle file = platform::OpenExistingFile(path, false);
-    if (file == platform::InvalidFile) return BitmapCannotOpen;
+    if (file == platform::InvalidFile) return BitmapFileResult::CannotOpen;
     const platform::FileCloser closer(file);
     ReadCursor in;
     in.file = file;
     return ReadGreyBitmap(in, picture);
 }
 
-int LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture) {
-    if (picture == nullptr) return BitmapCannotOpen;
+BitmapFileResult LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture) {
+    if (picture == nullptr) return BitmapFileResult::CannotOpen;
     *picture = IndexedBitmap{};
     ReadCursor in;
     in.bytes = bytes;
     return ReadGreyBitmap(in, picture);
 }
 
-int SaveBitmapFile(const IndexedBitmap& picture, const char* path) {
+BitmapFileResult SaveBitmapFile(const IndexedBitmap& picture, const char* path) {
     // The saved picture carries a grey ramp: entry i is blue i, green i, red i.
     std::array<RgbQuad, GreyRampEntries> ramp;
     for (std::size_t i = 0; i < GreyRampEntries; ++i) {
@@ -238,9 +238,9 @@ int SaveBitmapFile(const IndexedBitmap& picture, const char* path) {
         ramp[i] = RgbQuad{level, level, level, 0};
     }
     switch (WriteBitmapFile(path, picture, ramp, true)) {
-        case BitmapWriteResult::Ok: return BitmapOk;
-        case BitmapWriteResult::CannotCreate: return BitmapCannotOpen;
-        default: return BitmapShortWrite;
+        case BitmapWriteResult::Ok: return BitmapFileResult::Ok;
+        case BitmapWriteResult::CannotCreate: return BitmapFileResult::CannotOpen;
+        default: return BitmapFileResult::ShortWrite;
     }
 }
 

@@ -189,7 +189,7 @@ bool CheckBitmapSize(EncoderRun* run) {
 // Loads the external bitmap; false (after the fatal message) when it fails.
 bool LoadReferencedBitmap(EncoderRun* run, const std::string& reference) {
     const std::string path = ResolveBitmapReference(reference, run->sourcePath);
-    if (LoadPictureFile(path.c_str(), &run->picture) == BitmapOk) return true;
+    if (LoadPictureFile(path.c_str(), &run->picture) == BitmapFileResult::Ok) return true;
     AnnounceMessage(run, "\n  %s\n", "Fatal error - cannot load bitmap " + reference + ".");
     NoteProblem(&run->outcome, "cannot load bitmap \"" + path + "\" named in \"" + run->sourcePath + "\"");
     return false;
@@ -370,11 +370,9 @@ bool HoldsSubtitles(EncoderRun* run) {
     return !strayText;
 }
 
-// A note on standard error that is no failure: the file is still encoded.
-void PrintNote(const std::string& note) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", EncoderProgramName, note.c_str());
-}
+// A note that is no failure (the file is still encoded), which the driver
+// prints on standard error.
+void Note(EncoderRun* run, std::string note) { run->outcome.notes.push_back(std::move(note)); }
 
 // The profile section whose keys are in force: the "-p:" one, else Default.
 std::string ProfileSectionInForce(const OptionList& options) {
@@ -406,7 +404,7 @@ bool ChooseSubRipCodePage(EncoderRun* run) {
 // A setting that does not parse: on standard error, and as a note in the
 // log (which it does not stop).
 void NoteSetting(EncoderRun* run, const std::string& where, const std::string& problem) {
-    PrintNote(where + ": " + problem);
+    Note(run, where + ": " + problem);
     TextWrite(&run->log, "  note:    " + where + " - " + problem + "\n");
 }
 
@@ -545,7 +543,7 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
                                      " names no code page OstrelEncode reads (say a number such as 1250, or cp1250)");
         }
         if (NeedsFallbackCodePage(run.source.subRipBytes)) {
-            PrintNote("\"" + run.sourcePath + "\" is not UTF-8: read as " +
+            Note(&run, "\"" + run.sourcePath + "\" is not UTF-8: read as " +
                       CodePageDisplayName(run.source.subRipFallback) + " (say -charset: for another code page)");
         }
     }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           packet.payloadOffset + packet.payloadSize <= size,
                       "a packet found lies inside the .sub and belongs to a sub-picture stream");
     }
-    std::vector<VobSubProblem> problems;
+    std::vector<LocatedProblem> problems;
     SubtitleBlock block;
     IndexedBitmap picture;
     for (const VobSubUnitStream& stream : GatherVobSubStreams(IndexOf(packets), sub, &problems)) {

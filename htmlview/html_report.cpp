@@ -122,7 +122,7 @@ void WritePictureSize(TextOutputFile* out, const DisplayRect& rect) {
 void WriteBitmap(TextOutputFile* out, const ControlHeader& first, ReportContext* context) {
     const std::string bitmapPath = BlockBitmapPath(context->bitmapStem, context->blockNumber);
     DecodeSubPicture(first, &context->picture);
-    if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != 0)
+    if (SaveIndexedBitmap(context->picture, bitmapPath.c_str()) != BitmapWriteResult::Ok)
         NoteFileProblem(context->outcome, "cannot write", bitmapPath);
     TextPrintf(out, "<IMG src=\"%s\">\n", EncodeUrlPath(bitmapPath).c_str());
 }

@@ -88,16 +88,16 @@ std::string TimeText(std::uint32_t pts, const PgsPageContext& context) {
     return "[" + FormatTimeCode(FramesFromTicks(pts, context.frameLength), context.rate) + "] (" + seconds + ")";
 }
 
-std::string ProblemText(const PgsProblem& problem, const std::string& path) {
+std::string ProblemText(const LocatedProblem& problem, const std::string& path) {
     char offset[48];
     std::snprintf(offset, sizeof offset, " at byte %" PRIu64 " in \"", problem.offset);
     return problem.text + offset + path + "\"";
 }
 
 // The problems whose offsets lie in [from, to), one line each.
-void WriteProblems(TextOutputFile* out, const std::vector<PgsProblem>& problems, std::uint64_t from,
+void WriteProblems(TextOutputFile* out, const std::vector<LocatedProblem>& problems, std::uint64_t from,
                    std::uint64_t to) {
-    for (const PgsProblem& problem : problems) {
+    for (const LocatedProblem& problem : problems) {
         if (problem.offset < from || problem.offset >= to) continue;
         TextPrintf(out, "<B>Damage</B> at byte %" PRIu64 " (%08" PRIX64 "): %s\n<BR>\n", problem.offset,
                    problem.offset, problem.text.c_str());
@@ -323,7 +323,7 @@ FileOutcome WritePgsReport(const OptionList& options, const std::string& fullPat
         if (named > 0) context.rate = named;
     }
     context.frameLength = ReadingFrameLength(context.rate);
-    for (const PgsProblem& problem : stream.problems) NoteProblem(&outcome, ProblemText(problem, fullPath));
+    for (const LocatedProblem& problem : stream.problems) NoteProblem(&outcome, ProblemText(problem, fullPath));
 
     TextOutputFile out;
     if (!CreateTextOutput(&out, outputPath.c_str())) {

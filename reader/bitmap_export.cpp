@@ -26,8 +26,8 @@ std::string BlockPicturePath(const std::string& stem, int number, const char* ex
 
 std::string BlockBitmapPath(const std::string& stem, int number) { return BlockPicturePath(stem, number, ".bmp"); }
 
-int SaveIndexedBitmap(const IndexedBitmap& picture, const char* path) {
-    return WriteBitmapFile(path, picture, ExportPalette) == BitmapWriteResult::Ok ? 0 : SaveBitmapFailed;
+BitmapWriteResult SaveIndexedBitmap(const IndexedBitmap& picture, const char* path) {
+    return WriteBitmapFile(path, picture, ExportPalette);
 }
 
 }  // namespace ostrel

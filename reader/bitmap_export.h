@@ -6,11 +6,10 @@
 #include <string>
 
 #include "supkit/bitmap_layout.h"
+#include "supkit/bitmap_writer.h"
 #include "supkit/indexed_bitmap.h"
 
 namespace ostrel {
-
-constexpr int SaveBitmapFailed = 10;
 
 // The greys under which colour indices 0..3 are shown.
 extern const std::array<RgbQuad, 4> ExportPalette;
@@ -25,7 +24,6 @@ std::string BlockBitmapPath(const std::string& stem, int number);
 
 // Writes the picture (colour indices 0..3) as an 8-bit bitmap file whose
 // 256-entry colour table starts with the ExportPalette, the rest zero.
-// Returns 0, or 10 on any failure.
-int SaveIndexedBitmap(const IndexedBitmap& picture, const char* path);
+BitmapWriteResult SaveIndexedBitmap(const IndexedBitmap& picture, const char* path);
 
 }  // namespace ostrel

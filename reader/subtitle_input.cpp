@@ -73,10 +73,10 @@ void NameStreams(const std::string& path, std::vector<InputStream>* streams, boo
     }
 }
 
-void NoteVobSubProblems(const SubtitleInput& input, const std::vector<VobSubProblem>& problems,
+void NoteVobSubProblems(const SubtitleInput& input, const std::vector<LocatedProblem>& problems,
                         FileOutcome* outcome) {
-    for (const VobSubProblem& problem : problems) {
-        if (problem.where == VobSubProblem::Where::Sub)
+    for (const LocatedProblem& problem : problems) {
+        if (problem.place == LocatedProblem::Place::Offset)
             NoteProblem(outcome, problem.text + " in \"" + input.subPath + "\"");
         else
             NoteProblem(outcome, problem.text + " in line " + std::to_string(problem.lineNumber) + " of \"" +
@@ -85,11 +85,8 @@ void NoteVobSubProblems(const SubtitleInput& input, const std::vector<VobSubProb
 }
 
 bool OpenVobSub(const std::vector<std::uint8_t>& text, SubtitleInput* input, FileOutcome* outcome) {
-    std::vector<VobSubIndexProblem> lineProblems;
-    ParseVobSubIndex({reinterpret_cast<const char*>(text.data()), text.size()}, &input->index, &lineProblems);
-    std::vector<VobSubProblem> problems;
-    for (const VobSubIndexProblem& line : lineProblems)
-        problems.push_back({VobSubProblem::Where::Index, line.lineNumber, line.text});
+    std::vector<LocatedProblem> problems;
+    ParseVobSubIndex({reinterpret_cast<const char*>(text.data()), text.size()}, &input->index, &problems);
 
     input->subPath = FindSubPath(input->path);
     std::vector<std::uint8_t> sub;

@@ -100,7 +100,7 @@ std::optional<std::int64_t> ParseWholeDecimal(std::string_view text, std::int64_
 // What the parser carries from line to line.
 struct ParseState {
     VobSubIndex* index = nullptr;
-    std::vector<VobSubIndexProblem>* problems = nullptr;
+    std::vector<LocatedProblem>* problems = nullptr;
     int lineNumber = 0;
     bool streamOpen = false;       // an id line was taken; entries go to the last stream
     bool streamRejected = false;   // the last id line was bad: its entries are dropped quietly
@@ -108,7 +108,7 @@ struct ParseState {
     std::uint32_t pendingSpare = 0;
 
     void Problem(std::string text) const {
-        if (problems != nullptr) problems->push_back({lineNumber, std::move(text)});
+        if (problems != nullptr) problems->push_back(LineProblem(lineNumber, std::move(text)));
     }
 };
 
@@ -237,7 +237,7 @@ bool LooksLikeVobSubIndex(std::span<const std::uint8_t> head) {
     return WithoutByteOrderMark(text).substr(0, FirstLinePrefix.size()) == FirstLinePrefix;
 }
 
-bool ParseVobSubIndex(std::string_view text, VobSubIndex* index, std::vector<VobSubIndexProblem>* problems) {
+bool ParseVobSubIndex(std::string_view text, VobSubIndex* index, std::vector<LocatedProblem>* problems) {
     if (index == nullptr) return false;
     text = WithoutByteOrderMark(text);
     if (text.substr(0, FirstLinePrefix.size()) != FirstLinePrefix) return false;

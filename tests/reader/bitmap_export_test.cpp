@@ -44,7 +44,7 @@ TEST(BitmapExport, PaletteGreysKeepEveryColourIndex) {
 TEST(BitmapExport, ExportedTableHas256EntriesStartingWithThePalette) {
     TempFolder folder;
     const auto path = folder.path / "one.bmp";
-    ASSERT_EQ(SaveIndexedBitmap(TestPicture(1, 1), path.c_str()), 0);
+    ASSERT_EQ(SaveIndexedBitmap(TestPicture(1, 1), path.c_str()), BitmapWriteResult::Ok);
     const std::vector<std::uint8_t> file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), 1078u + 4u);
     EXPECT_EQ(Little32(file, 10), 54u + 4u * 256u);  // the pixels follow 256 entries
@@ -62,7 +62,7 @@ TEST(BitmapExport, TenByThreePictureMakesAFileOf1114Bytes) {
     TempFolder folder;
     const auto path = folder.path / "block.bmp";
     const IndexedBitmap picture = TestPicture(10, 3);
-    ASSERT_EQ(SaveIndexedBitmap(picture, path.c_str()), 0);
+    ASSERT_EQ(SaveIndexedBitmap(picture, path.c_str()), BitmapWriteResult::Ok);
     const std::vector<std::uint8_t> file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), 1114u);
     EXPECT_EQ(file[0], 'B');
@@ -91,22 +91,22 @@ TEST(BitmapExport, ReplacesAnExistingFileCompletely) {
     TempFolder folder;
     const auto path = folder.path / "block.bmp";
     fixture::WriteFileBytes(path, std::vector<std::uint8_t>(5000, 0xAB));
-    ASSERT_EQ(SaveIndexedBitmap(TestPicture(1, 1), path.c_str()), 0);
+    ASSERT_EQ(SaveIndexedBitmap(TestPicture(1, 1), path.c_str()), BitmapWriteResult::Ok);
     EXPECT_EQ(ReadFileBytes(path).size(), 1078u + 4u);
 }
 
 TEST(BitmapExport, FailuresGive10) {
     TempFolder folder;
     const auto missingFolder = folder.path / "no such folder" / "block.bmp";
-    EXPECT_EQ(SaveIndexedBitmap(TestPicture(4, 2), missingFolder.c_str()), SaveBitmapFailed);
+    EXPECT_NE(SaveIndexedBitmap(TestPicture(4, 2), missingFolder.c_str()), BitmapWriteResult::Ok);
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 
     // A pixel buffer shorter than width x height is not read past its end.
     IndexedBitmap shortPixels = TestPicture(4, 2);
     shortPixels.pixels.resize(3);
     const auto path = folder.path / "short.bmp";
-    EXPECT_EQ(SaveIndexedBitmap(shortPixels, path.c_str()), SaveBitmapFailed);
-    EXPECT_EQ(SaveIndexedBitmap(TestPicture(4, 2), nullptr), SaveBitmapFailed);
+    EXPECT_NE(SaveIndexedBitmap(shortPixels, path.c_str()), BitmapWriteResult::Ok);
+    EXPECT_NE(SaveIndexedBitmap(TestPicture(4, 2), nullptr), BitmapWriteResult::Ok);
 }
 
 }  // namespace
