@@ -168,7 +168,7 @@ TEST(OcrProgram, ReviewPageShowsEveryPictureBesideItsText) {
     OcrFolder f;
     std::mt19937 noise(7);
     std::vector<IndexedBitmap> pictures;
-    tools::OtherRendering rendering;
+    tools::OtherRendering rendering = TestOtherRendering();
     rendering.indexOf = {0, 1, 1, 3};  // the suite's own colours: text 3, outline 1
     IndexedBitmap text;
     ASSERT_TRUE(tools::RenderOtherPicture({"Nothing was ever found."}, rendering, &text));
@@ -193,7 +193,7 @@ TEST(OcrProgram, ReviewPageShowsEveryPictureBesideItsText) {
 TEST(OcrProgram, PicturesWithoutTextAreListedAndGetNoEntry) {
     OcrFolder f;
     IndexedBitmap text;
-    tools::OtherRendering rendering;
+    tools::OtherRendering rendering = TestOtherRendering();
     ASSERT_TRUE(tools::RenderOtherPicture({"Then so will we."}, rendering, &text));
     std::mt19937 noise(11);
     // A whole frame of the text colour, a band of noise as large as a unit

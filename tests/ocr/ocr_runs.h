@@ -18,6 +18,7 @@
 #include "support/language_data.h"
 #include "support/packages.h"
 #include "support/program_run.h"
+#include "support/test_fonts.h"
 #include "support/test_paths.h"
 #include "tools/other_renderer.h"
 #include "tools/text_score.h"
@@ -32,12 +33,14 @@ constexpr int FramesShown = 75;
 using fixture::LanguageDataScope;
 
 // Every test of the OCR test program starts with English data alone, so
-// that what the machine has installed does not take part.
+// that what the machine has installed does not take part; it needs the
+// English data and the fonts the tests draw with.
 class EnglishDataOnly : public ::testing::Environment {
 public:
     void SetUp() override {
         scope_ = std::make_unique<LanguageDataScope>(std::vector<std::string>{"eng"});
         OSTREL_REQUIRE(scope_->MissingPackage());
+        OSTREL_REQUIRE(fixture::MissingFontPackage());
     }
     void TearDown() override { scope_.reset(); }
 
@@ -46,6 +49,13 @@ private:
 };
 inline ::testing::Environment* const EnglishDataEnvironment =
     ::testing::AddGlobalTestEnvironment(new EnglishDataOnly);
+
+// The second renderer's rendering, in DejaVu Serif from the tests' font folder.
+inline tools::OtherRendering TestOtherRendering() {
+    tools::OtherRendering rendering;
+    rendering.fontPath = (fixture::TestFontFolder() / "DejaVuSerif.ttf").string();
+    return rendering;
+}
 
 // The prose samples: one subtitle per line, lines of a subtitle split by
 // "|"; prose.txt in English, prose_fra.txt and prose_deu.txt in French and

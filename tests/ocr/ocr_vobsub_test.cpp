@@ -30,7 +30,7 @@ void WriteProseSup(const fs::path& folder, const std::string& name, std::size_t 
     std::vector<tools::OtherSubtitle> subtitles = OtherProse();
     subtitles = std::vector<tools::OtherSubtitle>(subtitles.begin() + static_cast<std::ptrdiff_t>(first),
                                                   subtitles.begin() + static_cast<std::ptrdiff_t>(first + count));
-    tools::OtherRendering rendering;
+    tools::OtherRendering rendering = TestOtherRendering();
     rendering.palette = FixturePaletteWord;
     ASSERT_TRUE(tools::WriteOtherSup((folder / (name + ".sup")).string(), subtitles, rendering));
 }
