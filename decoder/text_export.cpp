@@ -14,6 +14,7 @@
 #include "reader/frame_rate.h"
 #include "reader/subtitle_input.h"
 #include "supkit/rle_codec.h"
+#include "supkit/show_times.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
@@ -41,20 +42,16 @@ struct DecodeContext {
 // (FindShownFrames) show and stop are the frames of the first show and the
 // first stop after it, so that the line runs from the block's frame for as
 // long as the picture is up. Without one the frames of the last show and
-// the last hide header are taken (0 when there is none), as before.
-std::uint32_t EndFrame(const SubtitleBlock& block, std::size_t count, std::uint32_t from,
-                       std::int32_t frameLength) {
+// the last stop (FindLastShowAndStop) are taken (0 when there is none).
+std::uint32_t EndFrame(const SubtitleBlock& block, std::uint32_t from, std::int32_t frameLength) {
     if (const std::optional<ShownFrames> shown = FindShownFrames(block, from, frameLength))
         return shown->stop + from - shown->show;
-    std::uint32_t show = 0;
-    std::uint32_t hide = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ControlHeader& header = block.headers[i];
-        const std::uint32_t frame = from + FramesFromTicks(static_cast<std::uint32_t>(header.delay), frameLength);
-        if (header.command == CommandShow) show = frame;
-        if (header.command == CommandHide) hide = frame;
-    }
-    return hide + from - show;
+    const LastShowAndStop last = FindLastShowAndStop(block);
+    const auto frameOf = [&](std::optional<std::size_t> header) -> std::uint32_t {
+        if (!header) return 0;
+        return from + FramesFromTicks(static_cast<std::uint32_t>(block.headers[*header].delay), frameLength);
+    };
+    return frameOf(last.stopHeader) + from - frameOf(last.showHeader);
 }
 
 // True when a show header of the block came with the forced start command.
@@ -85,7 +82,7 @@ void WriteBlockLine(TextOutputFile* out, const SubtitleBlock& block, DecodeConte
         const std::string saved = SaveIndexedBitmap(context->picture, bitmapPath, context->gate, context->outcome);
         if (!saved.empty()) bitmapPath = saved;
     }
-    TextPrintf(out, "{%u}{%u}{%s}\n", from, EndFrame(block, count, from, context->frameLength),
+    TextPrintf(out, "{%u}{%u}{%s}\n", from, EndFrame(block, from, context->frameLength),
                FileNamePart(bitmapPath).c_str());
     FlushTextOutput(out);
     ++context->blockNumber;

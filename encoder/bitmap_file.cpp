@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "supkit/bitmap_layout.h"
 #include "supkit/bitmap_writer.h"
+#include "supkit/video_colour.h"
 
 namespace ostrel {
 namespace {
@@ -67,10 +68,6 @@ bool SkipBytes(ReadCursor& in, std::uint32_t count) {
     return true;
 }
 
-std::uint8_t GreyOf(unsigned blue, unsigned green, unsigned red) {
-    return static_cast<std::uint8_t>((blue + green + red) / 3);
-}
-
 unsigned WidenFiveBits(unsigned component) {
     return component * ByteMax / FiveBitMax;
 }
@@ -122,7 +119,7 @@ bool ReadGreyTable(ReadCursor& in, std::size_t entries, std::vector<std::uint8_t
     greys.resize(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::uint8_t* entry = &table[i * RgbQuadSize];
-        greys[i] = GreyOf(entry[0], entry[1], entry[2]);
+        greys[i] = GreyLevel(entry[2], entry[1], entry[0]);
     }
     return true;
 }
@@ -142,8 +139,8 @@ void DecodeIndexedRow(const std::uint8_t* row, std::int32_t width, unsigned bits
 void DecodeFiveBitRow(const std::uint8_t* row, std::int32_t width, std::uint8_t* out) {
     for (std::int32_t x = 0; x < width; ++x) {
         const unsigned word = GetLittle16(row + 2 * static_cast<std::size_t>(x));
-        out[x] = GreyOf(WidenFiveBits(word & FiveBitMask), WidenFiveBits((word >> 5) & FiveBitMask),
-                        WidenFiveBits((word >> 10) & FiveBitMask));
+        out[x] = GreyLevel(WidenFiveBits((word >> 10) & FiveBitMask), WidenFiveBits((word >> 5) & FiveBitMask),
+                           WidenFiveBits(word & FiveBitMask));
     }
 }
 
@@ -152,7 +149,7 @@ void DecodeTrueColourRow(const std::uint8_t* row, std::int32_t width, std::size_
                          std::uint8_t* out) {
     for (std::int32_t x = 0; x < width; ++x) {
         const std::uint8_t* pixel = row + pixelBytes * static_cast<std::size_t>(x);
-        out[x] = GreyOf(pixel[0], pixel[1], pixel[2]);
+        out[x] = GreyLevel(pixel[2], pixel[1], pixel[0]);
     }
 }
 
@@ -172,75 +169,76 @@ void DecodeRow(const std::uint8_t* row, std::int32_t width, const PixelFormat& f
 //   0  2  bfType "BM"            10  4  bfOffBits (not consulted)
 //   2  4  bfSize (not consulted) 14 40  BITMAPINFOHEADER, then biSize - 40 more
 //   6  4  reserved                      bytes, the colour table and the rows
-int ReadGreyBitmap(ReadCursor in, IndexedBitmap* picture) {
+BitmapFileResult ReadGreyBitmap(ReadCursor in, IndexedBitmap* picture) {
     std::uint8_t fileHeader[BitmapFileHeaderSize];
-    if (!ReadExactly(in, fileHeader, sizeof fileHeader)) return BitmapShortRead;
-    if (GetLittle16(fileHeader) != BitmapFileType) return BitmapNotSupported;
+    if (!ReadExactly(in, fileHeader, sizeof fileHeader)) return BitmapFileResult::ShortRead;
+    if (GetLittle16(fileHeader) != BitmapFileType) return BitmapFileResult::NotSupported;
 
     std::uint8_t infoHeader[BitmapInfoHeaderSize];
-    if (!ReadExactly(in, infoHeader, sizeof infoHeader)) return BitmapShortRead;
+    if (!ReadExactly(in, infoHeader, sizeof infoHeader)) return BitmapFileResult::ShortRead;
     const BitmapInfoHeader header = UnpackBitmapInfoHeader(infoHeader);
-    if (header.biCompression != BiRgb) return BitmapNotSupported;
+    if (header.biCompression != BiRgb) return BitmapFileResult::NotSupported;
     // A header that claims to be shorter than its fixed part has no sensible
     // end; treat it as running past the end of the file.
-    if (header.biSize < BitmapInfoHeaderSize) return BitmapShortRead;
-    if (!SkipBytes(in, header.biSize - BitmapInfoHeaderSize)) return BitmapShortRead;
+    if (header.biSize < BitmapInfoHeaderSize) return BitmapFileResult::ShortRead;
+    if (!SkipBytes(in, header.biSize - BitmapInfoHeaderSize)) return BitmapFileResult::ShortRead;
 
-    if (!HasSupportedSize(header)) return BitmapNotSupported;
+    if (!HasSupportedSize(header)) return BitmapFileResult::NotSupported;
     const PixelFormat format = PixelFormatOf(header.biBitCount);
-    if (!format.supported) return BitmapNotSupported;
+    if (!format.supported) return BitmapFileResult::NotSupported;
 
     const std::int32_t width = header.biWidth;
     const std::int32_t height = header.biHeight;
     const std::size_t rowLength = FileRowLength(width, format.storedBits);
     // Refuse a file too short for its table and rows before allocating for it.
     if (!FileHolds(in, format.tableEntries * RgbQuadSize + rowLength * static_cast<std::size_t>(height)))
-        return BitmapShortRead;
+        return BitmapFileResult::ShortRead;
 
     IndexedBitmap grey{width, height, {}};
     grey.pixels.assign(PixelCount(width, height), 0);
     std::vector<std::uint8_t> row(rowLength, 0);
     std::vector<std::uint8_t> greys;
-    if (format.tableEntries > 0 && !ReadGreyTable(in, format.tableEntries, greys)) return BitmapShortRead;
+    if (format.tableEntries > 0 && !ReadGreyTable(in, format.tableEntries, greys)) return BitmapFileResult::ShortRead;
     // The file holds the bottom row first.
     for (std::int32_t y = height - 1; y >= 0; --y) {
-        if (!ReadExactly(in, row.data(), rowLength)) return BitmapShortRead;
+        if (!ReadExactly(in, row.data(), rowLength)) return BitmapFileResult::ShortRead;
         DecodeRow(row.data(), width, format, greys, grey.Row(y));
     }
     *picture = std::move(grey);
-    return BitmapOk;
+    return BitmapFileResult::Ok;
 }
 
 
 }  // namespace
 
-int LoadBitmapFile(const char* path, IndexedBitmap* picture) {
-    if (picture == nullptr) return BitmapCannotOpen;
+BitmapFileResult LoadBitmapFile(const char* path, IndexedBitmap* picture) {
+    if (picture == nullptr) return BitmapFileResult::CannotOpen;
     *picture = IndexedBitmap{};
     const FileHandle file = platform::OpenExistingFile(path, false);
-    if (file == platform::InvalidFile) return BitmapCannotOpen;
+    if (file == platform::InvalidFile) return BitmapFileResult::CannotOpen;
     const platform::FileCloser closer(file);
     ReadCursor in;
     in.file = file;
     return ReadGreyBitmap(in, picture);
 }
 
-int LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture) {
-    if (picture == nullptr) return BitmapCannotOpen;
+BitmapFileResult LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture) {
+    if (picture == nullptr) return BitmapFileResult::CannotOpen;
     *picture = IndexedBitmap{};
     ReadCursor in;
     in.bytes = bytes;
     return ReadGreyBitmap(in, picture);
 }
 
-int SaveBitmapFile(const IndexedBitmap& picture, std::vector<std::uint8_t>* bytes) {
+BitmapFileResult SaveBitmapFile(const IndexedBitmap& picture, std::vector<std::uint8_t>* bytes) {
     // The saved picture carries a grey ramp: entry i is blue i, green i, red i.
     std::array<RgbQuad, GreyRampEntries> ramp;
     for (std::size_t i = 0; i < GreyRampEntries; ++i) {
         const auto level = static_cast<std::uint8_t>(i);
         ramp[i] = RgbQuad{level, level, level, 0};
     }
-    return MakeBitmapFile(picture, ramp, bytes) == BitmapWriteResult::Ok ? BitmapOk : BitmapNotSupported;
+    return MakeBitmapFile(picture, ramp, bytes) == BitmapWriteResult::Ok ? BitmapFileResult::Ok
+                                                                        : BitmapFileResult::NotSupported;
 }
 
 }  // namespace ostrel

@@ -10,28 +10,30 @@
 
 namespace ostrel {
 
-// Result codes of LoadBitmapFile and SaveBitmapFile.
-constexpr int BitmapOk = 0;
-constexpr int BitmapCannotOpen = 1;
-constexpr int BitmapShortRead = 2;
-constexpr int BitmapShortWrite = 3;
-constexpr int BitmapNoMemory = 5;  // a PNG reader that could not start; sizes are checked before allocating
-constexpr int BitmapNotSupported = 10;
+// What loading or saving a picture file came to.
+enum class BitmapFileResult {
+    Ok,
+    CannotOpen,    // the file cannot be opened (or created)
+    ShortRead,     // the file ends before its picture does
+    ShortWrite,    // a write came back short
+    NoMemory,      // a PNG reader that could not start; sizes are checked before allocating
+    NotSupported,  // not a picture file of a kind the encoder takes, or damaged
+};
 
 // The largest width or height of a picture file the encoder loads.
 constexpr std::int32_t MaxPictureDimension = 16384;
 
 // Loads a bitmap file of 1, 4, 8, 15, 16, 24 or 32 bits per pixel as 8-bit
-// grey levels into `picture`, rows top-down. Returns BitmapOk, or a failure
-// code with `picture` empty.
-int LoadBitmapFile(const char* path, IndexedBitmap* picture);
+// grey levels into `picture`, rows top-down; on a failure `picture` is left
+// empty.
+BitmapFileResult LoadBitmapFile(const char* path, IndexedBitmap* picture);
 
 // LoadBitmapFile on the bytes of a bitmap file in memory.
-int LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture);
+BitmapFileResult LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture);
 
 // The bytes of an 8-bit bitmap file of the picture with a grey-ramp colour
-// table (see MakeBitmapFile). Returns BitmapOk, or BitmapNotSupported for
-// a picture without rows.
-int SaveBitmapFile(const IndexedBitmap& picture, std::vector<std::uint8_t>* bytes);
+// table (see MakeBitmapFile): Ok, or NotSupported for a picture without
+// its rows.
+BitmapFileResult SaveBitmapFile(const IndexedBitmap& picture, std::vector<std::uint8_t>* bytes);
 
 }  // namespace ostrel

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ascii_text.h"
+
 namespace ostrel {
 namespace {
 
@@ -11,22 +13,13 @@ namespace {
 constexpr std::array<int, 17> KnownCodePages = {437,  874,  932,  936,  949,  950,  1250, 1251, 1252,
                                                 1253, 1254, 1255, 1256, 1257, 1258, 1361, 10000};
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-bool IsDigits(const std::string& text) {
-    return !text.empty() && text.size() <= 5 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+// A code page number: one to five digits.
+bool IsDigits(const std::string& text) { return text.size() <= 5 && platform::IsAsciiNumber(text); }
 
 }  // namespace
 
 int CodePageOfCharsetOption(const std::string& value) {
-    std::string number = LowerAscii(value);
+    std::string number = platform::AsciiLowerCopy(value);
     for (const char* prefix : {"windows-", "windows", "cp-", "cp"}) {
         const std::string p = prefix;
         if (number.compare(0, p.size(), p) == 0) {

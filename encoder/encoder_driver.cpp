@@ -21,6 +21,7 @@
 #include "supkit/output_kinds.h"
 #include "frontend/path_text.h"
 #include "frontend/text_output.h"
+#include "platform/ascii_text.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"
@@ -194,7 +195,7 @@ bool CheckBitmapSize(EncoderRun* run) {
 // Loads the external bitmap; false (after the fatal message) when it fails.
 bool LoadReferencedBitmap(EncoderRun* run, const std::string& reference) {
     const std::string path = ResolveBitmapReference(reference, run->sourcePath);
-    if (LoadPictureFile(path.c_str(), &run->picture) == BitmapOk) return true;
+    if (LoadPictureFile(path.c_str(), &run->picture) == BitmapFileResult::Ok) return true;
     AnnounceMessage(run, "\n  %s\n", "Fatal error - cannot load bitmap " + reference + ".");
     NoteProblem(&run->outcome, "cannot load bitmap \"" + path + "\" named in \"" + run->sourcePath + "\"");
     return false;
@@ -207,7 +208,7 @@ void DumpPicture(EncoderRun* run) {
     char number[32];
     std::snprintf(number, sizeof number, "_%06d.bmp", run->dumpCounter);
     std::vector<std::uint8_t> bytes;
-    if (SaveBitmapFile(run->picture, &bytes) != BitmapOk) return;
+    if (SaveBitmapFile(run->picture, &bytes) != BitmapFileResult::Ok) return;
     const OutputRequest request = DerivedRequest(run->sourcePath, name + number, OutputUse::Regenerated, ForeignToPicture);
     if (OutputFile* dump = CreateOutput(run->gate, request, &run->outcome)) {
         WriteOutput(dump, bytes);
@@ -314,10 +315,7 @@ bool IsFontNameCommand(const std::string& command) {
     std::string key;
     std::string value;
     SplitKeyValue(command.c_str(), &key, &value);
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key == "FONTNAME";
+    return platform::EqualsIgnoringAsciiCase(key, "FONTNAME");
 }
 
 // A command of the source text whose value does not parse is noted with its line.
@@ -386,11 +384,9 @@ std::string NoSubtitlesProblem(EncoderRun* run) {
     return "\"" + run->sourcePath + "\" holds no subtitles: nothing written";
 }
 
-// A note on standard error that is no failure: the file is still encoded.
-void PrintNote(const std::string& note) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", EncoderProgramName, note.c_str());
-}
+// A note that is no failure (the file is still encoded), which the driver
+// prints on standard error.
+void Note(EncoderRun* run, std::string note) { run->outcome.notes.push_back(std::move(note)); }
 
 // The profile section whose keys are in force: the "-p:" one, else Default.
 std::string ProfileSectionInForce(const OptionList& options) {
@@ -422,7 +418,7 @@ bool ChooseSubRipCodePage(EncoderRun* run) {
 // A setting that does not parse: on standard error, and as a note in the
 // log (which it does not stop).
 void NoteSetting(EncoderRun* run, const std::string& where, const std::string& problem) {
-    PrintNote(where + ": " + problem);
+    Note(run, where + ": " + problem);
     TextWrite(&run->log, "  note:    " + where + " - " + problem + "\n");
 }
 
@@ -579,7 +575,7 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
                                      " names no code page OstrelEncode reads (say a number such as 1250, or cp1250)");
         }
         if (NeedsFallbackCodePage(run.source.subRipBytes)) {
-            PrintNote("\"" + run.sourcePath + "\" is not UTF-8: read as " +
+            Note(&run, "\"" + run.sourcePath + "\" is not UTF-8: read as " +
                       CodePageDisplayName(run.source.subRipFallback) + " (say -charset: for another code page)");
         }
     }

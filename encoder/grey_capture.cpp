@@ -1,17 +1,15 @@
 // Capture of the drawn text surface as an 8-bit grey picture.
 #include "encoder/grey_capture.h"
 
+#include "supkit/video_colour.h"
 
 namespace ostrel {
 
 namespace {
 
-// Grey level of a 0x00BBGGRR colour: the mean of its three components.
+// Grey level of a 0x00BBGGRR colour.
 std::uint8_t GreyOfColour(std::uint32_t colour) {
-    std::uint32_t red = colour & 0xFF;
-    std::uint32_t green = (colour >> 8) & 0xFF;
-    std::uint32_t blue = (colour >> 16) & 0xFF;
-    return static_cast<std::uint8_t>((blue + green + red) / 3);
+    return GreyLevel(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
 void PerPixelRead(const platform::TextSurface& surface, IndexedBitmap* picture) {

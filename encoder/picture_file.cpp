@@ -8,6 +8,7 @@
 #include "encoder/bitmap_file.h"
 #include "platform/file_io.h"
 #include "platform/png_image.h"
+#include "supkit/video_colour.h"
 
 namespace ostrel {
 namespace {
@@ -17,18 +18,18 @@ constexpr std::size_t RgbaBytes = 4;
 
 std::uint8_t GreyOfRgba(const std::uint8_t* rgba) {
     if (rgba[3] < OpaqueFrom) return 0;
-    return static_cast<std::uint8_t>((rgba[0] + rgba[1] + rgba[2]) / 3);
+    return GreyLevel(rgba[0], rgba[1], rgba[2]);
 }
 
-int BitmapCodeOf(platform::PngResult result) {
+BitmapFileResult BitmapCodeOf(platform::PngResult result) {
     switch (result) {
-        case platform::PngResult::Ok: return BitmapOk;
-        case platform::PngResult::CannotOpen: return BitmapCannotOpen;
-        case platform::PngResult::Truncated: return BitmapShortRead;
-        case platform::PngResult::NoMemory: return BitmapNoMemory;
-        case platform::PngResult::NotSupported: break;
+        case platform::PngResult::Ok: return BitmapFileResult::Ok;
+        case platform::PngResult::CannotOpen: return BitmapFileResult::CannotOpen;
+        case platform::PngResult::Truncated: return BitmapFileResult::ShortRead;
+        case platform::PngResult::NoMemory: return BitmapFileResult::NoMemory;
+        case platform::PngResult::NotSupported: return BitmapFileResult::NotSupported;
     }
-    return BitmapNotSupported;
+    return BitmapFileResult::NotSupported;
 }
 
 // True when the file opens and begins with the PNG signature; `opened` tells
@@ -43,7 +44,7 @@ bool StartsAsPng(const char* path, bool* opened) {
     return got > 0 && platform::HasPngSignature(head, static_cast<std::size_t>(got));
 }
 
-int LoadPngPicture(const char* path, IndexedBitmap* picture) {
+BitmapFileResult LoadPngPicture(const char* path, IndexedBitmap* picture) {
     IndexedBitmap grey;
     platform::PngRowSink sink;
     sink.size = [&](std::int32_t w, std::int32_t h) {
@@ -57,16 +58,16 @@ int LoadPngPicture(const char* path, IndexedBitmap* picture) {
         for (std::int32_t x = 0; x < grey.width; ++x)
             out[x] = GreyOfRgba(rgba + RgbaBytes * static_cast<std::size_t>(x));
     };
-    const int code = BitmapCodeOf(platform::ReadPngImage(path, MaxPictureDimension, sink));
-    if (code != BitmapOk) return code;
+    const BitmapFileResult code = BitmapCodeOf(platform::ReadPngImage(path, MaxPictureDimension, sink));
+    if (code != BitmapFileResult::Ok) return code;
     *picture = std::move(grey);
-    return BitmapOk;
+    return BitmapFileResult::Ok;
 }
 
 }  // namespace
 
-int LoadPictureFile(const char* path, IndexedBitmap* picture) {
-    if (picture == nullptr) return BitmapCannotOpen;
+BitmapFileResult LoadPictureFile(const char* path, IndexedBitmap* picture) {
+    if (picture == nullptr) return BitmapFileResult::CannotOpen;
     bool opened = false;
     if (path == nullptr || !StartsAsPng(path, &opened)) return LoadBitmapFile(path, picture);
     *picture = IndexedBitmap{};

@@ -3,6 +3,7 @@
 // bytes, and gives the encoder's 8-bit grey picture either way.
 #pragma once
 
+#include "encoder/bitmap_file.h"
 #include "supkit/indexed_bitmap.h"
 
 namespace ostrel {
@@ -10,8 +11,7 @@ namespace ostrel {
 // Loads the picture at `path` into `picture` as grey levels, rows top-down.
 // A PNG goes through the same grey reduction as a bitmap, (red + green +
 // blue) / 3, and a pixel whose alpha is below one half is background (0).
-// Returns the codes of LoadBitmapFile: BitmapOk, or a failure code with
-// `picture` empty.
-int LoadPictureFile(const char* path, IndexedBitmap* picture);
+// Fails as LoadBitmapFile does, with `picture` empty.
+BitmapFileResult LoadPictureFile(const char* path, IndexedBitmap* picture);
 
 }  // namespace ostrel

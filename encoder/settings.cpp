@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/path_text.h"
+#include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "platform/profile_file.h"
 #include "supkit/frame_time.h"
@@ -39,12 +40,7 @@ std::int32_t FontSizeOfHeight(std::int32_t height) {
     return RoundDiv(scaled, static_cast<std::int32_t>(HeightPerSize));
 }
 
-std::string UpperAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
+std::string UpperAscii(std::string text) { return platform::AsciiUpperCopy(std::move(text)); }
 
 // "%lg": true and the number when `text` starts (after white space) with one.
 bool ParseFloat(const std::string& text, double* value) {
@@ -207,7 +203,7 @@ EncoderSettings BuiltInSettings() {
     EncoderSettings settings;
     settings.FrameW = 720;
     settings.FrameH = 576;
-    settings.FrameRate = 25.0;
+    settings.FrameRate = PalFrameRate;
     settings.Delay = 0;
     settings.OnTop = 0;
     settings.Indent = 40;
@@ -282,7 +278,7 @@ std::string SettingValueProblem(const std::string& key, const std::string& value
     std::size_t i = 0;
     while (i < value.size() && IsBlank(static_cast<unsigned char>(value[i]))) ++i;
     if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
-    const bool digit = i < value.size() && value[i] >= '0' && value[i] <= '9';
+    const bool digit = i < value.size() && platform::IsAsciiDigit(value[i]);
     return digit ? "" : "is not a number";
 }
 
@@ -352,7 +348,7 @@ std::int32_t DecimalValue(const char* text) {
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     std::uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
+    for (; platform::IsAsciiDigit(*text); ++text) {
         value = value * DecimalBase + static_cast<std::uint32_t>(*text - '0');
     }
     return static_cast<std::int32_t>(negative ? 0u - value : value);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
 #include "platform/code_page.h"
 #include "supkit/frame_time.h"
 
@@ -17,10 +18,7 @@ bool HasSubRipExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    const std::string extension = path.substr(dot + 1);
-    return extension.size() == 3 && std::equal(extension.begin(), extension.end(), SubRipExtension, [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
+    return platform::EqualsIgnoringAsciiCase(std::string_view(path).substr(dot + 1), SubRipExtension);
 }
 
 // A subtitle line of source text: frame numbers at the whole frame rate,

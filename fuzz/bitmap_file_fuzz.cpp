@@ -8,8 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ostrel;
     IndexedBitmap picture;
-    const int result = LoadBitmapBytes(fuzz::Input(data, size), &picture);
-    if (result != BitmapOk) {
+    const BitmapFileResult result = LoadBitmapBytes(fuzz::Input(data, size), &picture);
+    if (result != BitmapFileResult::Ok) {
         fuzz::Require(picture.pixels.empty(), "a failed load hands back no pixels");
         return 0;
     }

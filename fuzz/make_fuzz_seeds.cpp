@@ -118,7 +118,7 @@ void WriteBitmapSeeds(const fs::path& folder) {
     };
     for (const auto& kind : kinds) WriteBytes(folder / kind.name, BitmapBytes(kind.bits, kind.table, kind.extra));
     std::vector<std::uint8_t> saved;
-    if (SaveBitmapFile(BandPicture(9, 4), &saved) == BitmapOk) WriteBytes(folder / "saved.bmp", saved);
+    if (SaveBitmapFile(BandPicture(9, 4), &saved) == BitmapFileResult::Ok) WriteBytes(folder / "saved.bmp", saved);
 }
 
 void WritePngSeeds(const fs::path& folder) {

@@ -52,7 +52,7 @@ bool WithinBounds(fuzz::Input bytes) {
 }
 
 void CheckStream(const PgsStream& stream, std::size_t size) {
-    for (const PgsProblem& problem : stream.problems)
+    for (const LocatedProblem& problem : stream.problems)
         fuzz::Require(problem.offset < size, "every problem lies inside the stream");
     for (const PgsDisplaySet& set : stream.sets) {
         for (const PgsShownObject& object : set.shown) {

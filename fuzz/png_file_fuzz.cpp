@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bytes.insert(bytes.end(), data, data + size);
     const auto path = fuzz::WriteScratchFile("in.png", bytes);
     IndexedBitmap picture;
-    const int result = LoadPictureFile(path.c_str(), &picture);
-    if (result == BitmapOk) {
+    const BitmapFileResult result = LoadPictureFile(path.c_str(), &picture);
+    if (result == BitmapFileResult::Ok) {
         fuzz::Require(picture.width > 0 && picture.height > 0 &&
                           picture.pixels.size() == PixelCount(picture.width, picture.height),
                       "a loaded picture holds width x height pixels");

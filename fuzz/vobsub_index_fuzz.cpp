@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     LooksLikeVobSubIndex(fuzz::Input(data, size));
     VobSubIndex index;
-    std::vector<VobSubIndexProblem> indexProblems;
+    std::vector<LocatedProblem> indexProblems;
     if (!ParseVobSubIndex(text, &index, &indexProblems)) return 0;
     FormatVobSubIndex(index);
-    std::vector<VobSubProblem> problems;
+    std::vector<LocatedProblem> problems;
     SubtitleBlock block;
     for (const VobSubUnitStream& stream : GatherVobSubStreams(index, sub, &problems))
         for (const VobSubStreamUnit& unit : stream.units) ParseSubPictureUnit(unit.bytes, &block);

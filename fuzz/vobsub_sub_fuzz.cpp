@@ -30,7 +30,7 @@ VobSubIndex IndexOf(const VobSubPackets& packets) {
     for (const VobSubPacket& packet : packets.packets) {
         if (!packet.hasPts || entries == MaxEntries) continue;
         VobSubIndexEntry entry;
-        entry.timestamp = static_cast<std::int64_t>(packet.pts / TicksPerMillisecond);
+        entry.timestamp = TruncatedMillisecondsFromTicks(packet.pts);
         entry.filePosition = packet.packOffset;
         index.streams[packet.substream - VobSubSubstreamBase].entries.push_back(entry);
         ++entries;
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           packet.payloadOffset + packet.payloadSize <= size,
                       "a packet found lies inside the .sub and belongs to a sub-picture stream");
     }
-    std::vector<VobSubProblem> problems;
+    std::vector<LocatedProblem> problems;
     SubtitleBlock block;
     IndexedBitmap picture;
     for (const VobSubUnitStream& stream : GatherVobSubStreams(IndexOf(packets), sub, &problems)) {

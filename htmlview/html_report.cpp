@@ -19,6 +19,7 @@
 #include "reader/html_text.h"
 #include "reader/subtitle_input.h"
 #include "supkit/rle_codec.h"
+#include "supkit/show_times.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
@@ -96,21 +97,15 @@ void WriteFilePosition(TextOutputFile* out, std::uint64_t filePosition) {
     TextPrintf(out, "filepos = %09llX\n<BR>\n", static_cast<unsigned long long>(filePosition));
 }
 
-// The rows of one control sequence; notes the frame of a show or hide header.
-void WriteControlSequenceRows(TextOutputFile* out, const ControlHeader& header, std::uint32_t blockFrame,
-                        ReportContext* context) {
-    const double fps = context->wholeRate;
+// The rows of one control sequence.
+void WriteControlSequenceRows(TextOutputFile* out, const ControlHeader& header, const ReportContext& context) {
+    const double fps = context.wholeRate;
     const double wait = std::floor(fps * (header.delay / static_cast<double>(TicksPerSecond)) + 0.5) / fps;
     TextPrintf(out, "time = %.2f s  (wait-time before applying this control header)<BR>\n", wait);
-    const std::uint32_t frame = blockFrame + FramesFromTicks(static_cast<std::uint32_t>(header.delay),
-                                                             context->frameLength);
-    if (header.command == CommandShow) {
+    if (header.command == CommandShow)
         TextWrite(out, header.forced ? "-- &ltshow&gt (forced), " : "-- &ltshow&gt, ");
-        context->showFrame = frame;
-    } else if (header.command == CommandHide) {
+    else if (header.command == CommandHide)
         TextWrite(out, "-- &lthide&gt, ");
-        context->hideFrame = frame;
-    }
     TextPrintf(out, "palette = %04X, alpha   = %04X<BR>\n", header.palette, header.alpha);
     TextPrintf(out, "-- rect:\nleft   = %3d,\nright  = %3d,\ntop    = %3d,\nbottom = %3d\n<BR>\n",
                header.rect.left, header.rect.right, header.rect.top, header.rect.bottom);
@@ -140,12 +135,20 @@ void WriteBlock(TextOutputFile* out, const SubtitleBlock& block, const InputUnit
     WriteBlockHead(out, block, unit.supPosition + BlockHeadSize, InputUnitSize(unit), blockFrame, *context);
     if (context->vobsub) WriteFilePosition(out, unit.filePosition);
     const std::size_t count = UsedHeaderCount(block);
-    for (std::size_t i = 0; i < count; ++i) WriteControlSequenceRows(out, block.headers[i], blockFrame, context);
+    for (std::size_t i = 0; i < count; ++i) WriteControlSequenceRows(out, block.headers[i], *context);
     // A picture with a player time is on screen from its first show to the
-    // first stop after it; without one the last show and hide met stand.
+    // first stop after it; without one the last show and stop met stand.
     if (const std::optional<ShownFrames> shown = FindShownFrames(block, blockFrame, context->frameLength)) {
         context->showFrame = shown->show;
         context->hideFrame = shown->stop;
+    } else {
+        const LastShowAndStop last = FindLastShowAndStop(block);
+        const auto frameOf = [&](std::size_t header) {
+            return blockFrame + FramesFromTicks(static_cast<std::uint32_t>(block.headers[header].delay),
+                                                context->frameLength);
+        };
+        if (last.showHeader) context->showFrame = frameOf(*last.showHeader);
+        if (last.stopHeader) context->hideFrame = frameOf(*last.stopHeader);
     }
     static const ControlHeader NoHeader;
     const ControlHeader& first = count > 0 ? block.headers[0] : NoHeader;

@@ -90,9 +90,9 @@ std::string TimeText(std::uint32_t pts, const PgsPageContext& context) {
 }
 
 // The problems whose offsets lie in [from, to), one line each.
-void WriteProblems(TextOutputFile* out, const std::vector<PgsProblem>& problems, std::uint64_t from,
+void WriteProblems(TextOutputFile* out, const std::vector<LocatedProblem>& problems, std::uint64_t from,
                    std::uint64_t to) {
-    for (const PgsProblem& problem : problems) {
+    for (const LocatedProblem& problem : problems) {
         if (problem.offset < from || problem.offset >= to) continue;
         TextPrintf(out, "<B>Damage</B> at byte %" PRIu64 " (%08" PRIX64 "): %s\n<BR>\n", problem.offset,
                    problem.offset, problem.text.c_str());

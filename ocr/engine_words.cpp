@@ -2,10 +2,10 @@
 #include "ocr/engine_words.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "ocr/slant.h"
+#include "platform/ascii_text.h"
 
 namespace ostrel::ocr {
 namespace {
@@ -25,7 +25,7 @@ void MeasureItalics(const InkMask& mask, const StackedPicture& clean, std::size_
                     const platform::OcrWord& word, RecognisedWord* recognised) {
     // One letter alone tells too little: an A or a W narrows a little by chance.
     const std::size_t letters = static_cast<std::size_t>(std::count_if(
-        word.text.begin(), word.text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80) != 0; }));
+        word.text.begin(), word.text.end(), [](char c) { return platform::IsAsciiLetterOrDigit(c) || (c & 0x80) != 0; }));
     if (letters < MinMeasuredLetters) return;
     const PixelBox box = clean.SourceBox(band, word.left, word.right, textBand.box, textBand.slant * UprightShare);
     const PixelBox ink = InkBounds(mask, box);

@@ -2,9 +2,9 @@
 #include "ocr/language_choice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "platform/ascii_text.h"
 #include "platform/ocr_engine.h"
 
 namespace ostrel::ocr {
@@ -39,15 +39,12 @@ constexpr IdCode IdCodes[] = {
 constexpr std::size_t TwoLetters = 2;
 constexpr std::size_t ThreeLetters = 3;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
+using platform::AsciiLowerCopy;
 
 }  // namespace
 
 std::string EngineLanguageCode(const std::string& id) {
-    const std::string lower = Lower(id);
+    const std::string lower = AsciiLowerCopy(id);
     if (lower.size() == ThreeLetters) return lower;
     if (lower.size() != TwoLetters) return "";
     for (const IdCode& entry : IdCodes) {
@@ -57,7 +54,7 @@ std::string EngineLanguageCode(const std::string& id) {
 }
 
 std::string LanguagePackage(const std::string& code) {
-    std::string name = Lower(code);
+    std::string name = AsciiLowerCopy(code);
     std::replace(name.begin(), name.end(), '_', '-');
     return PackagePrefix + name;
 }

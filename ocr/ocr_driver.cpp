@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ocr/ocr_pipeline.h"
+#include "platform/ascii_text.h"
 #include "platform/ocr_engine.h"
 #include "reader/reader_options.h"
 #include "reader/subtitle_input.h"
@@ -29,12 +30,13 @@ bool ReadThreadCount(const OptionList& options, int* threads) {
 
 namespace {
 
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+using platform::IsAsciiDigit;
+using platform::IsAsciiLower;
 
 // One engine code: three lowercase letters, then "_" parts of lowercase
 // letters or digits.
 bool IsEngineCode(const std::string& code) {
-    if (code.size() < 3 || !IsLower(code[0]) || !IsLower(code[1]) || !IsLower(code[2])) return false;
+    if (code.size() < 3 || !IsAsciiLower(code[0]) || !IsAsciiLower(code[1]) || !IsAsciiLower(code[2])) return false;
     if (code.size() == 3) return true;
     if (code[3] != '_') return false;
     bool partEmpty = true;
@@ -42,7 +44,7 @@ bool IsEngineCode(const std::string& code) {
         if (code[i] == '_') {
             if (partEmpty) return false;
             partEmpty = true;
-        } else if (IsLower(code[i]) || (code[i] >= '0' && code[i] <= '9')) {
+        } else if (IsAsciiLower(code[i]) || IsAsciiDigit(code[i])) {
             partEmpty = false;
         } else {
             return false;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "supkit/video_colour.h"
+
 namespace ostrel::ocr {
 namespace {
 
@@ -259,7 +261,7 @@ int Luminance(std::uint32_t rgb) {
     const int red = static_cast<int>((rgb >> 16) & 0xFF);
     const int green = static_cast<int>((rgb >> 8) & 0xFF);
     const int blue = static_cast<int>(rgb & 0xFF);
-    return (299 * red + 587 * green + 114 * blue) / 1000;
+    return LuminanceLevel(red, green, blue);
 }
 
 // Among text candidates of mixed lightness keeps those that differ most from

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace ostrel::ocr {
 namespace {
 
@@ -26,9 +28,8 @@ constexpr std::string_view TrailingMarks[] = {".", ",", "!", "?", ";", ":", "\""
 
 bool IsLookAlike(char c) { return c == Bar || c == CapitalI || c == SmallL; }
 
-bool IsSmallAsciiLetter(char c) { return c >= 'a' && c <= 'z'; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::IsAsciiDigit;
+using platform::IsAsciiLower;
 
 // Code points of UTF-8 text.
 std::size_t LetterCount(std::string_view text) {
@@ -39,7 +40,7 @@ std::size_t LetterCount(std::string_view text) {
 // A small letter begins `text`: ASCII, or any letter beyond it (its case is
 // not looked at).
 bool BeginsWithSmallLetter(std::string_view text) {
-    return !text.empty() && (IsSmallAsciiLetter(text[0]) || static_cast<unsigned char>(text[0]) >= 0x80);
+    return !text.empty() && (IsAsciiLower(text[0]) || static_cast<unsigned char>(text[0]) >= 0x80);
 }
 
 // The word split into leading marks, its core and trailing marks.
@@ -78,9 +79,9 @@ std::optional<std::string> WholeWordFix(const std::string& core, const std::vect
 
 // Digits with a capital O among them ("2O15", "1O:3O"): the O is a zero.
 std::optional<std::string> NumberWithZeros(std::string core) {
-    const bool anyDigit = std::any_of(core.begin(), core.end(), IsDigit);
+    const bool anyDigit = std::any_of(core.begin(), core.end(), IsAsciiDigit);
     const bool onlyNumber = std::all_of(core.begin(), core.end(), [](char c) {
-        return IsDigit(c) || c == CapitalO || c == '.' || c == ',' || c == ':';
+        return IsAsciiDigit(c) || c == CapitalO || c == '.' || c == ',' || c == ':';
     });
     if (!anyDigit || !onlyNumber || core.find(CapitalO) == std::string::npos) return std::nullopt;
     std::replace(core.begin(), core.end(), CapitalO, Zero);
@@ -154,7 +155,7 @@ std::optional<std::string> SplitRunOn(const std::string& core, const std::vector
     });
     if (!named) return std::nullopt;
     const std::string rest = core.substr(1);
-    if (!IsSmallAsciiLetter(rest[0]) || !known(rest)) return std::nullopt;
+    if (!IsAsciiLower(rest[0]) || !known(rest)) return std::nullopt;
     return std::string(1, first) + " " + rest;
 }
 

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -29,6 +28,8 @@
 #ifdef OSTREL_ADDRESS_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 #endif
+
+#include "platform/ascii_text.h"
 
 namespace ostrel::platform {
 
@@ -108,7 +109,7 @@ int Bcd(std::uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
 std::uint32_t DvdTimeTicks(const dvd_time_t& time) {
     const std::uint32_t seconds = Bcd(time.hour) * 3600u + Bcd(time.minute) * 60u + Bcd(time.second);
     const std::uint32_t frameTicks = (time.frame_u >> 6) == FrameRate25 ? TicksPerFrame25 : TicksPerFrame30;
-    return seconds * DvdTicksPerSecond + Bcd(time.frame_u & 0x3F) * frameTicks;
+    return seconds * static_cast<std::uint32_t>(TicksPerSecond) + Bcd(time.frame_u & 0x3F) * frameTicks;
 }
 
 DvdTime DvdTimeRecord(const dvd_time_t& time) {
@@ -418,9 +419,7 @@ bool LooksLikeDvdDisc(const std::string& path) {
     if (fs::is_directory(path, ignored)) return FolderHoldsDisc(path);
     if (fs::is_block_file(path, ignored)) return true;  // a drive
     if (fs::exists(path, ignored) && !fs::is_regular_file(path, ignored)) return false;  // a pipe is no image
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".iso";
+    return EqualsIgnoringAsciiCase(fs::path(path).extension().string(), ".iso");
 }
 
 void SetDvdTrialRead(bool on) { trialRead = on; }

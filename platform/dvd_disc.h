@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock_ticks.h"
+
 namespace ostrel::platform {
 
 constexpr std::size_t DvdSectorSize = 2048;
-constexpr std::uint32_t DvdTicksPerSecond = 90000;
 
 enum class DvdAspect { FourThree, Wide };  // 4:3, 16:9
 

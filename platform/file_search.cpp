@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii_text.h"
+
 namespace ostrel::platform {
 namespace {
 
@@ -17,18 +19,6 @@ constexpr char AnyOne = '?';
 constexpr const char* Wildcards = "*?";
 // "x.*" also matches "x", and "*.*" every name, as users of "*.*" expect.
 constexpr const char* AnyExtension = ".*";
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return true;
-}
 
 // Glob match of "*" and "?" without regard to ASCII case. Iterative, with
 // one backtrack point, so long names cannot make it take exponential time.
@@ -101,7 +91,7 @@ std::vector<FoundFile> FindByWildcard(const std::string& directoryPart, const st
 std::vector<FoundFile> FindByName(const std::string& directoryPart, const std::string& name) {
     if (IsRegularFile(ListingFolder(directoryPart) / name)) return {MakeFoundFile(directoryPart, name)};
     for (const std::string& candidate : SortedFileNames(directoryPart)) {
-        if (SameIgnoringCase(candidate, name)) return {MakeFoundFile(directoryPart, candidate)};
+        if (EqualsIgnoringAsciiCase(candidate, name)) return {MakeFoundFile(directoryPart, candidate)};
     }
     return {};
 }

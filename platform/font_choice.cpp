@@ -12,6 +12,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/ascii_text.h"
+
 namespace ostrel::platform {
 
 namespace {
@@ -81,13 +83,6 @@ bool FileOfPattern(FcPattern* pattern, std::string* file, int* index) {
     return true;
 }
 
-std::string LowerAsciiName(std::string name) {
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return name;
-}
-
 // The family and style of a matched pattern; the family asked for when the
 // pattern lists it among its names.
 TextFontFace FaceOfPattern(FcPattern* pattern, const std::string& faceName) {
@@ -96,7 +91,7 @@ TextFontFace FaceOfPattern(FcPattern* pattern, const std::string& faceName) {
     for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &text) == FcResultMatch && text; ++i) {
         const std::string family = reinterpret_cast<const char*>(text);
         if (i == 0) face.family = family;
-        if (LowerAsciiName(family) == LowerAsciiName(faceName)) {
+        if (EqualsIgnoringAsciiCase(family, faceName)) {
             face.family = family;
             face.asked = true;
         }

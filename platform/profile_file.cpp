@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/ascii_text.h"
+
 namespace ostrel::platform {
 namespace {
 
@@ -28,17 +30,7 @@ std::string TrimmedCopy(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size(); ++i) {
-        if (b[i] == '\0' || AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return b[i] == '\0';
-}
+bool SameName(const std::string& a, const char* b) { return EqualsIgnoringAsciiCase(a, b); }
 
 std::string WithoutQuotes(const std::string& value) {
     constexpr std::size_t QuotedMinimum = 2;
@@ -128,7 +120,7 @@ std::int32_t ParseProfileInteger(const std::string& text) {
         ++i;
     }
     std::uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
         value = value * DecimalBase + static_cast<std::uint32_t>(text[i] - '0');
     }
     if (negative) value = 0u - value;

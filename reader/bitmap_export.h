@@ -7,6 +7,7 @@
 
 #include "frontend/output_gate.h"
 #include "supkit/bitmap_layout.h"
+#include "supkit/bitmap_writer.h"
 #include "supkit/indexed_bitmap.h"
 
 namespace ostrel {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "supkit/frame_time.h"
+
 namespace ostrel {
 namespace {
 
@@ -68,7 +70,7 @@ std::string DvdListingText(const platform::DvdDiscInfo& disc, std::span<const Dv
 }
 
 std::string DvdLengthText(std::uint32_t ticks) {
-    const std::uint32_t milliseconds = ticks / 90;
+    const auto milliseconds = static_cast<std::uint32_t>(TruncatedMillisecondsFromTicks(ticks));
     char text[32];
     std::snprintf(text, sizeof text, "%u:%02u:%02u.%03u", milliseconds / 3600000, milliseconds / 60000 % 60,
                   milliseconds / 1000 % 60, milliseconds % 1000);

@@ -135,7 +135,7 @@ struct TitleWalk {
             if (scrambled[i] && scrambledSectors++ == 0) firstScrambled = firstSector + static_cast<std::uint32_t>(i);
         }
         const VobSubPackets packets = ScanVobSubPacks(bytes);
-        for (const VobSubPackProblem& problem : packets.problems) {
+        for (const LocatedProblem& problem : packets.problems) {
             const auto sector = static_cast<std::uint32_t>(problem.offset / DvdSectorSize);
             Problem(BareProblemText(problem.text) + " " + Place(firstSector + sector, problem.offset % DvdSectorSize));
         }

@@ -13,8 +13,6 @@
 
 namespace ostrel {
 
-constexpr double PalFrameRate = 25.0;
-constexpr double NtscFrameRate = 29.97;
 constexpr std::size_t RateValueSize = 256;
 
 // The rate the options ask for: "fr:N" scanned with "%lg", then "ntsc"

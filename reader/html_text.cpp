@@ -3,13 +3,14 @@
 
 #include <cstring>
 
+#include "platform/ascii_text.h"
+
 namespace ostrel {
 
 namespace {
 
 bool StaysInUrlPath(unsigned char byte) {
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9'))
-        return true;
+    if (platform::IsAsciiLetterOrDigit(static_cast<char>(byte))) return true;
     return byte != 0 && std::strchr("/-._~!$'()*+,;=@", byte) != nullptr;
 }
 

@@ -123,7 +123,7 @@ PgsBlocks MakePgsBlocks(const PgsStream& stream, const PgsFrameChoice& choice) {
 
 PgsStream ReadPgsInput(std::span<const std::uint8_t> bytes, const std::string& path, FileOutcome* outcome) {
     PgsStream stream = ReadPgsStream(bytes);
-    for (const PgsProblem& problem : stream.problems)
+    for (const LocatedProblem& problem : stream.problems)
         NoteProblem(outcome, problem.text + " at byte " + std::to_string(problem.offset) + " in \"" + path + "\"");
     return stream;
 }

@@ -22,10 +22,10 @@ std::string FindSubPath(const std::string& indexPath) {
     return path;
 }
 
-void NoteVobSubProblems(const SubtitleInput& input, const std::vector<VobSubProblem>& problems,
+void NoteVobSubProblems(const SubtitleInput& input, const std::vector<LocatedProblem>& problems,
                         FileOutcome* outcome) {
-    for (const VobSubProblem& problem : problems) {
-        if (problem.where == VobSubProblem::Where::Sub)
+    for (const LocatedProblem& problem : problems) {
+        if (problem.place == LocatedProblem::Place::Offset)
             NoteProblem(outcome, problem.text + " in \"" + input.subPath + "\"");
         else
             NoteProblem(outcome, problem.text + " in line " + std::to_string(problem.lineNumber) + " of \"" +
@@ -65,11 +65,8 @@ bool OpenVobSub(InputProbe* probe, InputPart /*part*/, SubtitleInput* input, Fil
         NoteFileProblem(outcome, "cannot read", input->path);
         return false;
     }
-    std::vector<VobSubIndexProblem> lineProblems;
-    ParseVobSubIndex({reinterpret_cast<const char*>(text.data()), text.size()}, &input->index, &lineProblems);
-    std::vector<VobSubProblem> problems;
-    for (const VobSubIndexProblem& line : lineProblems)
-        problems.push_back({VobSubProblem::Where::Index, line.lineNumber, line.text});
+    std::vector<LocatedProblem> problems;
+    ParseVobSubIndex({reinterpret_cast<const char*>(text.data()), text.size()}, &input->index, &problems);
 
     input->subPath = FindSubPath(input->path);
     std::vector<std::uint8_t> sub;

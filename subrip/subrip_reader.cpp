@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ascii_text.h"
 #include "platform/code_page.h"
 
 namespace ostrel {
@@ -31,7 +32,7 @@ std::string_view Trimmed(std::string_view text) {
 
 bool IsNumberLine(std::string_view line) {
     line = Trimmed(line);
-    return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return platform::IsAsciiNumber(line);
 }
 
 bool HasArrow(std::string_view line) { return line.find(Arrow) != std::string_view::npos; }
@@ -43,7 +44,7 @@ bool IsTimeLine(std::string_view line) { return ParseSubRipTimeLine(line, nullpt
 bool IsTimeLineAttempt(std::string_view line) {
     if (HasArrow(line)) return true;
     line = Trimmed(line);
-    return !line.empty() && line.front() >= '0' && line.front() <= '9' && line.find("->") != std::string_view::npos;
+    return !line.empty() && platform::IsAsciiDigit(line.front()) && line.find("->") != std::string_view::npos;
 }
 
 template <std::size_t N>
@@ -110,11 +111,9 @@ struct StyleCounts {
     }
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+using platform::AsciiLower;
+using platform::IsAsciiLetter;
+using platform::IsAsciiNumber;
 
 // "<...>" is a tag when it holds a name that begins with a letter, after an
 // optional "/"; "a < b" and "<3" stay text.
@@ -129,7 +128,7 @@ void ApplyTag(std::string_view body, StyleCounts* counts) {
     std::size_t nameLength = 0;
     while (nameLength < body.size() && IsAsciiLetter(body[nameLength])) ++nameLength;
     if (nameLength != 1) return;  // <font ...>, <br> and the like are dropped
-    int* count = counts->Of(LowerAscii(body.front()));
+    int* count = counts->Of(AsciiLower(body.front()));
     if (count == nullptr) return;
     *count = closing ? std::max(*count - 1, 0) : *count + 1;
 }
@@ -141,10 +140,10 @@ void ApplyOverrides(std::string_view body, StyleCounts* counts, bool* onTop) {
         std::size_t end = body.find('\\', start);
         if (end == std::string_view::npos) end = body.size();
         const std::string_view tag = Trimmed(body.substr(start, end - start));
-        if (tag.size() == 3 && LowerAscii(tag[0]) == 'a' && LowerAscii(tag[1]) == 'n' && IsDigits(tag.substr(2))) {
+        if (tag.size() == 3 && AsciiLower(tag[0]) == 'a' && AsciiLower(tag[1]) == 'n' && IsAsciiNumber(tag.substr(2))) {
             if (tag[2] >= '7' && tag[2] <= '9') *onTop = true;
-        } else if (tag.size() >= 2 && IsDigits(tag.substr(1))) {
-            if (int* count = counts->Of(LowerAscii(tag[0]))) *count = tag.substr(1) != std::string_view("0") ? 1 : 0;
+        } else if (tag.size() >= 2 && IsAsciiNumber(tag.substr(1))) {
+            if (int* count = counts->Of(AsciiLower(tag[0]))) *count = tag.substr(1) != std::string_view("0") ? 1 : 0;
         }
         start = end + 1;
     }

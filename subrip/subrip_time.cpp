@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/ascii_text.h"
+
 namespace ostrel {
 namespace {
 
@@ -15,20 +17,15 @@ constexpr std::size_t MaxMinuteOrSecondDigits = 2;
 constexpr std::size_t FractionDigits = 3;
 constexpr std::string_view Arrow = "-->";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
+using platform::IsAsciiDigit;
+using platform::IsAsciiSpace;
+using platform::TrimAsciiSpace;
 
 // Reads 1..maxDigits digits at the front of `text` and removes them.
 bool TakeNumber(std::string_view* text, std::size_t maxDigits, std::int64_t* value) {
     std::size_t count = 0;
     *value = 0;
-    while (count < text->size() && IsDigit((*text)[count])) {
+    while (count < text->size() && IsAsciiDigit((*text)[count])) {
         if (count == maxDigits) return false;
         *value = *value * 10 + ((*text)[count] - '0');
         ++count;
@@ -48,7 +45,7 @@ bool TakeMark(std::string_view* text, char mark) {
 std::int64_t TakeFraction(std::string_view* text) {
     std::int64_t value = 0;
     std::size_t count = 0;
-    for (; count < text->size() && IsDigit((*text)[count]); ++count) {
+    for (; count < text->size() && IsAsciiDigit((*text)[count]); ++count) {
         if (count < FractionDigits) value = value * 10 + ((*text)[count] - '0');
     }
     for (std::size_t padded = count; padded < FractionDigits; ++padded) value *= 10;
@@ -59,7 +56,7 @@ std::int64_t TakeFraction(std::string_view* text) {
 }  // namespace
 
 bool ParseSubRipTime(std::string_view text, std::int64_t* milliseconds) {
-    text = Trimmed(text);
+    text = TrimAsciiSpace(text);
     std::int64_t hours = 0;
     std::int64_t minutes = 0;
     std::int64_t seconds = 0;
@@ -94,10 +91,10 @@ std::string FormatSubRipTime(std::int64_t milliseconds) {
 bool ParseSubRipTimeLine(std::string_view line, SubRipTiming* timing) {
     const std::size_t arrow = line.find(Arrow);
     if (arrow == std::string_view::npos) return false;
-    const std::string_view start = Trimmed(line.substr(0, arrow));
-    std::string_view rest = Trimmed(line.substr(arrow + Arrow.size()));
+    const std::string_view start = TrimAsciiSpace(line.substr(0, arrow));
+    std::string_view rest = TrimAsciiSpace(line.substr(arrow + Arrow.size()));
     std::size_t endLength = 0;
-    while (endLength < rest.size() && !IsSpace(rest[endLength])) ++endLength;
+    while (endLength < rest.size() && !IsAsciiSpace(rest[endLength])) ++endLength;
     std::int64_t startMs = 0;
     std::int64_t endMs = 0;
     if (!ParseSubRipTime(start, &startMs) || !ParseSubRipTime(rest.substr(0, endLength), &endMs)) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ascii_text.h"
 #include "supkit/vobsub_index.h"
 
 namespace ostrel {
@@ -49,11 +50,7 @@ std::string LowerExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
+    return platform::AsciiLowerCopy(path.substr(dot + 1));
 }
 
 }  // namespace ostrel

@@ -27,4 +27,6 @@ std::int64_t MillisecondsFromTicks(std::int64_t ticks) {
     return (ticks + TicksPerMillisecond / 2) / TicksPerMillisecond;
 }
 
+std::int64_t TruncatedMillisecondsFromTicks(std::int64_t ticks) { return ticks / TicksPerMillisecond; }
+
 }  // namespace ostrel

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/clock_ticks.h"
+
 namespace ostrel {
 
-constexpr std::int32_t TicksPerSecond = 90000;
+using platform::TicksPerSecond;
 constexpr std::int64_t TicksPerMillisecond = TicksPerSecond / 1000;
 
 // The highest frame rate the clock can count: one frame a tick. Above it a
@@ -15,6 +17,10 @@ constexpr std::int64_t TicksPerMillisecond = TicksPerSecond / 1000;
 // count ticks while the rate claims more frames, and time codes made at the
 // rate would be wrong.
 constexpr double MaxFrameRate = TicksPerSecond;
+
+// The video frame rates of the two television systems.
+constexpr double PalFrameRate = 25.0;
+constexpr double NtscFrameRate = 29.97;
 
 // True for a rate that frame numbers can be counted at: a finite number
 // above 0 and at most MaxFrameRate.
@@ -32,5 +38,10 @@ std::uint32_t WholeFrameRate(double rate);
 
 // Ticks to milliseconds, rounded to the nearest (halves up).
 std::int64_t MillisecondsFromTicks(std::int64_t ticks);
+
+// Ticks to the whole milliseconds that have passed (towards 0): for a
+// length shown as elapsed time, and for a millisecond field that must not
+// run ahead of the ticks it stands for.
+std::int64_t TruncatedMillisecondsFromTicks(std::int64_t ticks);
 
 }  // namespace ostrel

@@ -10,6 +10,8 @@
 #include <map>
 #include <utility>
 
+#include "supkit/video_colour.h"
+
 namespace ostrel {
 namespace {
 
@@ -41,7 +43,7 @@ int Distance2(const PgsColour& a, const PgsColour& b) {
     return red * red + green * green + blue * blue;
 }
 
-int Luminance(const PgsColour& colour) { return 299 * colour.red + 587 * colour.green + 114 * colour.blue; }
+int Luminance(const PgsColour& colour) { return LuminanceThousandths(colour.red, colour.green, colour.blue); }
 
 std::uint32_t Packed(const PgsColour& colour) {
     return static_cast<std::uint32_t>(colour.red) << 24 | static_cast<std::uint32_t>(colour.green) << 16 |

@@ -131,7 +131,7 @@ struct ReadState {
     std::uint64_t objectBytes = 0;       // decoded, of every object defined in the stream
     std::uint64_t objectByteBudget = 0;  // what the stream's size allows of them
 
-    void Problem(std::string text) { stream->problems.push_back({segmentOffset, std::move(text)}); }
+    void Problem(std::string text) { stream->problems.push_back(OffsetProblem(segmentOffset, std::move(text))); }
     PgsDisplaySet& Set() { return stream->sets.back(); }
 };
 

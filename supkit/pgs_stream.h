@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "supkit/located_problem.h"
+
 namespace ostrel {
 
 constexpr std::uint8_t PgsPaletteType = 0x14;
@@ -52,12 +54,6 @@ constexpr std::uint64_t PgsMaxEpochObjectBytes = std::uint64_t{PgsMaxObjectSide}
 // whole line takes at least five bytes for 4096 pixels, so objects whose code
 // fills their lines never reach it; data that stops short of its lines does.
 constexpr std::uint64_t PgsMaxObjectBytesPerStreamByte = 1024;
-
-// Something wrong in the stream, at a byte offset from its start.
-struct PgsProblem {
-    std::uint64_t offset = 0;
-    std::string text;
-};
 
 // One object placed by a presentation composition.
 struct PgsCompositionObject {
@@ -211,7 +207,7 @@ struct PgsDisplaySet {
 
 struct PgsStream {
     std::vector<PgsDisplaySet> sets;
-    std::vector<PgsProblem> problems;
+    std::vector<LocatedProblem> problems;
 };
 
 // True when the bytes begin with the segment marker "PG".

@@ -25,6 +25,16 @@ ShowTimes FindShowTimes(const SubtitleBlock& block) {
     return times;
 }
 
+LastShowAndStop FindLastShowAndStop(const SubtitleBlock& block) {
+    LastShowAndStop last;
+    const std::size_t count = UsedHeaderCount(block);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (block.headers[i].command == CommandShow) last.showHeader = i;
+        if (block.headers[i].command == CommandHide) last.stopHeader = i;
+    }
+    return last;
+}
+
 void FillOpenEnds(std::vector<ShowTimes>* times) {
     for (std::size_t i = 0; i < times->size(); ++i) {
         ShowTimes& open = (*times)[i];

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "supkit/frame_time.h"
@@ -30,6 +31,16 @@ struct ShowTimes {
 
 // The show and stop of one block.
 ShowTimes FindShowTimes(const SubtitleBlock& block);
+
+// The block's last show command and last stop command among its used
+// headers (indices), each absent when the block has none. The listings
+// time a picture without a player time (no show, or no stop after it) by
+// these, as they always have.
+struct LastShowAndStop {
+    std::optional<std::size_t> showHeader;
+    std::optional<std::size_t> stopHeader;
+};
+LastShowAndStop FindLastShowAndStop(const SubtitleBlock& block);
 
 // Gives every shown picture without a stop command the start of the next
 // later picture as its end, or UnendedShowTicks after its start.

@@ -1,6 +1,8 @@
 // Video colours as players show them: limited-range Y'CbCr (the levels DVD
 // palettes and PGS palettes hold) turned into full-range R'G'B' levels,
-// with the matrix of the picture's definition.
+// with the matrix of the picture's definition; and the other way, R'G'B'
+// levels brought down to one level: the plain grey of picture files and
+// the weighted luminance that tells light colours from dark.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +23,17 @@ struct RgbLevels {
 // `matrix`; each channel is computed in floating point, rounded to the
 // nearest level (halves up) and clamped to 0..255, never wrapped.
 RgbLevels LimitedYCbCrToRgb(int y, int cb, int cr, YCbCrMatrix matrix);
+
+// The grey level of a colour: the mean of its three levels, rounded down.
+constexpr std::uint8_t GreyLevel(unsigned red, unsigned green, unsigned blue) {
+    return static_cast<std::uint8_t>((red + green + blue) / 3);
+}
+
+// The luminance of full-range levels by the BT.601 weights, in thousandths
+// of a level (0..255000): exact, for comparing colours.
+constexpr int LuminanceThousandths(int red, int green, int blue) { return 299 * red + 587 * green + 114 * blue; }
+
+// The same in whole levels (0..255), rounded down.
+constexpr int LuminanceLevel(int red, int green, int blue) { return LuminanceThousandths(red, green, blue) / 1000; }
 
 }  // namespace ostrel

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/ascii_text.h"
+
 namespace ostrel {
 namespace {
 
@@ -24,39 +26,17 @@ constexpr int FileposDigits = 9;
 constexpr std::uint32_t MaxColour = 0xFFFFFF;
 constexpr int MaxFrameSide = 4096;  // a display rectangle's bounds are 12-bit
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using platform::AsciiHexValue;
+using platform::EqualsIgnoringAsciiCase;
+using platform::IsAsciiDigit;
+using platform::StartsWithIgnoringAsciiCase;
+using platform::TrimAsciiSpace;
 
 // A run of decimal digits at the front of `text`, consumed; at most `limit`.
 std::optional<std::int64_t> TakeDecimal(std::string_view* text, std::int64_t limit) {
     std::int64_t value = 0;
     std::size_t used = 0;
-    while (used < text->size() && (*text)[used] >= '0' && (*text)[used] <= '9') {
+    while (used < text->size() && IsAsciiDigit((*text)[used])) {
         value = value * 10 + ((*text)[used] - '0');
         if (value > limit) return std::nullopt;
         ++used;
@@ -71,7 +51,7 @@ std::optional<std::uint64_t> WholeHex(std::string_view text, std::size_t maxDigi
     if (text.empty() || text.size() > maxDigits) return std::nullopt;
     std::uint64_t value = 0;
     for (const char c : text) {
-        const int digit = HexValue(c);
+        const int digit = AsciiHexValue(c);
         if (digit < 0) return std::nullopt;
         value = value << 4 | static_cast<std::uint64_t>(digit);
     }
@@ -86,7 +66,7 @@ bool TakeChar(std::string_view* text, char c) {
 
 // "HH:MM:SS:mmm" in milliseconds; the hours may have any number of digits.
 std::optional<std::int64_t> ParseClock(std::string_view text) {
-    text = Trim(text);
+    text = TrimAsciiSpace(text);
     const auto hours = TakeDecimal(&text, MaxHours);
     if (!hours || !TakeChar(&text, ':')) return std::nullopt;
     const auto minutes = TakeDecimal(&text, MaxMinuteOrSecond);
@@ -100,7 +80,7 @@ std::optional<std::int64_t> ParseClock(std::string_view text) {
 
 // "[+|-]HH:MM:SS:mmm".
 std::optional<std::int64_t> ParseSignedClock(std::string_view text) {
-    text = Trim(text);
+    text = TrimAsciiSpace(text);
     std::int64_t sign = 1;
     if (TakeChar(&text, '-')) sign = -1;
     else TakeChar(&text, '+');
@@ -111,7 +91,7 @@ std::optional<std::int64_t> ParseSignedClock(std::string_view text) {
 
 // "N" with nothing else, 0..limit.
 std::optional<std::int64_t> ParseWholeDecimal(std::string_view text, std::int64_t limit) {
-    text = Trim(text);
+    text = TrimAsciiSpace(text);
     const auto value = TakeDecimal(&text, limit);
     if (!value || !text.empty()) return std::nullopt;
     return value;
@@ -120,7 +100,7 @@ std::optional<std::int64_t> ParseWholeDecimal(std::string_view text, std::int64_
 // What the parser carries from line to line.
 struct ParseState {
     VobSubIndex* index = nullptr;
-    std::vector<VobSubIndexProblem>* problems = nullptr;
+    std::vector<LocatedProblem>* problems = nullptr;
     int lineNumber = 0;
     bool streamOpen = false;       // an id line was taken; entries go to the last stream
     bool streamRejected = false;   // the last id line was bad: its entries are dropped quietly
@@ -128,7 +108,7 @@ struct ParseState {
     std::uint32_t pendingSpare = 0;
 
     void Problem(std::string text) const {
-        if (problems != nullptr) problems->push_back({lineNumber, std::move(text)});
+        if (problems != nullptr) problems->push_back(LineProblem(lineNumber, std::move(text)));
     }
 };
 
@@ -162,12 +142,12 @@ void TakeId(ParseState* state, std::string_view value) {
     state->pendingSpare = 0;
     const std::size_t comma = value.find(',');
     if (comma == std::string_view::npos) return state->Problem("id line not understood");
-    std::string_view rest = Trim(value.substr(comma + 1));
-    if (!StartsWithIgnoringCase(rest, "index:")) return state->Problem("id line not understood");
+    std::string_view rest = TrimAsciiSpace(value.substr(comma + 1));
+    if (!StartsWithIgnoringAsciiCase(rest, "index:")) return state->Problem("id line not understood");
     const auto number = ParseWholeDecimal(rest.substr(6), MaxVobSubStreamIndex);
     if (!number) return state->Problem("stream index not understood (0 to 31)");
     VobSubIndexStream stream;
-    stream.id = std::string(Trim(value.substr(0, comma)));
+    stream.id = std::string(TrimAsciiSpace(value.substr(0, comma)));
     stream.index = static_cast<int>(*number);
     state->index->streams.push_back(std::move(stream));
     state->streamOpen = true;
@@ -182,9 +162,9 @@ void TakeTimestamp(ParseState* state, std::string_view value) {
     }
     const std::size_t comma = value.find(',');
     const auto time = ParseClock(value.substr(0, comma));
-    std::string_view rest = comma == std::string_view::npos ? std::string_view() : Trim(value.substr(comma + 1));
-    const bool hasFilepos = StartsWithIgnoringCase(rest, "filepos:");
-    const auto filepos = hasFilepos ? WholeHex(Trim(rest.substr(8)), 16) : std::nullopt;
+    std::string_view rest = comma == std::string_view::npos ? std::string_view() : TrimAsciiSpace(value.substr(comma + 1));
+    const bool hasFilepos = StartsWithIgnoringAsciiCase(rest, "filepos:");
+    const auto filepos = hasFilepos ? WholeHex(TrimAsciiSpace(rest.substr(8)), 16) : std::nullopt;
     if (!time || !filepos) return state->Problem("timestamp line not understood");
     VobSubIndexEntry entry;
     entry.timestamp = *time;
@@ -204,32 +184,32 @@ void TakeDelay(ParseState* state, std::string_view value) {
 
 // "# spare: 01 02 03 04": the bytes as they stood in the ".sup" block.
 void TakeComment(ParseState* state, std::string_view line) {
-    if (!StartsWithIgnoringCase(line, SpareComment)) return;
-    std::string_view rest = Trim(line.substr(SpareComment.size()));
+    if (!StartsWithIgnoringAsciiCase(line, SpareComment)) return;
+    std::string_view rest = TrimAsciiSpace(line.substr(SpareComment.size()));
     std::uint32_t spare = 0;
     for (std::size_t i = 0; i < SpareByteCount; ++i) {
         const auto byte = WholeHex(rest.substr(0, 2), 2);
         if (!byte || (rest.size() > 2 && rest[2] != ' ')) return;
         spare |= static_cast<std::uint32_t>(*byte) << (8 * i);
-        rest = Trim(rest.substr(std::min<std::size_t>(rest.size(), 2)));
+        rest = TrimAsciiSpace(rest.substr(std::min<std::size_t>(rest.size(), 2)));
     }
     if (rest.empty()) state->pendingSpare = spare;
 }
 
 void TakeLine(ParseState* state, std::string_view line) {
-    line = Trim(line);
+    line = TrimAsciiSpace(line);
     if (line.empty()) return;
     if (line.front() == '#') return TakeComment(state, line);
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return state->Problem("line not understood");
-    const std::string_view key = Trim(line.substr(0, colon));
-    const std::string_view value = Trim(line.substr(colon + 1));
-    if (EqualsIgnoringCase(key, "size")) return TakeSize(state, value);
-    if (EqualsIgnoringCase(key, "palette")) return TakePalette(state, value);
-    if (EqualsIgnoringCase(key, "langidx")) return TakeLangIndex(state, value);
-    if (EqualsIgnoringCase(key, "id")) return TakeId(state, value);
-    if (EqualsIgnoringCase(key, "timestamp")) return TakeTimestamp(state, value);
-    if (EqualsIgnoringCase(key, "delay")) return TakeDelay(state, value);
+    const std::string_view key = TrimAsciiSpace(line.substr(0, colon));
+    const std::string_view value = TrimAsciiSpace(line.substr(colon + 1));
+    if (EqualsIgnoringAsciiCase(key, "size")) return TakeSize(state, value);
+    if (EqualsIgnoringAsciiCase(key, "palette")) return TakePalette(state, value);
+    if (EqualsIgnoringAsciiCase(key, "langidx")) return TakeLangIndex(state, value);
+    if (EqualsIgnoringAsciiCase(key, "id")) return TakeId(state, value);
+    if (EqualsIgnoringAsciiCase(key, "timestamp")) return TakeTimestamp(state, value);
+    if (EqualsIgnoringAsciiCase(key, "delay")) return TakeDelay(state, value);
     // Other keys (org, scale, alpha, smooth, fade, align, custom colours,
     // forced subs, ...) describe how a player shows the stream.
 }
@@ -257,7 +237,7 @@ bool LooksLikeVobSubIndex(std::span<const std::uint8_t> head) {
     return WithoutByteOrderMark(text).substr(0, FirstLinePrefix.size()) == FirstLinePrefix;
 }
 
-bool ParseVobSubIndex(std::string_view text, VobSubIndex* index, std::vector<VobSubIndexProblem>* problems) {
+bool ParseVobSubIndex(std::string_view text, VobSubIndex* index, std::vector<LocatedProblem>* problems) {
     if (index == nullptr) return false;
     text = WithoutByteOrderMark(text);
     if (text.substr(0, FirstLinePrefix.size()) != FirstLinePrefix) return false;
@@ -292,8 +272,8 @@ bool ParseVobSubPalette(std::string_view text, VobSubPalette* palette) {
         const std::size_t comma = text.find(',');
         const bool last = i + 1 == VobSubPaletteSize;
         if (last != (comma == std::string_view::npos)) return false;
-        const auto colour = WholeHex(Trim(text.substr(0, comma)), 6);
-        if (!colour || Trim(text.substr(0, comma)).size() != 6) return false;
+        const auto colour = WholeHex(TrimAsciiSpace(text.substr(0, comma)), 6);
+        if (!colour || TrimAsciiSpace(text.substr(0, comma)).size() != 6) return false;
         colours[i] = static_cast<std::uint32_t>(*colour);
         text.remove_prefix(last ? text.size() : comma + 1);
     }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "supkit/located_problem.h"
+
 namespace ostrel {
 
 constexpr std::size_t VobSubPaletteSize = 16;
@@ -55,20 +57,14 @@ struct VobSubIndex {
     std::vector<VobSubIndexStream> streams;
 };
 
-// A line the parser could not take; its entry or stream is left out.
-struct VobSubIndexProblem {
-    int lineNumber = 0;
-    std::string text;
-};
-
 // True when `head` (the first bytes of a file) begins with the VobSub index's
 // first line (after an optional UTF-8 byte-order mark).
 bool LooksLikeVobSubIndex(std::span<const std::uint8_t> head);
 
 // Parses an index text. False, with nothing parsed, when the text does not
 // begin with the first line; otherwise true, with every line that could not
-// be taken noted in `problems`.
-bool ParseVobSubIndex(std::string_view text, VobSubIndex* index, std::vector<VobSubIndexProblem>* problems);
+// be taken noted in `problems` by its line (its entry or stream is left out).
+bool ParseVobSubIndex(std::string_view text, VobSubIndex* index, std::vector<LocatedProblem>* problems);
 
 // The index as text (lines ending in carriage return and line feed): first
 // line, size, palette, langidx, then each stream's id line and entries.

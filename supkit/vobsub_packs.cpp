@@ -68,7 +68,7 @@ struct PackScanner {
     VobSubPackets* out = nullptr;
 
     void Problem(std::uint64_t offset, const std::string& text) const {
-        out->problems.push_back({offset, text + " at offset " + OffsetText(offset)});
+        out->problems.push_back(OffsetProblem(offset, text + " at offset " + OffsetText(offset)));
     }
 
     // A private stream 1 packet from `at` to `end`, inside the pack at `pack`.

@@ -18,17 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "supkit/located_problem.h"
+
 namespace ostrel {
 
 constexpr std::size_t VobSubPackSize = 2048;
 constexpr std::uint8_t VobSubSubstreamBase = 0x20;
 constexpr std::uint8_t VobSubSubstreamLast = 0x3F;
-
-// Something wrong met in the ".sub", at a byte offset.
-struct VobSubPackProblem {
-    std::uint64_t offset = 0;
-    std::string text;
-};
 
 // One sub-picture PES (substream 0x20..0x3F) found in the ".sub".
 struct VobSubPacket {
@@ -43,7 +39,7 @@ struct VobSubPacket {
 // The sub-picture packets of a ".sub" in file order, and what was wrong.
 struct VobSubPackets {
     std::vector<VobSubPacket> packets;
-    std::vector<VobSubPackProblem> problems;
+    std::vector<LocatedProblem> problems;
 };
 
 // Walks the ".sub" pack by pack and lists its sub-picture packets. Damage

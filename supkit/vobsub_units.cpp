@@ -31,21 +31,19 @@ std::string UnitPlace(const VobSubIndexEntry& entry) {
 }
 
 void GatherStream(const VobSubIndexStream& stream, std::span<const std::uint8_t> sub, const VobSubPackets& packets,
-                  VobSubUnitStream* out, std::vector<VobSubProblem>* problems) {
+                  VobSubUnitStream* out, std::vector<LocatedProblem>* problems) {
     out->id = stream.id;
     out->index = stream.index;
     for (const VobSubIndexEntry& entry : stream.entries) {
         VobSubUnit unit;
         const VobSubUnitStatus status = GatherVobSubUnit(sub, packets, entry.filePosition, stream.index, &unit);
         if (status != VobSubUnitStatus::Ok) {
-            problems->push_back({VobSubProblem::Where::Index, entry.lineNumber,
-                                 UnitPlace(entry) + VobSubUnitStatusText(status)});
+            problems->push_back(LineProblem(entry.lineNumber, UnitPlace(entry) + VobSubUnitStatusText(status)));
             continue;
         }
         const std::int64_t time = UnitTime(unit, entry);
         if (time < 0) {
-            problems->push_back({VobSubProblem::Where::Index, entry.lineNumber,
-                                 UnitPlace(entry) + "time outside the range of a .sup time stamp"});
+            problems->push_back(LineProblem(entry.lineNumber, UnitPlace(entry) + "time outside the range of a .sup time stamp"));
             continue;
         }
         VobSubStreamUnit& kept = out->units.emplace_back();
@@ -60,12 +58,11 @@ void GatherStream(const VobSubIndexStream& stream, std::span<const std::uint8_t>
 }  // namespace
 
 std::vector<VobSubUnitStream> GatherVobSubStreams(const VobSubIndex& index, std::span<const std::uint8_t> sub,
-                                                  std::vector<VobSubProblem>* problems) {
-    std::vector<VobSubProblem> ignored;
+                                                  std::vector<LocatedProblem>* problems) {
+    std::vector<LocatedProblem> ignored;
     if (problems == nullptr) problems = &ignored;
     const VobSubPackets packets = ScanVobSubPacks(sub);
-    for (const VobSubPackProblem& problem : packets.problems)
-        problems->push_back({VobSubProblem::Where::Sub, 0, problem.text});
+    problems->insert(problems->end(), packets.problems.begin(), packets.problems.end());
     std::vector<VobSubUnitStream> streams(index.streams.size());
     for (std::size_t i = 0; i < index.streams.size(); ++i)
         GatherStream(index.streams[i], sub, packets, &streams[i], problems);
@@ -77,7 +74,7 @@ void AddVobSubUnit(VobSubOutput* output, std::size_t stream, std::span<const std
     if (output == nullptr || stream >= output->index.streams.size()) return;
     VobSubIndexStream& target = output->index.streams[stream];
     VobSubIndexEntry entry;
-    entry.timestamp = startTime / TicksPerMillisecond;
+    entry.timestamp = TruncatedMillisecondsFromTicks(startTime);
     entry.spare = spare;
     entry.filePosition = AppendVobSubUnit(&output->sub, unit, startTime, target.index);
     target.entries.push_back(entry);

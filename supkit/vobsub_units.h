@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "supkit/frame_time.h"
+#include "supkit/located_problem.h"
 #include "supkit/vobsub_index.h"
 
 namespace ostrel {
@@ -32,19 +33,13 @@ struct VobSubUnitStream {
     std::vector<VobSubStreamUnit> units;  // the good units, in index order
 };
 
-// Something wrong in the index or the ".sub".
-struct VobSubProblem {
-    enum class Where { Index, Sub };
-    Where where = Where::Index;
-    int lineNumber = 0;   // the index line it concerns (0: none)
-    std::string text;     // without the file's name
-};
-
 // Every unit of every stream of `index`, gathered from `sub`. Each bad
 // index line, each damaged place in the ".sub" and each unit that cannot be
-// gathered (with its reason) is noted; the good units are all returned.
+// gathered (with its reason) is noted: a place in the ".sub" by its offset,
+// an index line or a unit by its line in the index. The good units are all
+// returned.
 std::vector<VobSubUnitStream> GatherVobSubStreams(const VobSubIndex& index, std::span<const std::uint8_t> sub,
-                                                  std::vector<VobSubProblem>* problems);
+                                                  std::vector<LocatedProblem>* problems);
 
 // A VobSub being written: the index and the bytes of the ".sub".
 struct VobSubOutput {

@@ -1,16 +1,16 @@
 // Writes a Blu-ray PGS ".sup" of 1080p subtitles from an encoder source
 // text (each "{from}{to}line|line" subtitle at 25 frames per second), drawn
-// as the tests draw them (tests/support/pgs_text.h): antialiased white text
-// with a dark edge in the face asked for. With a folder, also writes each
-// subtitle's picture as it shows over a black frame (binary PPM), for
-// reading with another engine.
+// as the tests draw them (tools/pgs_text.h): antialiased white text with a
+// dark edge in the face asked for, from the system's fonts. With a folder,
+// also writes each subtitle's picture as it shows over a black frame
+// (binary PPM), for reading with another engine.
 //   make_pgs_sup source.txt output.sup "DejaVu Sans" [weight] [folder]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "support/pgs_text.h"
+#include "tools/pgs_text.h"
 #include "tools/prose_line.h"
 
 namespace {
@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
         ostrel::fixture::PgsTextSubtitle subtitle;
         if (ostrel::tools::ParseProseLine(line, &subtitle)) subtitles.push_back(subtitle);
     }
-    const ostrel::fixture::Bytes stream = ostrel::fixture::PgsTextStream(subtitles, style);
+    const ostrel::platform::FontEnginePtr fonts = ostrel::platform::CreateFontEngine("");
+    const ostrel::fixture::Bytes stream = ostrel::fixture::PgsTextStream(fonts.get(), subtitles, style);
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
     if (!out) {
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; argc > 5 && i < subtitles.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/shown_%04zu.ppm", i + 1);
-        if (!WriteShownPicture(argv[5] + std::string(name), ostrel::fixture::RenderPgsText(subtitles[i].lines, style, 0))) {
+        if (!WriteShownPicture(argv[5] + std::string(name), ostrel::fixture::RenderPgsText(fonts.get(), subtitles[i].lines, style, 0))) {
             std::fprintf(stderr, "make_pgs_sup: cannot write the pictures into \"%s\"\n", argv[5]);
             return 1;
         }

@@ -6,6 +6,7 @@
 #include "supkit/block_writer.h"
 #include "supkit/control_header_builder.h"
 #include "supkit/data_file.h"
+#include "supkit/frame_time.h"
 #include "supkit/indexed_bitmap.h"
 
 namespace ostrel {
@@ -15,7 +16,6 @@ constexpr FrameSize SampleFrame{720, 576};
 constexpr std::int32_t SampleIndent = 40;
 constexpr std::uint16_t SamplePalette = 0x3210;
 constexpr std::uint16_t SampleAlpha = 0xFFF0;
-constexpr std::int32_t TicksPerSecond = 90000;
 
 constexpr std::uint8_t Background = 0;
 constexpr std::uint8_t Contour = 100;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "reader/reader_options.h"
 #include "supkit/data_file.h"
 
@@ -15,7 +16,7 @@ constexpr std::int64_t MaxPaletteFileSize = 4096;
 constexpr std::string_view PaletteKey = "palette:";
 
 bool IsLanguageByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    return platform::IsAsciiLetterOrDigit(c) || c == '-' || c == '_';
 }
 
 
@@ -60,8 +61,7 @@ const VobSubPalette DefaultVobSubPalette = {
 };
 
 std::string LanguageValueProblem(const std::string& value) {
-    const auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
-    if (value.size() == 2 && isLower(value[0]) && isLower(value[1])) return {};
+    if (value.size() == 2 && platform::IsAsciiLower(value[0]) && platform::IsAsciiLower(value[1])) return {};
     return "-lang: wants a two-letter language code (en, de, fr ...)";
 }
 

@@ -9,7 +9,7 @@
 #include "supkit/pgs_dvd_pictures.h"
 #include "supkit/rle_codec.h"
 #include "support/encoder_fixture.h"
-#include "support/pgs_fixture.h"
+#include "tools/pgs_fixture.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
 

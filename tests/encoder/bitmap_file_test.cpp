@@ -135,10 +135,10 @@ protected:
 
     // Loads `layout` written as a file; a failed load must hand back no pixels.
     // The same bytes loaded from memory must give the same result.
-    int Load(const BmpLayout& layout, IndexedBitmap& picture) {
+    BitmapFileResult Load(const BmpLayout& layout, IndexedBitmap& picture) {
         const Bytes bytes = BuildBmp(layout);
-        const int result = LoadBitmapFile(WriteFile("in.bmp", bytes).c_str(), &picture);
-        if (result != BitmapOk) {
+        const BitmapFileResult result = LoadBitmapFile(WriteFile("in.bmp", bytes).c_str(), &picture);
+        if (result != BitmapFileResult::Ok) {
             EXPECT_TRUE(picture.pixels.empty());
         }
         IndexedBitmap fromMemory;
@@ -230,7 +230,7 @@ TEST_F(BitmapFileTest, LoadsEveryDepthAsGreyLevels) {
     for (const DepthCase& c : DepthCases()) {
         SCOPED_TRACE(c.name);
         IndexedBitmap picture;
-        ASSERT_EQ(Load(LayoutOf(c), picture), BitmapOk);
+        ASSERT_EQ(Load(LayoutOf(c), picture), BitmapFileResult::Ok);
         ExpectGreyPicture(picture, c);
     }
 }
@@ -242,7 +242,7 @@ TEST_F(BitmapFileTest, SkipsExtendedInfoHeaders) {
             BmpLayout layout = LayoutOf(c);
             layout.biSize = biSize;
             IndexedBitmap picture;
-            ASSERT_EQ(Load(layout, picture), BitmapOk);
+            ASSERT_EQ(Load(layout, picture), BitmapFileResult::Ok);
             ExpectGreyPicture(picture, c);
         }
     }
@@ -254,7 +254,7 @@ TEST_F(BitmapFileTest, InfoHeaderShorterThanFortyBytesIsAShortRead) {
         BmpLayout layout = LayoutOf(DepthCases()[2]);
         layout.biSize = biSize;
         IndexedBitmap picture;
-        EXPECT_EQ(Load(layout, picture), BitmapShortRead);
+        EXPECT_EQ(Load(layout, picture), BitmapFileResult::ShortRead);
     }
 }
 
@@ -287,7 +287,7 @@ TEST_F(BitmapFileTest, RefusesWhatIsNotAnUncompressedBitmap) {
         layout.table = GreyTable(256);
         layout.rows = {Bytes(8, 0)};
         IndexedBitmap picture;
-        EXPECT_EQ(Load(layout, picture), BitmapNotSupported);
+        EXPECT_EQ(Load(layout, picture), BitmapFileResult::NotSupported);
     }
 }
 
@@ -296,7 +296,7 @@ TEST_F(BitmapFileTest, RefusesAWrongSignature) {
     bytes[1] = 'A';
     IndexedBitmap picture;
     picture.pixels = {1, 2, 3};
-    EXPECT_EQ(LoadBitmapFile(WriteFile("ba.bmp", bytes).c_str(), &picture), BitmapNotSupported);
+    EXPECT_EQ(LoadBitmapFile(WriteFile("ba.bmp", bytes).c_str(), &picture), BitmapFileResult::NotSupported);
     EXPECT_TRUE(picture.pixels.empty());
 }
 
@@ -313,7 +313,7 @@ TEST_F(BitmapFileTest, RefusesNegativeAndOversizedDimensions) {
         layout.table = GreyTable(256);
         layout.rows = {Bytes(8, 0)};
         IndexedBitmap picture;
-        EXPECT_EQ(Load(layout, picture), BitmapNotSupported);
+        EXPECT_EQ(Load(layout, picture), BitmapFileResult::NotSupported);
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(BitmapFileTest, LargestSizeDeclaredInATinyFileIsAShortRead) {
     layout.table = GreyTable(256);
     layout.rows = {Bytes(16, 0)};
     IndexedBitmap picture;
-    EXPECT_EQ(Load(layout, picture), BitmapShortRead);
+    EXPECT_EQ(Load(layout, picture), BitmapFileResult::ShortRead);
 }
 
 TEST_F(BitmapFileTest, LoadsTheWidestRowAllowed) {
@@ -335,7 +335,7 @@ TEST_F(BitmapFileTest, LoadsTheWidestRowAllowed) {
     row[4 * 16383] = 0;  // last pixel: blue 0, green 255, red 255 -> 170
     layout.rows = {row};
     IndexedBitmap picture;
-    ASSERT_EQ(Load(layout, picture), BitmapOk);
+    ASSERT_EQ(Load(layout, picture), BitmapFileResult::Ok);
     ASSERT_EQ(picture.pixels.size(), 16384u);
     EXPECT_EQ(picture.pixels.front(), 255);
     EXPECT_EQ(picture.pixels.back(), 170);
@@ -348,12 +348,12 @@ TEST_F(BitmapFileTest, EightBitFileWithAShortTableReadsPixelsAsColours) {
     layout.table = {{0, 0, 0}, {255, 255, 255}};
     layout.rows = {Bytes(4, 1), Bytes(4, 0)};
     IndexedBitmap picture;
-    EXPECT_EQ(Load(layout, picture), BitmapShortRead);
+    EXPECT_EQ(Load(layout, picture), BitmapFileResult::ShortRead);
 
     // With enough bytes behind, the table swallows the rows and the picture
     // comes from the trailing bytes: every pixel 0x80 selects entry 0x80.
     layout.trailing = Bytes(1024, 0x80);
-    ASSERT_EQ(Load(layout, picture), BitmapOk);
+    ASSERT_EQ(Load(layout, picture), BitmapFileResult::Ok);
     EXPECT_EQ(picture.pixels, Bytes(8, 0x80));
 }
 
@@ -367,9 +367,9 @@ TEST_F(BitmapFileTest, EveryTruncationIsAShortRead) {
             SCOPED_TRACE(std::string(c.name) + ", length " + std::to_string(length));
             const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
             IndexedBitmap picture;
-            ASSERT_EQ(LoadBitmapFile(WriteFile("cut.bmp", cut).c_str(), &picture), BitmapShortRead);
+            ASSERT_EQ(LoadBitmapFile(WriteFile("cut.bmp", cut).c_str(), &picture), BitmapFileResult::ShortRead);
             ASSERT_TRUE(picture.pixels.empty());
-            ASSERT_EQ(LoadBitmapBytes(cut, &picture), BitmapShortRead);
+            ASSERT_EQ(LoadBitmapBytes(cut, &picture), BitmapFileResult::ShortRead);
             ASSERT_TRUE(picture.pixels.empty());
         }
     }
@@ -377,9 +377,9 @@ TEST_F(BitmapFileTest, EveryTruncationIsAShortRead) {
 
 TEST_F(BitmapFileTest, MissingFileOrDirectoryCannotBeOpened) {
     IndexedBitmap picture;
-    EXPECT_EQ(LoadBitmapFile(PathOf("missing.bmp").c_str(), &picture), BitmapCannotOpen);
-    EXPECT_EQ(LoadBitmapFile(dir_.string().c_str(), &picture), BitmapCannotOpen);
-    EXPECT_EQ(LoadBitmapFile(nullptr, &picture), BitmapCannotOpen);
+    EXPECT_EQ(LoadBitmapFile(PathOf("missing.bmp").c_str(), &picture), BitmapFileResult::CannotOpen);
+    EXPECT_EQ(LoadBitmapFile(dir_.string().c_str(), &picture), BitmapFileResult::CannotOpen);
+    EXPECT_EQ(LoadBitmapFile(nullptr, &picture), BitmapFileResult::CannotOpen);
     EXPECT_TRUE(picture.pixels.empty());
 }
 
@@ -392,7 +392,7 @@ TEST_F(BitmapFileTest, SavesHeaderGreyRampAndRowsBottomUpPadded) {
     IndexedBitmap picture = GreyPicture(30, 2);
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = static_cast<std::uint8_t>(i * 3);
     Bytes file;
-    ASSERT_EQ(SaveBitmapFile(picture, &file), BitmapOk);
+    ASSERT_EQ(SaveBitmapFile(picture, &file), BitmapFileResult::Ok);
 
     ASSERT_EQ(file.size(), 1142u);
     EXPECT_EQ(file[0], 'B');
@@ -425,9 +425,9 @@ TEST_F(BitmapFileTest, SavedPictureLoadsBackUnchanged) {
         for (std::int32_t x = 0; x < 5; ++x) picture.At(x, y) = static_cast<std::uint8_t>(60 * y + 31 * x);
     }
     Bytes file;
-    ASSERT_EQ(SaveBitmapFile(picture, &file), BitmapOk);
+    ASSERT_EQ(SaveBitmapFile(picture, &file), BitmapFileResult::Ok);
     IndexedBitmap loaded;
-    ASSERT_EQ(LoadBitmapBytes(file, &loaded), BitmapOk);
+    ASSERT_EQ(LoadBitmapBytes(file, &loaded), BitmapFileResult::Ok);
     EXPECT_EQ(loaded.width, 5);
     EXPECT_EQ(loaded.height, 3);
     EXPECT_EQ(loaded.pixels, picture.pixels);
@@ -438,7 +438,7 @@ TEST_F(BitmapFileTest, APictureWithoutItsPixelsIsRefused) {
     IndexedBitmap shortPicture = GreyPicture(30, 2);
     shortPicture.pixels.resize(59);
     Bytes file{1, 2};
-    EXPECT_EQ(SaveBitmapFile(shortPicture, &file), BitmapNotSupported);
+    EXPECT_EQ(SaveBitmapFile(shortPicture, &file), BitmapFileResult::NotSupported);
     EXPECT_TRUE(file.empty());
 }
 

@@ -423,7 +423,7 @@ TEST(EncoderDriver, ShowBitmapDumpsOnlyLaterTextPicturesOfTheEncodePass) {
     std::sort(dumps.begin(), dumps.end());
     EXPECT_EQ(dumps, (std::vector<std::string>{"movie_000001.bmp", "movie_000002.bmp"}));
     IndexedBitmap dump;
-    ASSERT_EQ(LoadBitmapFile((f.folder.path / "movie_000002.bmp").c_str(), &dump), BitmapOk);
+    ASSERT_EQ(LoadBitmapFile((f.folder.path / "movie_000002.bmp").c_str(), &dump), BitmapFileResult::Ok);
     EXPECT_EQ(dump.width, 720);
     EXPECT_EQ(dump.height, 572);
 }

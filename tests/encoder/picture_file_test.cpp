@@ -144,8 +144,8 @@ TEST(PictureFile, PngAndBitmapOfOnePictureGiveTheSameSup) {
 
             IndexedBitmap fromPng;
             IndexedBitmap fromBmp;
-            ASSERT_EQ(LoadPictureFile(png.c_str(), &fromPng), BitmapOk);
-            ASSERT_EQ(LoadPictureFile(bmp.c_str(), &fromBmp), BitmapOk);
+            ASSERT_EQ(LoadPictureFile(png.c_str(), &fromPng), BitmapFileResult::Ok);
+            ASSERT_EQ(LoadPictureFile(bmp.c_str(), &fromBmp), BitmapFileResult::Ok);
             EXPECT_EQ(fromPng.width, Width);
             EXPECT_EQ(fromPng.height, Height);
             EXPECT_EQ(fromBmp.width, Width);
@@ -187,16 +187,16 @@ TEST(PictureFile, BadPngFailsWithTheBitmapCodes) {
     ASSERT_EQ(fixture::WritePngFile(widePath, wide), platform::PngResult::Ok);
     const struct {
         std::string path;
-        int code;
+        BitmapFileResult code;
     } cases[] = {
-        {(folder.path / "absent.png").string(), BitmapCannotOpen},
-        {folder.path.string(), BitmapCannotOpen},
-        {write("cut.png", {bytes.begin(), bytes.end() - 30}), BitmapShortRead},
-        {write("damaged.png", damaged), BitmapNotSupported},
-        {widePath.string(), BitmapNotSupported},
+        {(folder.path / "absent.png").string(), BitmapFileResult::CannotOpen},
+        {folder.path.string(), BitmapFileResult::CannotOpen},
+        {write("cut.png", {bytes.begin(), bytes.end() - 30}), BitmapFileResult::ShortRead},
+        {write("damaged.png", damaged), BitmapFileResult::NotSupported},
+        {widePath.string(), BitmapFileResult::NotSupported},
         // Neither PNG nor bitmap: the bitmap loader's answers.
-        {write("short.png", {'h', 'e', 'l', 'l', 'o'}), BitmapShortRead},
-        {write("text.png", std::vector<std::uint8_t>(100, 'x')), BitmapNotSupported},
+        {write("short.png", {'h', 'e', 'l', 'l', 'o'}), BitmapFileResult::ShortRead},
+        {write("text.png", std::vector<std::uint8_t>(100, 'x')), BitmapFileResult::NotSupported},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -206,7 +206,7 @@ TEST(PictureFile, BadPngFailsWithTheBitmapCodes) {
         EXPECT_TRUE(loaded.pixels.empty());
     }
     IndexedBitmap loaded;
-    ASSERT_EQ(LoadPictureFile(good.c_str(), &loaded), BitmapOk);
+    ASSERT_EQ(LoadPictureFile(good.c_str(), &loaded), BitmapFileResult::Ok);
     EXPECT_EQ(loaded.width, 30);
     EXPECT_EQ(loaded.height, 20);
     EXPECT_EQ(loaded.pixels, std::vector<std::uint8_t>(30u * 20, 200));

@@ -95,7 +95,9 @@ std::set<std::uint8_t> Levels(const IndexedBitmap& picture) {
     return levels;
 }
 
-TEST(TextRendererTest, DynamicSizeFitsThePictureToOneLine) {
+class TextRendererTest : public fixture::FontTest {};
+
+TEST_F(TextRendererTest, DynamicSizeFitsThePictureToOneLine) {
     platform::TextExtent extent = Measure("Dynamic");
     std::int32_t lineHeight = extent.cy + (extent.cy & 1);
     Render r;
@@ -110,7 +112,7 @@ TEST(TextRendererTest, DynamicSizeFitsThePictureToOneLine) {
     EXPECT_EQ(rect.bottom, 2 + lineHeight);
 }
 
-TEST(TextRendererTest, FrameLayoutAtBottomAndTop) {
+TEST_F(TextRendererTest, FrameLayoutAtBottomAndTop) {
     platform::TextExtent first = Measure("First line");
     platform::TextExtent second = Measure("Second, longer line");
     std::int32_t blockHeight = first.cy + (first.cy & 1) + second.cy + (second.cy & 1);
@@ -131,7 +133,7 @@ TEST(TextRendererTest, FrameLayoutAtBottomAndTop) {
 
 // Each line is centred on its own with the halving truncated toward zero:
 // a line 5 pixels wider than the picture starts at x = -2, not -3.
-TEST(TextRendererTest, CentringTruncatesTowardZero) {
+TEST_F(TextRendererTest, CentringTruncatesTowardZero) {
     const char* wide = "Wider than the picture";
     const char* narrow = "ii";
     platform::TextExtent wideExtent = Measure(wide);
@@ -158,7 +160,7 @@ TEST(TextRendererTest, CentringTruncatesTowardZero) {
                 << row << "," << column;
 }
 
-TEST(TextRendererTest, MeasuringPassGivesSameRectAndLeavesPictureAlone) {
+TEST_F(TextRendererTest, MeasuringPassGivesSameRectAndLeavesPictureAlone) {
     const SubtitleText text = Lines({"Measured twice", " ", "Ελληνικά"});
     for (std::int32_t dynamicSize : {0, 1}) {
         Render r;
@@ -184,7 +186,7 @@ TEST(TextRendererTest, MeasuringPassGivesSameRectAndLeavesPictureAlone) {
 
 // A picture size that no surface takes gives NoPicture and empty pixels;
 // measuring alone never needs a picture.
-TEST(TextRendererTest, SizeWithoutASurfaceGivesNoPicture) {
+TEST_F(TextRendererTest, SizeWithoutASurfaceGivesNoPicture) {
     const SubtitleText text = Lines({"No room"});
     struct Case {
         FrameSize size;
@@ -210,7 +212,7 @@ TEST(TextRendererTest, SizeWithoutASurfaceGivesNoPicture) {
     }
 }
 
-TEST(TextRendererTest, PictureHoldsOnlyBackgroundTextAndContour) {
+TEST_F(TextRendererTest, PictureHoldsOnlyBackgroundTextAndContour) {
     const SubtitleText text = Lines({"Grey levels", "only three"});
     Render r;
     r.dynamicSize = 1;
@@ -219,7 +221,7 @@ TEST(TextRendererTest, PictureHoldsOnlyBackgroundTextAndContour) {
     EXPECT_EQ(Levels(Draw(text, r, nullptr)), (std::set<std::uint8_t>{0, 100, 255}));
 }
 
-TEST(TextRendererTest, PerPixelReadGivesTheSamePicture) {
+TEST_F(TextRendererTest, PerPixelReadGivesTheSamePicture) {
     const SubtitleText text = Lines({"Pixel by pixel"});
     Render r;
     r.contour = 2;
@@ -229,7 +231,7 @@ TEST(TextRendererTest, PerPixelReadGivesTheSamePicture) {
     EXPECT_EQ(block.pixels, perPixel.pixels);
 }
 
-TEST(TextRendererTest, RightToLeftChangesGlyphOrder) {
+TEST_F(TextRendererTest, RightToLeftChangesGlyphOrder) {
     const SubtitleText text = Lines({"abc אבג"});
     Render r;
     r.dynamicSize = 1;
@@ -242,7 +244,7 @@ TEST(TextRendererTest, RightToLeftChangesGlyphOrder) {
     EXPECT_EQ(ltrRect.right - ltrRect.left, rtlRect.right - rtlRect.left);
 }
 
-TEST(TextRendererTest, EveryScriptDrawsWithoutMissingGlyphs) {
+TEST_F(TextRendererTest, EveryScriptDrawsWithoutMissingGlyphs) {
     struct Case {
         std::string bytes;
         int codePage;
@@ -275,7 +277,7 @@ TEST(TextRendererTest, EveryScriptDrawsWithoutMissingGlyphs) {
     }
 }
 
-TEST(TextRendererTest, BoxIsTheSameForAnyNegativeContour) {
+TEST_F(TextRendererTest, BoxIsTheSameForAnyNegativeContour) {
     const SubtitleText text = Lines({"Boxed"});
     Render r;
     TextRect rect;
@@ -293,7 +295,7 @@ TEST(TextRendererTest, BoxIsTheSameForAnyNegativeContour) {
         }
 }
 
-TEST(TextRendererTest, DynamicSizeBoxFillsThePicture) {
+TEST_F(TextRendererTest, DynamicSizeBoxFillsThePicture) {
     Render r;
     r.dynamicSize = 1;
     r.contour = -3;
@@ -301,7 +303,7 @@ TEST(TextRendererTest, DynamicSizeBoxFillsThePicture) {
     EXPECT_EQ(Levels(picture), (std::set<std::uint8_t>{100, 255}));
 }
 
-TEST(TextRendererTest, EmptyAndOversizedTextStayInsideThePicture) {
+TEST_F(TextRendererTest, EmptyAndOversizedTextStayInsideThePicture) {
     Render r;
     r.size = {100, 40};
     r.contour = 3;
@@ -327,7 +329,7 @@ TextStyle Italic() {
     return style;
 }
 
-TEST(TextRendererTest, LineOfMixedStylesIsMeasuredCentredAndContouredAsOne) {
+TEST_F(TextRendererTest, LineOfMixedStylesIsMeasuredCentredAndContouredAsOne) {
     SubtitleText text;
     text.lines = {Styled({{"Upright ", {}}, {"italic", Italic()}, {" words", {}}})};
     Render r;
@@ -359,7 +361,7 @@ TEST(TextRendererTest, LineOfMixedStylesIsMeasuredCentredAndContouredAsOne) {
     EXPECT_FALSE(Draw(Lines({"Upright italic words"}), r, nullptr).pixels == picture.pixels);
 }
 
-TEST(TextRendererTest, RunStylesAddToTheFontsOwn) {
+TEST_F(TextRendererTest, RunStylesAddToTheFontsOwn) {
     Render r;
     r.dynamicSize = 1;
     LogFont italicFont = TestFont();
@@ -389,7 +391,7 @@ TEST(TextRendererTest, RunStylesAddToTheFontsOwn) {
     EXPECT_NE(draw(underline, TestFont()), draw(strikeOut, TestFont()));
 }
 
-TEST(TextRendererTest, FontsOfALineStayValidAfterManyFontsWereOpened) {
+TEST_F(TextRendererTest, FontsOfALineStayValidAfterManyFontsWereOpened) {
     // Every mix of the four styles on one line, drawn by resources that have
     // already opened many fonts, and by fresh ones: the same picture.
     SubtitleText text;
@@ -425,7 +427,7 @@ TEST(TextRendererTest, FontsOfALineStayValidAfterManyFontsWereOpened) {
     EXPECT_LE(platform::OpenFontCount(used.fonts.get()), 48u);
 }
 
-TEST(TextRendererTest, DirectionFromTextReadsEachLineByItsOwnCharacters) {
+TEST_F(TextRendererTest, DirectionFromTextReadsEachLineByItsOwnCharacters) {
     const SubtitleText hebrewFirst = Lines({"שלום, hello!"});
     const SubtitleText latinFirst = Lines({"hello, שלום!"});
     Render r;
@@ -463,7 +465,7 @@ void ReferenceOutline(IndexedBitmap* picture, const TextRect& rect, std::int32_t
         }
 }
 
-TEST(TextRendererTest, OutlineMatchesTheDirectRuleOnRandomPictures) {
+TEST_F(TextRendererTest, OutlineMatchesTheDirectRuleOnRandomPictures) {
     std::mt19937 random(12345);
     const std::uint8_t levels[] = {0, 0, 0, 0, 0, 0, 0, 255, 128, 100};
     for (int trial = 0; trial < 200; ++trial) {
@@ -486,7 +488,7 @@ TEST(TextRendererTest, OutlineMatchesTheDirectRuleOnRandomPictures) {
     }
 }
 
-TEST(TextRendererTest, OutlineReachesExactlyNPixelsDiagonally) {
+TEST_F(TextRendererTest, OutlineReachesExactlyNPixelsDiagonally) {
     IndexedBitmap picture;
     picture.width = 12;
     picture.height = 12;

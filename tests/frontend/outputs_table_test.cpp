@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "support/encoder_fixture.h"
+#include "support/language_data.h"
+#include "support/packages.h"
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
 #include "support/test_paths.h"
@@ -146,23 +148,10 @@ Expected ExpectedResult(const std::string& program, const std::string& kind) {
     return {0, ""};
 }
 
-// The engine's language data of OstrelOCR: a folder of the test's own that
-// links the packaged English data, named by TESSDATA_PREFIX while it lives.
-struct EnglishDataScope {
-    TempFolder folder;
-    EnglishDataScope() {
-        std::error_code ignored;  // a missing package shows as a failing OCR case
-        fs::create_symlink("/usr/share/tesseract-ocr/5/tessdata/eng.traineddata", folder.path / "eng.traineddata",
-                           ignored);
-        setenv("TESSDATA_PREFIX", folder.path.c_str(), 1);
-    }
-    EnglishDataScope(const EnglishDataScope&) = delete;
-    EnglishDataScope& operator=(const EnglishDataScope&) = delete;
-    ~EnglishDataScope() { unsetenv("TESSDATA_PREFIX"); }
-};
-
 TEST(OutputsTable, EveryProgramOnEveryKindOfInput) {
-    const EnglishDataScope languageData;
+    // OstrelOCR reads with English data alone, from a folder of the test's own.
+    const fixture::LanguageDataScope languageData({"eng"});
+    OSTREL_REQUIRE(languageData.MissingPackage());
     const Inputs inputs;
     for (const Program& program : Programs()) {
         for (const Kind& kind : Kinds()) {

@@ -12,7 +12,7 @@
 #include "htmlview/html_report.h"
 #include "platform/png_image.h"
 #include "reader/html_text.h"
-#include "support/pgs_fixture.h"
+#include "tools/pgs_fixture.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
 #include "frontend/output_gate.h"

@@ -36,7 +36,7 @@ class Accuracy : public ::testing::TestWithParam<AccuracyCase> {};
 std::string MakeStream(const AccuracyCase& c, const fs::path& folder) {
     const std::string source = ProseSource(c.head, c.italicEvery);
     if (c.otherRenderer) {
-        tools::OtherRendering rendering;
+        tools::OtherRendering rendering = TestOtherRendering();
         rendering.onTop = c.top;
         EXPECT_TRUE(tools::WriteOtherSup((folder / "movie.sup").string(), OtherProse(), rendering));
     } else {

@@ -64,6 +64,7 @@ protected:
 // it, none by the evidence of its pictures.
 TEST_F(OcrDiscTest, EachStreamIsReadInItsLanguage) {
     LanguageDataScope data({"eng", "deu", "fra"});
+    OSTREL_REQUIRE(data.MissingPackage());
     fixture::TempFolder folder;
     const fixture::ProgramRun run = RunOcr(folder.path, {"-title:all", SharedTestDisc().image.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
@@ -84,6 +85,7 @@ TEST_F(OcrDiscTest, EachStreamIsReadInItsLanguage) {
 // pictures, which says so; the English one still by its id.
 TEST_F(OcrDiscTest, AStreamWithoutItsDataIsReadByEvidence) {
     LanguageDataScope data({"eng", "fra"});
+    OSTREL_REQUIRE(data.MissingPackage());
     fixture::TempFolder folder;
     const fixture::ProgramRun run = RunOcr(folder.path, {SharedTestDisc().disc.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;

@@ -30,6 +30,7 @@ TEST_P(LanguageProse, ReadInItsOwnLanguageWithAndWithoutLang) {
     TempFolder folder;
     ProfileScope profile(folder.path);
     const LanguageDataScope languages({"eng", "fra", "deu"});
+    OSTREL_REQUIRE(languages.MissingPackage());
     const std::string source = ProseSource("", 0, c.prose);
     const ProgramRun encode = EncodeSource(folder.path, "movie", source);
     ASSERT_EQ(encode.exitStatus, 0) << encode.standardOutput << encode.standardError;
@@ -70,6 +71,7 @@ TEST(LanguageByEvidence, EnglishProseStaysEnglishAmongOtherLanguages) {
     TempFolder folder;
     ProfileScope profile(folder.path);
     const LanguageDataScope languages({"deu", "eng", "fra"});
+    OSTREL_REQUIRE(languages.MissingPackage());
     const std::string source = ProseSource("", 0);
     ASSERT_EQ(EncodeSource(folder.path, "movie", source).exitStatus, 0);
     const ProgramRun run = RunOcr(folder.path, {"movie.sup"});

@@ -7,7 +7,9 @@
 
 #include "ocr_runs.h"
 #include "support/encoder_fixture.h"
-#include "support/pgs_text.h"
+#include "support/packages.h"
+#include "tools/pgs_text.h"
+#include "support/test_fonts.h"
 #include "support/test_paths.h"
 
 namespace ostrel::ocrtest {
@@ -45,10 +47,11 @@ void PrintTo(const FontCase& c, std::ostream* out) { *out << c.name; }
 class PgsAccuracy : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(PgsAccuracy, ReadsProseWithinItsErrorRate) {
+    OSTREL_REQUIRE(fixture::MissingFontPackage());
     TempFolder folder;
     ProfileScope profile(folder.path);
     const std::vector<PgsTextSubtitle> subtitles = ProseAsPgs();
-    WriteFileBytes(folder.path / "movie.sup", PgsTextStream(subtitles, GetParam().style));
+    WriteFileBytes(folder.path / "movie.sup", PgsTextStream(TestFonts(), subtitles, GetParam().style));
 
     const ProgramRun run = RunOcr(folder.path, {"movie.sup"});
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
@@ -70,10 +73,11 @@ TEST_P(PgsAccuracy, ReadsProseWithinItsErrorRate) {
 }
 
 TEST_P(PgsAccuracy, ReadsProseConvertedToDvdWithinItsErrorRate) {
+    OSTREL_REQUIRE(fixture::MissingFontPackage());
     TempFolder folder;
     ProfileScope profile(folder.path);
     const std::vector<PgsTextSubtitle> subtitles = ProseAsPgs();
-    WriteFileBytes(folder.path / "movie.sup", PgsTextStream(subtitles, GetParam().style));
+    WriteFileBytes(folder.path / "movie.sup", PgsTextStream(TestFonts(), subtitles, GetParam().style));
     const ProgramRun convert = fixture::RunProgram(fixture::VobSubProgram, {"movie.sup"}, folder.path);
     ASSERT_EQ(convert.exitStatus, 0) << convert.standardOutput << convert.standardError;
 
@@ -126,10 +130,11 @@ PgsCompositionObject Place(std::uint16_t id, const PgsFixtureObject& object, int
 }
 
 TEST(PgsReading, TwoObjectsShownTogetherGiveOneEntryEachTheTopOneMarked) {
+    OSTREL_REQUIRE(fixture::MissingFontPackage());
     TempFolder folder;
     ProfileScope profile(folder.path);
-    const PgsFixtureObject top = RenderPgsText({"Kestrel Point, three miles north"}, {}, 0);
-    const PgsFixtureObject bottom = RenderPgsText({"Nobody had seen the ferry since Tuesday."}, {}, 1);
+    const PgsFixtureObject top = RenderPgsText(TestFonts(), {"Kestrel Point, three miles north"}, {}, 0);
+    const PgsFixtureObject bottom = RenderPgsText(TestFonts(), {"Nobody had seen the ferry since Tuesday."}, {}, 1);
     const std::vector<PgsCompositionObject> places{Place(0, top, 60, true), Place(1, bottom, 960)};
     WriteFileBytes(folder.path / "movie.sup",
                    BuildPgs({ShowingSet(2 * Second, PgsEpochStart, {top, bottom}, places), ClearingSet(5 * Second)}));
@@ -150,9 +155,10 @@ TEST(PgsReading, TwoObjectsShownTogetherGiveOneEntryEachTheTopOneMarked) {
 }
 
 TEST(PgsReading, FadesAndRepeatedPicturesAreNoNewEntries) {
+    OSTREL_REQUIRE(fixture::MissingFontPackage());
     TempFolder folder;
     ProfileScope profile(folder.path);
-    const PgsFixtureObject line = RenderPgsText({"The tide will wash them away by noon."}, {}, 0);
+    const PgsFixtureObject line = RenderPgsText(TestFonts(), {"The tide will wash them away by noon."}, {}, 0);
     const std::vector<PgsCompositionObject> places{Place(0, line, 960)};
     PgsFixtureSet faded = ShowingSet(1 * Second + Second / 2, PgsNormalCase, {}, places);
     faded.composition.paletteUpdateOnly = true;
@@ -171,10 +177,11 @@ TEST(PgsReading, FadesAndRepeatedPicturesAreNoNewEntries) {
 }
 
 TEST(PgsReading, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillRead) {
+    OSTREL_REQUIRE(fixture::MissingFontPackage());
     TempFolder folder;
     ProfileScope profile(folder.path);
-    const PgsFixtureObject first = RenderPgsText({"The harbour was quiet before the storm."}, {}, 0);
-    const PgsFixtureObject last = RenderPgsText({"Then where could he possibly be?"}, {}, 0);
+    const PgsFixtureObject first = RenderPgsText(TestFonts(), {"The harbour was quiet before the storm."}, {}, 0);
+    const PgsFixtureObject last = RenderPgsText(TestFonts(), {"Then where could he possibly be?"}, {}, 0);
     PgsFixtureSet damaged = ShowingSet(3 * Second, PgsEpochStart, {first}, {Place(0, first, 960)});
     damaged.composition.objects[0].objectId = 5;  // names an object it does not define
     const Bytes stream = BuildPgs({ShowingSet(1 * Second, PgsEpochStart, {first}, {Place(0, first, 960)}),
@@ -197,19 +204,14 @@ TEST(PgsReading, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillRead) {
     EXPECT_EQ(entries[1].lines, std::vector<std::string>{"Then where could he possibly be?"});
 }
 
-bool Installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(PgsReading, MatroskaTakesTheStreamAndGivesBackTheSameBytesWhichAreRead) {
-    for (const char* tool : {"mkvmerge", "mkvextract"}) {
-        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
-    }
+    OSTREL_REQUIRE(fixture::MissingFontPackage());
+    for (const char* tool : {"mkvmerge", "mkvextract"}) OSTREL_REQUIRE_PROGRAM(tool);
     TempFolder folder;
     ProfileScope profile(folder.path);
     std::vector<PgsTextSubtitle> subtitles = ProseAsPgs();
     subtitles.resize(4);
-    const Bytes stream = PgsTextStream(subtitles, {});
+    const Bytes stream = PgsTextStream(TestFonts(), subtitles, {});
     WriteFileBytes(folder.path / "movie.sup", stream);
     const ProgramRun mux = fixture::RunProgram("mkvmerge", {"-o", "movie.mkv", "movie.sup"}, folder.path);
     ASSERT_EQ(mux.exitStatus, 0) << mux.standardOutput;  // 1 would mean warnings

@@ -171,7 +171,7 @@ TEST(OcrProgram, ReviewPageShowsEveryPictureBesideItsText) {
     OcrFolder f;
     std::mt19937 noise(7);
     std::vector<IndexedBitmap> pictures;
-    tools::OtherRendering rendering;
+    tools::OtherRendering rendering = TestOtherRendering();
     rendering.indexOf = {0, 1, 1, 3};  // the suite's own colours: text 3, outline 1
     IndexedBitmap text;
     ASSERT_TRUE(tools::RenderOtherPicture({"Nothing was ever found."}, rendering, &text));
@@ -196,7 +196,7 @@ TEST(OcrProgram, ReviewPageShowsEveryPictureBesideItsText) {
 TEST(OcrProgram, PicturesWithoutTextAreListedAndGetNoEntry) {
     OcrFolder f;
     IndexedBitmap text;
-    tools::OtherRendering rendering;
+    tools::OtherRendering rendering = TestOtherRendering();
     ASSERT_TRUE(tools::RenderOtherPicture({"Then so will we."}, rendering, &text));
     std::mt19937 noise(11);
     // A whole frame of the text colour, a band of noise as large as a unit
@@ -287,6 +287,7 @@ TEST(OcrProgram, MissingLanguageDataNamesTheDebianPackage) {
     };
     {
         const LanguageDataScope english({"eng"});
+        OSTREL_REQUIRE(english.MissingPackage());
         for (const Missing& missing : cases) {
             const ProgramRun run = RunOcr(f.folder.path, missing.arguments);
             EXPECT_EQ(run.exitStatus, 1) << missing.arguments[0];
@@ -297,6 +298,7 @@ TEST(OcrProgram, MissingLanguageDataNamesTheDebianPackage) {
     // The same German data present: the stream is read.
     {
         const LanguageDataScope german({"eng", "deu"});
+        OSTREL_REQUIRE(german.MissingPackage());
         const ProgramRun run = RunOcr(f.folder.path, {"-lang:deu", "movie.sup"});
         EXPECT_EQ(run.exitStatus, 0) << run.standardError;
         EXPECT_EQ(WrittenEntries(ReadFileText(f.folder.path / "movie.srt")).size(), 3u);

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "support/language_data.h"
+#include "support/packages.h"
 #include "support/program_run.h"
+#include "support/test_fonts.h"
 #include "support/test_paths.h"
 #include "tools/other_renderer.h"
 #include "tools/text_score.h"
@@ -27,42 +30,18 @@ namespace fs = std::filesystem;
 constexpr int FramesApart = 100;  // each subtitle starts 4 s after the last (25 fps)
 constexpr int FramesShown = 75;
 
-// The folder of the engine's language data that the Debian packages install.
-constexpr char PackagedLanguageData[] = "/usr/share/tesseract-ocr/5/tessdata";
-
-// A language data folder of the test's own, holding links to the packaged
-// data of `codes` ("eng", "fra" ...). While it lives, TESSDATA_PREFIX names
-// it, for the engine in the test's process and the programs it runs.
-class LanguageDataScope {
-public:
-    explicit LanguageDataScope(const std::vector<std::string>& codes) {
-        for (const std::string& code : codes) {
-            const std::string file = code + ".traineddata";
-            std::error_code ignored;  // a missing package shows as a test that cannot read its language
-            fs::create_symlink(fs::path(PackagedLanguageData) / file, folder_.path / file, ignored);
-        }
-        if (const char* value = std::getenv("TESSDATA_PREFIX")) saved_ = value, hadValue_ = true;
-        setenv("TESSDATA_PREFIX", folder_.path.c_str(), 1);
-    }
-    LanguageDataScope(const LanguageDataScope&) = delete;
-    LanguageDataScope& operator=(const LanguageDataScope&) = delete;
-    ~LanguageDataScope() {
-        if (hadValue_) setenv("TESSDATA_PREFIX", saved_.c_str(), 1);
-        else unsetenv("TESSDATA_PREFIX");
-    }
-    const fs::path& Folder() const { return folder_.path; }
-
-private:
-    fixture::TempFolder folder_;
-    std::string saved_;
-    bool hadValue_ = false;
-};
+using fixture::LanguageDataScope;
 
 // Every test of the OCR test program starts with English data alone, so
-// that what the machine has installed does not take part.
+// that what the machine has installed does not take part; it needs the
+// English data and the fonts the tests draw with.
 class EnglishDataOnly : public ::testing::Environment {
 public:
-    void SetUp() override { scope_ = std::make_unique<LanguageDataScope>(std::vector<std::string>{"eng"}); }
+    void SetUp() override {
+        scope_ = std::make_unique<LanguageDataScope>(std::vector<std::string>{"eng"});
+        OSTREL_REQUIRE(scope_->MissingPackage());
+        OSTREL_REQUIRE(fixture::MissingFontPackage());
+    }
     void TearDown() override { scope_.reset(); }
 
 private:
@@ -70,6 +49,13 @@ private:
 };
 inline ::testing::Environment* const EnglishDataEnvironment =
     ::testing::AddGlobalTestEnvironment(new EnglishDataOnly);
+
+// The second renderer's rendering, in DejaVu Serif from the tests' font folder.
+inline tools::OtherRendering TestOtherRendering() {
+    tools::OtherRendering rendering;
+    rendering.fontPath = (fixture::TestFontFolder() / "DejaVuSerif.ttf").string();
+    return rendering;
+}
 
 // The prose samples: one subtitle per line, lines of a subtitle split by
 // "|"; prose.txt in English, prose_fra.txt and prose_deu.txt in French and

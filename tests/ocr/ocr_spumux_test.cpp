@@ -7,16 +7,13 @@
 
 #include "ocr_runs.h"
 #include "support/encoder_fixture.h"
+#include "support/packages.h"
 #include "support/test_fonts.h"
 
 namespace ostrel::ocrtest {
 namespace {
 
 using namespace fixture;
-
-bool Installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 struct SpumuxCase {
     const char* name;
@@ -42,9 +39,8 @@ std::string SpumuxDescription(const fs::path& font, int size) {
 ProgramRun Shell(const fs::path& folder, const std::string& line) { return RunProgram("sh", {"-c", line}, folder); }
 
 TEST_P(SpumuxPictures, ReadWithinOnePerThousandCharacters) {
-    for (const char* tool : {"spumux", "ffmpeg", "mkvextract"}) {
-        if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
-    }
+    OSTREL_REQUIRE(fixture::MissingFontPackage());
+    for (const char* tool : {"spumux", "ffmpeg", "mkvextract"}) OSTREL_REQUIRE_PROGRAM(tool);
     const SpumuxCase& c = GetParam();
     TempFolder folder;
     ProfileScope profile(folder.path);

@@ -10,6 +10,7 @@
 #include "supkit/data_file.h"
 #include "supkit/subtitle_block.h"
 #include "support/encoder_fixture.h"
+#include "support/packages.h"
 #include "support/test_paths.h"
 #include "support/vobsub_fixture.h"
 
@@ -23,17 +24,13 @@ using namespace fixture;
 // background 3 black and transparent.
 constexpr std::uint16_t FixturePaletteWord = 0x08F0;
 
-bool Installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Subtitles `first` to `first + count - 1` of the prose, drawn by the second
 // renderer as `name`.sup.
 void WriteProseSup(const fs::path& folder, const std::string& name, std::size_t first, std::size_t count) {
     std::vector<tools::OtherSubtitle> subtitles = OtherProse();
     subtitles = std::vector<tools::OtherSubtitle>(subtitles.begin() + static_cast<std::ptrdiff_t>(first),
                                                   subtitles.begin() + static_cast<std::ptrdiff_t>(first + count));
-    tools::OtherRendering rendering;
+    tools::OtherRendering rendering = TestOtherRendering();
     rendering.palette = FixturePaletteWord;
     ASSERT_TRUE(tools::WriteOtherSup((folder / (name + ".sup")).string(), subtitles, rendering));
 }
@@ -81,8 +78,8 @@ TEST(OcrVobSub, OneSubRipFilePerStreamOfAnIndex) {
 }
 
 TEST(OcrVobSub, FromAMatroskaRipToText) {
-    if (!Installed("mkvmerge") || !Installed("mkvextract"))
-        GTEST_SKIP() << "mkvtoolnix is not installed (scripts/install-deps.sh installs it)";
+    OSTREL_REQUIRE_PROGRAM("mkvmerge");
+    OSTREL_REQUIRE_PROGRAM("mkvextract");
     TempFolder folder;
     ProfileScope profile(folder.path);
     const ProgramRun encode = EncodeSource(folder.path, "movie", ProseSource("", 2));

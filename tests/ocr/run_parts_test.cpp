@@ -36,6 +36,7 @@ TEST(LanguageChoice, CodesAndPackages) {
 
 TEST(LanguageChoice, StreamLanguageWhereItsDataIsInstalledElseEvidenceAmongTheInstalled) {
     const LanguageDataScope languages({"eng", "deu"});
+    OSTREL_REQUIRE(languages.MissingPackage());
     EXPECT_EQ(platform::InstalledLanguages(), (std::vector<std::string>{"deu", "eng"}));
     EXPECT_EQ(ChooseLanguage("", "de").languages, "deu");
     EXPECT_TRUE(ChooseLanguage("", "de").candidates.empty());
@@ -56,6 +57,7 @@ TEST(LanguageChoice, StreamLanguageWhereItsDataIsInstalledElseEvidenceAmongTheIn
 
     // One language installed: that one, without trying.
     const LanguageDataScope english({"eng", "osd"});
+    OSTREL_REQUIRE(english.MissingPackage());
     EXPECT_EQ(platform::InstalledLanguages(), (std::vector<std::string>{"eng"}));
     EXPECT_EQ(ChooseLanguage("", "").languages, "eng");
     EXPECT_TRUE(ChooseLanguage("", "fr").candidates.empty());
@@ -86,6 +88,7 @@ TEST(LanguageChoice, EvidenceIsTheFirstPicturesThatHoldEightLinesAndAtMostTen) {
 
 TEST(EngineThreads, EveryPictureOnceOnAnyNumberOfThreadsAndAnEngineThatCannotStartIsTheResult) {
     const LanguageDataScope languages({"eng"});
+    OSTREL_REQUIRE(languages.MissingPackage());
     EngineShelf engines;
 
     ThreadSettings settings;
@@ -124,6 +127,7 @@ TEST(EngineThreads, EveryPictureOnceOnAnyNumberOfThreadsAndAnEngineThatCannotSta
 
 TEST(EngineThreads, AnEngineHandedBackIsTakenAgainForItsLanguagesOnly) {
     const LanguageDataScope languages({"eng", "deu"});
+    OSTREL_REQUIRE(languages.MissingPackage());
     EngineShelf shelf;
     platform::OcrEnginePtr english = shelf.Take("eng");
     ASSERT_NE(english, nullptr);
@@ -138,6 +142,7 @@ TEST(EngineThreads, AnEngineHandedBackIsTakenAgainForItsLanguagesOnly) {
 
 TEST(EngineThreads, TheEnginesOfTheLanguagesTriedReadOnWithoutALoadOfTheirOwn) {
     const LanguageDataScope languages({"eng", "deu"});
+    OSTREL_REQUIRE(languages.MissingPackage());
     EngineShelf engines;
     std::vector<const platform::OcrEngine*> tried(2, nullptr);
     ASSERT_EQ(RunPerLanguage({"eng", "deu"}, 2,
@@ -168,6 +173,7 @@ TEST(EngineThreads, TheEnginesOfTheLanguagesTriedReadOnWithoutALoadOfTheirOwn) {
 
 TEST(EngineThreads, AThreadWithoutALanguageWorksOnTheSpareStepUntilTheLastLanguageIsDone) {
     const LanguageDataScope languages({"eng"});
+    OSTREL_REQUIRE(languages.MissingPackage());
     EngineShelf engines;
     // The thread that takes the first language holds it until the other
     // thread, done with the second, has run the spare step.
@@ -194,6 +200,7 @@ TEST(EngineThreads, AThreadWithoutALanguageWorksOnTheSpareStepUntilTheLastLangua
 
 TEST(ReadAhead, ReadsOnWithTheLeadingLanguageAndKeepsOnlyTheChosenOnesReadings) {
     const LanguageDataScope languages({"eng", "deu"});
+    OSTREL_REQUIRE(languages.MissingPackage());
     EngineShelf engines;
     std::vector<PictureRecord> pictures(4);
     for (std::size_t i = 0; i < pictures.size(); ++i) pictures[i].blockNumber = static_cast<int>(i + 11);

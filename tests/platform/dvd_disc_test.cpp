@@ -187,8 +187,8 @@ TEST_F(DvdDiscTest, CellsAndStreamsAreThoseAuthored) {
     EXPECT_FALSE(first.cells[1].timeStampsRestart);
     EXPECT_TRUE(first.cells[2].timeStampsRestart);
     EXPECT_EQ(first.cells[1].firstSector, first.cells[0].lastSector + 1);
-    EXPECT_EQ(first.cells[0].length + first.cells[1].length, 4 * DvdTicksPerSecond);  // the first VOB
-    EXPECT_EQ(first.length, 7 * DvdTicksPerSecond);
+    EXPECT_EQ(first.cells[0].length + first.cells[1].length, 4u * TicksPerSecond);  // the first VOB
+    EXPECT_EQ(first.length, 7u * TicksPerSecond);
     EXPECT_EQ(first.lengthTime.seconds, 7);
     EXPECT_EQ(first.lengthTime.frames, 0);
     EXPECT_EQ(first.lengthTime.framesPerSecond, 25);

@@ -51,7 +51,10 @@ TextSurface Drawn(const FontRequest& request, const std::u32string& text, std::i
     return surface;
 }
 
-TEST(TextSurfaceTest, ResetGivesBlackSurfaceOfRequestedSize) {
+class TextSurfaceTest : public fixture::FontTest {};
+class FontEngine : public fixture::FontTest {};
+
+TEST_F(TextSurfaceTest, ResetGivesBlackSurfaceOfRequestedSize) {
     TextSurface surface;
     ASSERT_TRUE(ResetTextSurface(&surface, 7, 3));
     EXPECT_EQ(surface.width, 7);
@@ -62,7 +65,7 @@ TEST(TextSurfaceTest, ResetGivesBlackSurfaceOfRequestedSize) {
     EXPECT_EQ(surface.grey, std::vector<std::uint8_t>(4, 0));
 }
 
-TEST(TextSurfaceTest, ImpossibleSizesGiveEmptySurface) {
+TEST_F(TextSurfaceTest, ImpossibleSizesGiveEmptySurface) {
     const std::int32_t sizes[][2] = {{-1, 5}, {5, -1}, {MaxSurfaceDimension + 1, 5}, {5, MaxSurfaceDimension + 1}};
     for (const auto& size : sizes) {
         TextSurface surface;
@@ -74,7 +77,7 @@ TEST(TextSurfaceTest, ImpossibleSizesGiveEmptySurface) {
     }
 }
 
-TEST(TextSurfaceTest, CellHeightFollowsTheHeightRule) {
+TEST_F(TextSurfaceTest, CellHeightFollowsTheHeightRule) {
     // DejaVu Sans: Windows ascent + descent 2384 of 2048 units per em.
     EXPECT_EQ(MeasureTextLine(OpenTextFont(fixture::TestFonts(), Request("DejaVu Sans", -30)), U"x", false).cy, 35);
     for (std::int32_t cell : {20, 35, 48}) {
@@ -83,7 +86,7 @@ TEST(TextSurfaceTest, CellHeightFollowsTheHeightRule) {
     EXPECT_EQ(MeasureTextLine(OpenTextFont(fixture::TestFonts(), Request("DejaVu Sans", 0)), U"x", false).cy, 16);
 }
 
-TEST(TextSurfaceTest, MeasureGrowsWithTextAndSpaceHasWidth) {
+TEST_F(TextSurfaceTest, MeasureGrowsWithTextAndSpaceHasWidth) {
     const TextFont* font = OpenTextFont(fixture::TestFonts(), Request("Liberation Sans"));
     ASSERT_NE(font, nullptr);
     TextExtent one = MeasureTextLine(font, U"H", false);
@@ -97,7 +100,7 @@ TEST(TextSurfaceTest, MeasureGrowsWithTextAndSpaceHasWidth) {
     EXPECT_EQ(MeasureTextLine(nullptr, U"H", false).cx, 0);
 }
 
-TEST(TextSurfaceTest, DrawsOnlyBlackAndWhiteInsideTheAdvance) {
+TEST_F(TextSurfaceTest, DrawsOnlyBlackAndWhiteInsideTheAdvance) {
     FontRequest request = Request("DejaVu Sans");
     TextExtent extent = MeasureTextLine(OpenTextFont(fixture::TestFonts(), request), U"Hello", false);
     TextSurface surface = Drawn(request, U"Hello", 200, 60, 10, 5);
@@ -116,7 +119,7 @@ TEST(TextSurfaceTest, DrawsOnlyBlackAndWhiteInsideTheAdvance) {
     }
 }
 
-TEST(TextSurfaceTest, PerPixelReadMatchesBlockRead) {
+TEST_F(TextSurfaceTest, PerPixelReadMatchesBlockRead) {
     TextSurface surface = Drawn(Request("DejaVu Sans"), U"Read back", 160, 40);
     const std::uint8_t* grey = TextSurfaceGrey(surface);
     ASSERT_NE(grey, nullptr);
@@ -129,7 +132,7 @@ TEST(TextSurfaceTest, PerPixelReadMatchesBlockRead) {
     EXPECT_EQ(TextSurfacePixel(surface, 0, surface.height), 0u);
 }
 
-TEST(TextSurfaceTest, CellIsFilledBlackFirst) {
+TEST_F(TextSurfaceTest, CellIsFilledBlackFirst) {
     FontRequest request = Request("DejaVu Sans");
     TextExtent extent = MeasureTextLine(OpenTextFont(fixture::TestFonts(), request), U" ", false);
     TextSurface surface;
@@ -143,7 +146,7 @@ TEST(TextSurfaceTest, CellIsFilledBlackFirst) {
         }
 }
 
-TEST(TextSurfaceTest, LinesPartlyOutsideAreClipped) {
+TEST_F(TextSurfaceTest, LinesPartlyOutsideAreClipped) {
     FontRequest request = Request("DejaVu Sans");
     const std::int32_t origins[][2] = {{-20, -10}, {90, 30}, {-1000, 0}, {0, 1000}, {-2147483647, -2147483647},
                                        {2147483647, 2147483647}, {2147483600, 0}};
@@ -154,7 +157,7 @@ TEST(TextSurfaceTest, LinesPartlyOutsideAreClipped) {
     EXPECT_GT(InkCount(Drawn(request, U"Clipped WWW", 100, 40, -20, -10)), 0);
 }
 
-TEST(TextSurfaceTest, EveryScriptFindsItsGlyphs) {
+TEST_F(TextSurfaceTest, EveryScriptFindsItsGlyphs) {
     const char* lines[] = {
         "Ελληνικά κείμενα", "Русский текст", "עברית לדוגמה", "نص عربي للتجربة", "中文字幕測試", "Mixed: abc Ωμέγα 字",
     };
@@ -167,7 +170,7 @@ TEST(TextSurfaceTest, EveryScriptFindsItsGlyphs) {
     }
 }
 
-TEST(TextSurfaceTest, CharacterSetPicksFaceThatCoversIt) {
+TEST_F(TextSurfaceTest, CharacterSetPicksFaceThatCoversIt) {
     FontRequest request = Request("Liberation Sans");
     request.charSet = 136;
     std::u32string text = Unicode("\xA4\xA4\xA4\xE5", 950);  // two Big5 characters
@@ -176,7 +179,7 @@ TEST(TextSurfaceTest, CharacterSetPicksFaceThatCoversIt) {
     EXPECT_GT(InkCount(Drawn(request, text)), 0);
 }
 
-TEST(TextSurfaceTest, RightToLeftSetsParagraphDirection) {
+TEST_F(TextSurfaceTest, RightToLeftSetsParagraphDirection) {
     FontRequest request = Request("DejaVu Sans");
     std::u32string latinFirst = Utf8Text("ABC אבג");
     std::u32string hebrewFirst = Utf8Text("אבג ABC");
@@ -190,7 +193,7 @@ TEST(TextSurfaceTest, RightToLeftSetsParagraphDirection) {
     EXPECT_EQ(MeasureTextLine(font, latinFirst, true).cx, MeasureTextLine(font, latinFirst, false).cx);
 }
 
-TEST(TextSurfaceTest, HebrewReadsRightToLeftEvenInLeftToRightParagraph) {
+TEST_F(TextSurfaceTest, HebrewReadsRightToLeftEvenInLeftToRightParagraph) {
     FontRequest request = Request("DejaVu Sans");
     TextSurface word = Drawn(request, Utf8Text("אב"), 200, 40);
     TextSurface alef = Drawn(request, Utf8Text("א"), 200, 40);
@@ -208,7 +211,7 @@ TEST(TextSurfaceTest, HebrewReadsRightToLeftEvenInLeftToRightParagraph) {
     EXPECT_LT(firstInkColumn(word), word.width);
 }
 
-TEST(TextSurfaceTest, StylesAddInk) {
+TEST_F(TextSurfaceTest, StylesAddInk) {
     FontRequest regular = Request("DejaVu Sans Light");
     FontRequest bold = regular;
     bold.weight = 700;
@@ -219,7 +222,7 @@ TEST(TextSurfaceTest, StylesAddInk) {
     EXPECT_NE(Drawn(italic, U"Weight").grey, Drawn(regular, U"Weight").grey);
 }
 
-TEST(TextSurfaceTest, UnderlineAndStrikeOutSpanTheAdvance) {
+TEST_F(TextSurfaceTest, UnderlineAndStrikeOutSpanTheAdvance) {
     for (bool underline : {true, false}) {
         FontRequest request = Request("DejaVu Sans");
         request.underline = underline;
@@ -236,7 +239,7 @@ TEST(TextSurfaceTest, UnderlineAndStrikeOutSpanTheAdvance) {
     }
 }
 
-TEST(TextSurfaceTest, LineOfPiecesInSeveralFontsIsOneLine) {
+TEST_F(TextSurfaceTest, LineOfPiecesInSeveralFontsIsOneLine) {
     FontRequest upright = Request("DejaVu Sans");
     FontRequest italic = upright;
     italic.italic = true;
@@ -269,7 +272,7 @@ TEST(TextSurfaceTest, LineOfPiecesInSeveralFontsIsOneLine) {
     EXPECT_EQ(MeasureTextLine(none, TextDirection::LeftToRight).cx, 0);
 }
 
-TEST(TextSurfaceTest, DirectionFromTextFollowsTheFirstStrongCharacter) {
+TEST_F(TextSurfaceTest, DirectionFromTextFollowsTheFirstStrongCharacter) {
     const TextFont* font = OpenTextFont(fixture::TestFonts(), Request("DejaVu Sans"));
     auto draw = [&](const char* text, TextDirection direction) {
         const std::u32string line = Utf8Text(text);
@@ -285,7 +288,7 @@ TEST(TextSurfaceTest, DirectionFromTextFollowsTheFirstStrongCharacter) {
     EXPECT_EQ(draw("123 !", TextDirection::FromText), draw("123 !", TextDirection::LeftToRight));
 }
 
-TEST(FontEngine, FontsStayValidUntilReleased) {
+TEST_F(FontEngine, FontsStayValidUntilReleased) {
     const FontEnginePtr engine = CreateFontEngine(fixture::TestFontFolder().string());
     ASSERT_NE(engine, nullptr);
     std::vector<const TextFont*> fonts;
@@ -302,7 +305,7 @@ TEST(FontEngine, FontsStayValidUntilReleased) {
     EXPECT_EQ(OpenFontCount(engine.get()), 0u);
 }
 
-TEST(FontEngine, FolderEngineSeesOnlyTheFolder) {
+TEST_F(FontEngine, FolderEngineSeesOnlyTheFolder) {
     fixture::TempFolder folder;
     std::filesystem::create_symlink(fixture::TestFontFolder() / "DejaVuSans.ttf", folder.path / "only.ttf");
     const FontEnginePtr engine = CreateFontEngine(folder.path.string());

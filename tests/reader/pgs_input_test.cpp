@@ -11,7 +11,7 @@
 #include "reader/subtitle_input.h"
 #include "supkit/rle_codec.h"
 #include "supkit/show_times.h"
-#include "support/pgs_fixture.h"
+#include "tools/pgs_fixture.h"
 #include "support/program_run.h"
 
 namespace ostrel {

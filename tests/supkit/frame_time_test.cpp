@@ -41,6 +41,15 @@ TEST(FrameTime, MillisecondsFromTicksRoundHalvesUp) {
     EXPECT_EQ(MillisecondsFromTicks(0xFFFFFFFFLL + 270336), (0xFFFFFFFFLL + 270336 + 45) / 90);
 }
 
+TEST(FrameTime, TruncatedMillisecondsNeverRunAhead) {
+    for (const std::int64_t ticks : {0LL, 1LL, 44LL, 45LL, 89LL, 90LL, 0xFFFFFFFFLL}) {
+        const std::int64_t ms = TruncatedMillisecondsFromTicks(ticks);
+        EXPECT_LE(ms * TicksPerMillisecond, ticks) << ticks;
+        EXPECT_GT((ms + 1) * TicksPerMillisecond, ticks) << ticks;
+        EXPECT_LE(ms, MillisecondsFromTicks(ticks)) << ticks;
+    }
+}
+
 TEST(FrameTime, WholeFrameRateRoundsHalvesUpWithinOneToTheClock) {
     const struct {
         double rate;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "support/pgs_fixture.h"
+#include "tools/pgs_fixture.h"
 
 namespace ostrel {
 namespace {

@@ -17,7 +17,8 @@
 
 #include "supkit/pgs_screen.h"
 #include "supkit/pgs_stream.h"
-#include "support/pgs_fixture.h"
+#include "support/packages.h"
+#include "tools/pgs_fixture.h"
 #include "support/program_run.h"
 
 namespace ostrel {
@@ -31,10 +32,6 @@ constexpr int FramesPerSecond = 2;
 constexpr int StreamSeconds = 6;
 constexpr PgsColour Background{32, 64, 96, 255};  // in no palette used here
 constexpr int Tolerance = 2;                      // levels per channel (ffmpeg 5.1 differs by none)
-
-bool Installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // A line of letters drawn as a subtitle renderer draws them: white text,
 // antialiased outermost pixels, a black edge and a half-transparent rim.
@@ -226,7 +223,7 @@ std::vector<PgsFixtureSet> Uncropped(std::vector<PgsFixtureSet> sets) {
 // disagrees on a cropped object, its frame must be the whole object's, so
 // that the crop is the only difference.
 TEST(PgsAgainstFfmpeg, EveryFixtureKindComposesAsFfmpegShowsIt) {
-    if (!Installed("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh installs it)";
+    OSTREL_REQUIRE_PROGRAM("ffmpeg");
     for (const FixtureKind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
         TempFolder folder;

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "support/pgs_fixture.h"
+#include "tools/pgs_fixture.h"
 #include "supkit/pgs_stream.h"
 
 namespace ostrel {
@@ -157,7 +157,7 @@ TEST(PgsObjectSharingTest, AStreamHoldsNoMoreDecodedObjectsThanItsSizeAllows) {
     EXPECT_GE(held.buffers, 1u) << "the first set shows its object";
     EXPECT_LE(held.bytes, PgsMaxEpochObjectBytes + PgsMaxObjectBytesPerStreamByte * bytes.size());
     std::size_t refused = 0;
-    for (const PgsProblem& problem : stream.problems) {
+    for (const LocatedProblem& problem : stream.problems) {
         if (problem.text == "object 0 takes the stream's decoded objects beyond 1024 bytes per byte of the stream")
             ++refused;
     }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/pgs_fixture.h"
+#include "tools/pgs_fixture.h"
 
 namespace ostrel {
 namespace {

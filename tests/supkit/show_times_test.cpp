@@ -39,6 +39,32 @@ TEST(ShowTimes, FromTheShowToTheFirstStopAfterIt) {
     EXPECT_EQ(times.stopHeader, 3u);
 }
 
+// The listings' fallback: the last of each command, in header order and
+// whatever their delays; headers past the used count are not read.
+TEST(ShowTimes, LastShowAndStop) {
+    const std::optional<std::size_t> none;
+    const struct {
+        const char* what;
+        std::vector<ControlHeader> headers;
+        std::optional<std::size_t> show;
+        std::optional<std::size_t> stop;
+    } cases[] = {
+        {"no sequence", {}, none, none},
+        {"a stop before the show", {Sequence(CommandShow, 4096), Sequence(CommandHide, 1024)}, 0, 1},
+        {"shows and stops", {Sequence(CommandHide, 0), Sequence(CommandShow, 10), Sequence(CommandHide, 5),
+                             Sequence(CommandShow, 1)}, 3, 2},
+        {"only a stop", {Sequence(CommandHide, 2048), Sequence(7, 0)}, none, 0},
+    };
+    for (const auto& c : cases) {
+        const LastShowAndStop last = FindLastShowAndStop(Block(1000, c.headers));
+        EXPECT_EQ(last.showHeader, c.show) << c.what;
+        EXPECT_EQ(last.stopHeader, c.stop) << c.what;
+    }
+    SubtitleBlock counted = Block(0, {Sequence(CommandShow, 0), Sequence(CommandHide, 9)});
+    counted.headerCount = 1;
+    EXPECT_FALSE(FindLastShowAndStop(counted).stopHeader);
+}
+
 TEST(ShowTimes, UnitsWithoutAPlayerTime) {
     const struct {
         const char* what;

@@ -41,5 +41,19 @@ TEST(VideoColourTest, LevelsOutsideTheRangeAreClampedNeverWrapped) {
     EXPECT_EQ(high.blue, 255);
 }
 
+// Grey is the plain mean; luminance weighs green most and blue least, and
+// its whole level is the exact value rounded down (white stays 255).
+TEST(VideoColourTest, GreyAndLuminance) {
+    EXPECT_EQ(GreyLevel(255, 255, 255), 255);
+    EXPECT_EQ(GreyLevel(255, 0, 0), 85);
+    EXPECT_EQ(GreyLevel(1, 1, 0), 0);
+    EXPECT_EQ(LuminanceThousandths(255, 255, 255), 255000);
+    EXPECT_GT(LuminanceThousandths(0, 1, 0), LuminanceThousandths(1, 0, 0));
+    EXPECT_GT(LuminanceThousandths(1, 0, 0), LuminanceThousandths(0, 0, 1));
+    EXPECT_EQ(LuminanceLevel(255, 255, 255), 255);
+    EXPECT_EQ(LuminanceLevel(0, 255, 0), 149);   // 149.685
+    EXPECT_EQ(LuminanceLevel(3, 0, 0), 0);       // 0.897
+}
+
 }  // namespace
 }  // namespace ostrel

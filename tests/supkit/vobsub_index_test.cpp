@@ -15,7 +15,7 @@ const VobSubPalette TestPalette = {0x000000, 0x101010, 0x808080, 0xffffff, 0x000
 
 VobSubIndex ParseOk(const std::string& text) {
     VobSubIndex index;
-    std::vector<VobSubIndexProblem> problems;
+    std::vector<LocatedProblem> problems;
     EXPECT_TRUE(ParseVobSubIndex(text, &index, &problems));
     EXPECT_TRUE(problems.empty()) << problems.front().lineNumber << ": " << problems.front().text;
     return index;
@@ -149,7 +149,7 @@ TEST(VobSubIndex, ReportsBadLinesAndKeepsTheRest) {
     };
     for (const auto& c : cases) {
         VobSubIndex index;
-        std::vector<VobSubIndexProblem> problems;
+        std::vector<LocatedProblem> problems;
         ASSERT_TRUE(ParseVobSubIndex("# VobSub index file, v7 (do not modify this line!)\n"
                                      "id: en, index: 0\n"
                                      "timestamp: 00:00:01:000, filepos: 000000000\n" +
@@ -166,7 +166,7 @@ TEST(VobSubIndex, ReportsBadLinesAndKeepsTheRest) {
 
 TEST(VobSubIndex, EntriesNeedAGoodIdLine) {
     VobSubIndex index;
-    std::vector<VobSubIndexProblem> problems;
+    std::vector<LocatedProblem> problems;
     ASSERT_TRUE(ParseVobSubIndex("# VobSub index file, v7 (do not modify this line!)\n"
                                  "timestamp: 00:00:01:000, filepos: 000000000\n"
                                  "id: en\n"

@@ -29,7 +29,7 @@ VobSubUnit Gather(const Bytes& sub, std::uint64_t filePosition, int stream, VobS
 
 std::vector<std::string> ProblemTexts(const Bytes& sub) {
     std::vector<std::string> texts;
-    for (const VobSubPackProblem& problem : ScanVobSubPacks(sub).problems) texts.push_back(problem.text);
+    for (const LocatedProblem& problem : ScanVobSubPacks(sub).problems) texts.push_back(problem.text);
     return texts;
 }
 

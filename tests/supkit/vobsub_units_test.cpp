@@ -20,9 +20,9 @@ namespace {
 using namespace fixture;
 
 std::vector<VobSubUnitStream> ReadBack(const std::string& indexText, const Bytes& sub,
-                                       std::vector<VobSubProblem>* problems) {
+                                       std::vector<LocatedProblem>* problems) {
     VobSubIndex index;
-    std::vector<VobSubIndexProblem> lineProblems;
+    std::vector<LocatedProblem> lineProblems;
     EXPECT_TRUE(ParseVobSubIndex(indexText, &index, &lineProblems));
     EXPECT_TRUE(lineProblems.empty());
     return GatherVobSubStreams(index, sub, problems);
@@ -48,7 +48,7 @@ TEST(VobSubUnits, TwoInterleavedStreamsComeBackToTheTick) {
         AddVobSubUnit(&output, u.stream, TestUnit(u.size, static_cast<std::uint8_t>(u.size)), u.startTime, u.spare);
     EXPECT_EQ(output.index.streams[0].entries[1].timestamp, 44444444);  // 4000000000 / 90, rounded down
 
-    std::vector<VobSubProblem> problems;
+    std::vector<LocatedProblem> problems;
     const auto streams = ReadBack(FormatVobSubIndex(output.index), output.sub, &problems);
     EXPECT_TRUE(problems.empty());
     ASSERT_EQ(streams.size(), 2u);
@@ -84,7 +84,7 @@ TEST(VobSubUnits, TimesFromThePtsOrTheIndex) {
     };
     for (const auto& c : cases) {
         const Bytes sub = Pack({SubPicturePes(0x20, c.pts, TestUnit(20))});
-        std::vector<VobSubProblem> problems;
+        std::vector<LocatedProblem> problems;
         const auto streams = ReadBack("# VobSub index file, v7 (do not modify this line!)\nid: en, index: 0\n" +
                                           c.delayLine + "timestamp: " + c.timestamp + ", filepos: 000000000\n",
                                       sub, &problems);
@@ -99,7 +99,7 @@ TEST(VobSubUnits, BadUnitsAreNamedAndTheGoodOnesKept) {
     sub.insert(sub.end(), {'x', 'y'});
     const Bytes first = Pack({SubPicturePes(0x20, 90000, TestUnit(20))});
     sub.insert(sub.end(), first.begin(), first.end());
-    std::vector<VobSubProblem> problems;
+    std::vector<LocatedProblem> problems;
     const auto streams = ReadBack(
         "# VobSub index file, v7 (do not modify this line!)\n"
         "id: en, index: 0\n"
@@ -112,7 +112,7 @@ TEST(VobSubUnits, BadUnitsAreNamedAndTheGoodOnesKept) {
         "timestamp: 00:00:01:000, filepos: 000000002\n",
         sub, &problems);
     ASSERT_EQ(problems.size(), 5u);
-    EXPECT_EQ(problems[0].where, VobSubProblem::Where::Sub);
+    EXPECT_EQ(problems[0].place, LocatedProblem::Place::Offset);
     EXPECT_EQ(problems[0].text, "bytes before the first pack at offset 0x0");
     const struct {
         int line;
@@ -124,7 +124,7 @@ TEST(VobSubUnits, BadUnitsAreNamedAndTheGoodOnesKept) {
         {9, "unit at filepos 000000002: no packet of the stream in the pack at filepos"},
     };
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(problems[i + 1].where, VobSubProblem::Where::Index);
+        EXPECT_EQ(problems[i + 1].place, LocatedProblem::Place::Line);
         EXPECT_EQ(problems[i + 1].lineNumber, expected[i].line);
         EXPECT_EQ(problems[i + 1].text, expected[i].text);
     }
@@ -147,9 +147,9 @@ TEST(VobSubUnits, DamagedVobSubsNeverReadOutOfBounds) {
                        {0, 270000, UnitOfBlock(BuildSupBlock(picture))}});
     const auto readAll = [](const std::string& text, const Bytes& sub) {
         VobSubIndex index;
-        std::vector<VobSubIndexProblem> lineProblems;
+        std::vector<LocatedProblem> lineProblems;
         if (!ParseVobSubIndex(text, &index, &lineProblems)) return;
-        std::vector<VobSubProblem> problems;
+        std::vector<LocatedProblem> problems;
         for (const VobSubUnitStream& stream : GatherVobSubStreams(index, sub, &problems))
             for (const VobSubStreamUnit& unit : stream.units) {
                 ASSERT_GE(unit.bytes.size(), 2u);

@@ -16,7 +16,8 @@
 #include "supkit/pgs_dvd_pictures.h"
 #include "supkit/rle_codec.h"
 #include "supkit/show_times.h"
-#include "support/pgs_fixture.h"
+#include "support/packages.h"
+#include "tools/pgs_fixture.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
 
@@ -28,13 +29,6 @@ using namespace fixture;
 
 constexpr std::uint32_t Second = 90000;
 constexpr std::int64_t OneMillisecond = 90;
-
-bool Installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-#define REQUIRE_TOOL(program) \
-    if (!Installed(program)) GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh installs it)"
 
 PgsFixtureObject Letters(std::uint16_t id, int letters) {
     const int width = letters * 42 + 16;
@@ -187,8 +181,8 @@ std::vector<std::int64_t> ProbedStartTimes(const fs::path& folder, const std::st
 }
 
 TEST(PgsConvert, FfmpegReadsTheVobSubAtTheSetsTimesAndMkvmergeMuxesIt) {
-    REQUIRE_TOOL("ffprobe");
-    REQUIRE_TOOL("mkvmerge");
+    OSTREL_REQUIRE_PROGRAM("ffprobe");
+    OSTREL_REQUIRE_PROGRAM("mkvmerge");
     TempFolder folder;
     const Bytes stream = ExampleStream();
     WriteFileBytes(folder.path / "movie.sup", stream);

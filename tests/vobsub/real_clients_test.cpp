@@ -15,6 +15,7 @@
 
 #include "reader/subtitle_input.h"
 #include "supkit/rle_codec.h"
+#include "support/packages.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
 #include "tools/sample_stream.h"
@@ -35,13 +36,6 @@ constexpr int SampleUnits = 5;                   // one every 4 s from 1 s, show
 const std::string DistinctPalette =
     "-palette:000000,ff0000,00ff00,0000ff,000000,000000,000000,000000,"
     "000000,000000,000000,000000,000000,000000,000000,000000";
-
-bool Installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-#define REQUIRE_TOOL(program) \
-    if (!Installed(program)) GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh installs it)"
 
 // The sample stream as movie.sup and, through OstrelVobSub, movie.idx and movie.sub.
 void WriteSampleVobSub(const fs::path& folder, const std::vector<std::string>& options) {
@@ -161,8 +155,8 @@ void ExpectFfmpegShowsOurPictures(const fs::path& folder, const std::string& inp
 }
 
 TEST(RealClients, MatroskaMuxesOurIndexAndGivesItBack) {
-    REQUIRE_TOOL("mkvmerge");
-    REQUIRE_TOOL("mkvextract");
+    OSTREL_REQUIRE_PROGRAM("mkvmerge");
+    OSTREL_REQUIRE_PROGRAM("mkvextract");
     TempFolder folder;
     WriteSampleVobSub(folder.path, {"-lang:de"});
     const ProgramRun mux = RunProgram("mkvmerge", {"-o", "movie.mkv", "movie.idx"}, folder.path);
@@ -183,8 +177,8 @@ TEST(RealClients, MatroskaMuxesOurIndexAndGivesItBack) {
 }
 
 TEST(RealClients, FfmpegReadsOurTimesAndPictures) {
-    REQUIRE_TOOL("ffmpeg");
-    REQUIRE_TOOL("ffprobe");
+    OSTREL_REQUIRE_PROGRAM("ffmpeg");
+    OSTREL_REQUIRE_PROGRAM("ffprobe");
     TempFolder folder;
     WriteSampleVobSub(folder.path, {DistinctPalette});
     const Units ours = ReadUnits(folder.path / "movie.idx");
@@ -197,8 +191,8 @@ TEST(RealClients, FfmpegReadsOurTimesAndPictures) {
 }
 
 TEST(RealClients, VobSubFromFfmpegsEncoderReadsExactly) {
-    REQUIRE_TOOL("ffmpeg");
-    REQUIRE_TOOL("mkvextract");
+    OSTREL_REQUIRE_PROGRAM("ffmpeg");
+    OSTREL_REQUIRE_PROGRAM("mkvextract");
     TempFolder folder;
     WriteSampleVobSub(folder.path, {DistinctPalette});
     const ProgramRun encode = RunProgram(

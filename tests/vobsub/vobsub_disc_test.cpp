@@ -20,6 +20,7 @@
 #include "supkit/vobsub_index.h"
 #include "supkit/vobsub_packs.h"
 #include "support/dvd_fixture.h"
+#include "support/packages.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
 
@@ -34,10 +35,6 @@ constexpr long FirstVobMs = 4000;  // title 1's second VOB starts its clock anew
 
 ProgramRun RunVobSub(const std::vector<std::string>& arguments, const fs::path& folder) {
     return RunProgram(fixture::VobSubProgram, arguments, folder);
-}
-
-bool Installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // The names of the files in a folder.
@@ -257,7 +254,7 @@ Listing OurListing(const std::string& text) {
 }
 
 TEST_F(VobSubDiscTest, ListAgreesWithLsdvdAndWritesNothing) {
-    if (!Installed("lsdvd")) GTEST_SKIP() << "lsdvd is not installed (scripts/install-deps.sh installs it)";
+    OSTREL_REQUIRE_PROGRAM("lsdvd");
     for (const fs::path& disc : {SharedTestDisc().disc, SharedTestDisc().image}) {
         SCOPED_TRACE(disc.string());
         TempFolder folder;
@@ -284,7 +281,7 @@ TEST_F(VobSubDiscTest, ListAgreesWithLsdvdAndWritesNothing) {
 
 // mkvmerge muxes the disc's VobSub as two subtitle tracks in their languages.
 TEST_F(VobSubDiscTest, MkvmergeTakesTheDiscsVobSub) {
-    if (!Installed("mkvmerge")) GTEST_SKIP() << "mkvmerge is not installed (scripts/install-deps.sh installs it)";
+    OSTREL_REQUIRE_PROGRAM("mkvmerge");
     TempFolder folder;
     ASSERT_EQ(RunVobSub({SharedTestDisc().image.string()}, folder.path).exitStatus, 0);
     const ProgramRun mux = RunProgram("mkvmerge", {"-o", "movie.mkv", "OSTREL_TEST.idx"}, folder.path);

@@ -1,5 +1,5 @@
 // Subtitles drawn as Blu-ray discs carry them, for tests of reading PGS
-// text: lines in a font of the tests' own folder, antialiased white text
+// text: lines in a font of the caller's engine, antialiased white text
 // with a dark edge around it, in a 1080p (or any) frame, one display set to
 // show each subtitle and one to clear it.
 #pragma once
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/pgs_fixture.h"
+#include "platform/text_surface.h"
+#include "tools/pgs_fixture.h"
 
 namespace ostrel::fixture {
 
@@ -37,13 +38,14 @@ struct PgsTextSubtitle {
 std::vector<PgsPaletteEntry> PgsTextPalette();
 
 // The lines drawn centred into one object, with a margin around the edge.
-// An object of no pixels when the font cannot be opened.
-PgsFixtureObject RenderPgsText(const std::vector<std::string>& lines, const PgsTextStyle& style, std::uint16_t id);
+// An object of no pixels when the font cannot be opened from `fonts`.
+PgsFixtureObject RenderPgsText(platform::FontEngine* fonts, const std::vector<std::string>& lines,
+                               const PgsTextStyle& style, std::uint16_t id);
 
 // The stream: for each subtitle an epoch start that shows its object
 // centred 60 pixels above the bottom of the frame (or below its top), and
 // a set that clears the screen when it ends.
-Bytes PgsTextStream(const std::vector<PgsTextSubtitle>& subtitles, const PgsTextStyle& style, int frameWidth = 1920,
-                    int frameHeight = 1080);
+Bytes PgsTextStream(platform::FontEngine* fonts, const std::vector<PgsTextSubtitle>& subtitles,
+                    const PgsTextStyle& style, int frameWidth = 1920, int frameHeight = 1080);
 
 }  // namespace ostrel::fixture

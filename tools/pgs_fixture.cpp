@@ -1,5 +1,5 @@
 // Builds PGS segments byte by byte, as the stream's layout gives them.
-#include "support/pgs_fixture.h"
+#include "tools/pgs_fixture.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,13 +2,12 @@
 // size without antialiasing and averaged over 4x4 blocks, which gives 17
 // levels of coverage; the edge's coverage is the largest text coverage
 // within its width.
-#include "support/pgs_text.h"
+#include "tools/pgs_text.h"
 
 #include <algorithm>
 
 #include "platform/code_page.h"
 #include "platform/text_surface.h"
-#include "support/test_fonts.h"
 
 namespace ostrel::fixture {
 namespace {
@@ -41,7 +40,8 @@ std::vector<PgsPaletteEntry> PgsTextPalette() {
     return palette;
 }
 
-PgsFixtureObject RenderPgsText(const std::vector<std::string>& lines, const PgsTextStyle& style, std::uint16_t id) {
+PgsFixtureObject RenderPgsText(platform::FontEngine* fonts, const std::vector<std::string>& lines,
+                               const PgsTextStyle& style, std::uint16_t id) {
     PgsFixtureObject object;
     object.id = id;
     platform::FontRequest request;
@@ -49,7 +49,7 @@ PgsFixtureObject RenderPgsText(const std::vector<std::string>& lines, const PgsT
     request.height = -style.emPixels * Scale;
     request.weight = style.weight;
     request.italic = style.italic;
-    const platform::TextFont* font = platform::OpenTextFont(TestFonts(), request);
+    const platform::TextFont* font = platform::OpenTextFont(fonts, request);
     if (font == nullptr) return object;
     std::vector<std::u32string> texts;
     int wide = 0;
@@ -108,12 +108,12 @@ PgsFixtureObject RenderPgsText(const std::vector<std::string>& lines, const PgsT
     return object;
 }
 
-Bytes PgsTextStream(const std::vector<PgsTextSubtitle>& subtitles, const PgsTextStyle& style, int frameWidth,
-                    int frameHeight) {
+Bytes PgsTextStream(platform::FontEngine* fonts, const std::vector<PgsTextSubtitle>& subtitles,
+                    const PgsTextStyle& style, int frameWidth, int frameHeight) {
     std::vector<PgsFixtureSet> sets;
     std::uint16_t number = 0;
     for (const PgsTextSubtitle& subtitle : subtitles) {
-        PgsFixtureObject object = RenderPgsText(subtitle.lines, style, 0);
+        PgsFixtureObject object = RenderPgsText(fonts, subtitle.lines, style, 0);
         PgsFixtureSet show;
         show.pts = subtitle.startTicks;
         show.composition.width = static_cast<std::uint16_t>(frameWidth);
