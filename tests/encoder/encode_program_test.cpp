@@ -368,8 +368,9 @@ TEST(EncodeProgram, ProfileSectionsAndFrameRateFallback) {
         std::uint32_t startTime;  // of the subtitle at frame 10
     } cases[] = {
         {{}, "FrameW    = 704\r\n  FrameH    = 576\r\n  FrameRate = 25\r\n", 36000},
-        {{"-p:ntsc"}, "FrameW    = 720\r\n  FrameH    = 480\r\n  FrameRate = 29.97\r\n", 30030},
-        {{"-p:broken"}, "FrameW    = 720\r\n  FrameH    = 576\r\n  FrameRate = 25\r\n", 36000},
+        // A named section is read over [Default]: FrameW stays 704.
+        {{"-p:ntsc"}, "FrameW    = 704\r\n  FrameH    = 480\r\n  FrameRate = 29.97\r\n", 30030},
+        {{"-p:broken"}, "FrameW    = 704\r\n  FrameH    = 576\r\n  FrameRate = 25\r\n", 36000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
