@@ -19,6 +19,21 @@ constexpr char NotRegularFile[] = "not a regular file";
 
 IoStatus Failure(int error) { return IoStatus{false, std::strerror(error)}; }
 
+// Reads up to `count` bytes from the start of the open file into `bytes`
+// (fewer where it is shorter), then closes it.
+IoStatus ReadAndClose(FileHandle file, std::size_t count, std::vector<std::uint8_t>* bytes) {
+    bytes->resize(count);
+    const std::int64_t read = count > 0 ? ReadFileAt(file, 0, bytes->data(), count) : 0;
+    const int error = errno;
+    CloseFile(file);
+    if (read < 0) {
+        bytes->clear();
+        return Failure(error);
+    }
+    bytes->resize(static_cast<std::size_t>(read));
+    return {};
+}
+
 }  // namespace
 
 IoStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
@@ -43,32 +58,14 @@ IoStatus ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::vec
         CloseFile(file);
         return Failure(EFBIG);
     }
-    bytes->resize(static_cast<std::size_t>(size));
-    const std::int64_t read = size > 0 ? ReadFileAt(file, 0, bytes->data(), bytes->size()) : 0;
-    const int error = errno;
-    CloseFile(file);
-    if (read < 0) {
-        bytes->clear();
-        return Failure(error);
-    }
-    bytes->resize(static_cast<std::size_t>(read));
-    return {};
+    return ReadAndClose(file, static_cast<std::size_t>(size), bytes);
 }
 
 IoStatus ReadFileHead(const std::string& path, std::size_t count, std::vector<std::uint8_t>* bytes) {
     bytes->clear();
     const FileHandle file = OpenExistingFile(path.c_str(), false);
     if (file == InvalidFile) return Failure(errno != 0 ? errno : EACCES);
-    bytes->resize(count);
-    const std::int64_t read = ReadFileAt(file, 0, bytes->data(), count);
-    const int error = errno;
-    CloseFile(file);
-    if (read < 0) {
-        bytes->clear();
-        return Failure(error);
-    }
-    bytes->resize(static_cast<std::size_t>(read));
-    return {};
+    return ReadAndClose(file, count, bytes);
 }
 
 IoStatus RemoveFile(const std::string& path) {
