@@ -76,7 +76,7 @@ void AddVobSubUnit(VobSubOutput* output, std::size_t stream, std::span<const std
     VobSubIndexEntry entry;
     entry.timestamp = TruncatedMillisecondsFromTicks(startTime);
     entry.spare = spare;
-    entry.filePosition = AppendVobSubUnit(&output->sub, unit, startTime, target.index);
+    entry.filePosition = output->subWritten + AppendVobSubUnit(&output->sub, unit, startTime, target.index);
     target.entries.push_back(entry);
 }
 

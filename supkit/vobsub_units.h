@@ -44,7 +44,8 @@ std::vector<VobSubUnitStream> GatherVobSubStreams(const VobSubIndex& index, std:
 // A VobSub being written: the index and the bytes of the ".sub".
 struct VobSubOutput {
     VobSubIndex index;
-    std::vector<std::uint8_t> sub;
+    std::vector<std::uint8_t> sub;  // the ".sub"'s packs not yet written out
+    std::uint64_t subWritten = 0;   // bytes of the ".sub" before them, written out already
 };
 
 // Appends a unit to stream `stream` of `output` (an element of

@@ -19,6 +19,8 @@ namespace ostrel {
 namespace {
 
 constexpr char DvdSupExtension[] = ".dvd.sup";
+constexpr std::size_t SubWriteSize = 1 << 20;          // the ".sub" is written out in pieces of about this size
+constexpr std::size_t MaxUnitPacksBytes = 36 * 2048;   // the packs of the largest unit (64 KiB in 2 KiB packs)
 constexpr OutputCompanion IndexCompanions[] = {{".sub", OutputUse::Kept, ForeignToVobSubPacks, true}};
 
 // A unit whose bytes are all there, as many as its size word says.
@@ -90,7 +92,16 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, OutputGate* 
     if (index == nullptr) return;
     AnnounceOutput(*gate, input->path, index->path);
 
+    // The packs go out as they are made, a few at a time: one pass, and no
+    // copy of the whole ".sub" in memory.
+    OutputFile* sub = CompanionOf(index, ".sub");
     VobSubOutput output;
+    output.sub.reserve(SubWriteSize + MaxUnitPacksBytes);
+    const auto writeOut = [&] {
+        WriteOutput(sub, output.sub);
+        output.subWritten += output.sub.size();
+        output.sub.clear();
+    };
     output.index.width = settings.width;
     output.index.height = settings.height;
     output.index.palette = settings.palette;
@@ -101,13 +112,13 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, OutputGate* 
         while (ReadInputUnit(input, s, &unit)) {
             if (IsWholeUnit(unit)) AddVobSubUnit(&output, s, unit.bytes, unit.startTime, unit.spare);
             else if (input->kind == InputKind::PgsSup) NoteLostPicture(*input, unit, outcome);
+            if (output.sub.size() >= SubWriteSize) writeOut();
         }
     }
     if (input->kind == InputKind::PgsSup && !settings.paletteGiven)
         output.index.palette = input->pgs.blocks.palette;
 
-    OutputFile* sub = CompanionOf(index, ".sub");
-    WriteOutput(sub, output.sub);
+    writeOut();
     FinishOutput(sub);
     WriteOutput(index, FormatVobSubIndex(output.index));
     FinishOutput(index);
