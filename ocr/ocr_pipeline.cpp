@@ -198,7 +198,7 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
     std::move(readings[chosen].begin(), readings[chosen].end(), shown->begin());
     std::vector<PictureRecord> readOnward = ahead.TakeReadings(scores[chosen].code);
     std::move(readOnward.begin(), readOnward.end(), shown->begin() + static_cast<std::ptrdiff_t>(first));
-    std::fprintf(stderr, "%s: %s: %s\n", ProgramName, stream.name.c_str(), EvidenceNote(scores, chosen, first).c_str());
+    outcome->notes.push_back(stream.name + ": " + EvidenceNote(scores, chosen, first));
     return EvidenceOutcome{scores[chosen].code, first + readOnward.size()};
 }
 
@@ -229,7 +229,7 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     AnnounceOutput(*options.gate, inputPath, subRipPath);
 
     StreamPictures pictures = ListShownPictures(stream);                    // input
-    ListBlocksWithoutShow(stream.name, pictures.blocksWithoutShow);
+    ListBlocksWithoutShow(stream.name, pictures.blocksWithoutShow, outcome);
     std::vector<PictureRecord>& shown = pictures.shown;
     std::string languages = choice->languages;
     std::size_t alreadyRead = 0;
@@ -252,8 +252,8 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
         const ReviewSource source{FileNamePart(inputPath), FileNamePart(subRipPath), stream.palette};
         WriteWholeOutput(CompanionOf(subRip, ReviewExtension), MakeReviewPage(source, shown, entries.all));
     }
-    ListDoubtfulEntries(subRipPath, shown);
-    ListPicturesWithoutEntry(stream.name, shown);
+    ListDoubtfulEntries(subRipPath, shown, outcome);
+    ListPicturesWithoutEntry(stream.name, shown, outcome);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The lists of a read stream on standard error.
+// The lists of a read stream, as the input's notes.
 #include "ocr/stream_report.h"
 
 #include <cstdio>
@@ -25,26 +25,26 @@ std::string WhyNoEntry(const PictureRecord& picture) {
 
 }  // namespace
 
-void ListBlocksWithoutShow(const std::string& streamName, const std::vector<int>& blockNumbers) {
-    for (int block : blockNumbers) {
-        std::fprintf(stderr, "%s: %s block %d has no show command and gets no entry\n", ProgramName,
-                     streamName.c_str(), block);
-    }
+void ListBlocksWithoutShow(const std::string& streamName, const std::vector<int>& blockNumbers, FileOutcome* outcome) {
+    for (int block : blockNumbers)
+        outcome->notes.push_back(streamName + " block " + std::to_string(block) + " has no show command and gets no entry");
 }
 
-void ListDoubtfulEntries(const std::string& subRipPath, const std::vector<PictureRecord>& pictures) {
+void ListDoubtfulEntries(const std::string& subRipPath, const std::vector<PictureRecord>& pictures,
+                         FileOutcome* outcome) {
     for (const PictureRecord& picture : pictures) {
         if (picture.entryNumber == 0 || !picture.AnyDoubtful()) continue;
-        std::fprintf(stderr, "%s: %s entry %d (%s) has doubtful words: %s\n", ProgramName, Quoted(subRipPath).c_str(),
-                     picture.entryNumber, StartTime(picture).c_str(), MarkedText(picture).c_str());
+        outcome->notes.push_back(Quoted(subRipPath) + " entry " + std::to_string(picture.entryNumber) + " (" +
+                                 StartTime(picture) + ") has doubtful words: " + MarkedText(picture));
     }
 }
 
-void ListPicturesWithoutEntry(const std::string& streamName, const std::vector<PictureRecord>& pictures) {
+void ListPicturesWithoutEntry(const std::string& streamName, const std::vector<PictureRecord>& pictures,
+                              FileOutcome* outcome) {
     for (const PictureRecord& picture : pictures) {
         if (picture.problem == PictureProblem::None) continue;
-        std::fprintf(stderr, "%s: %s block %d (%s) %s and gets no entry\n", ProgramName, streamName.c_str(),
-                     picture.blockNumber, StartTime(picture).c_str(), WhyNoEntry(picture).c_str());
+        outcome->notes.push_back(streamName + " block " + std::to_string(picture.blockNumber) + " (" +
+                                 StartTime(picture) + ") " + WhyNoEntry(picture) + " and gets no entry");
     }
 }
 
