@@ -273,6 +273,18 @@ OutputFile* CreateOutput(OutputGate* gate, const OutputRequest& request, FileOut
     return gate->pending.back().get();
 }
 
+bool CanCreateOutput(const OutputGate& gate, const std::string& inputPath, const char* extension,
+                     FileOutcome* outcome) {
+    const std::string path = OutputName(*gate.options, inputPath, inputPath, extension, true, nullptr);
+    platform::StagedFile trial;
+    const platform::IoStatus made = platform::CreateStagedFile(path, &trial);
+    platform::DiscardStagedFile(&trial);
+    if (made.ok || made.reason == "not a regular file" || made.reason == std::strerror(EISDIR)) return true;
+    NoteProblem(outcome, "cannot create " + Quoted(path) + ": " + made.reason);
+    if (outcome != nullptr) outcome->status = FileStatus::Failed;
+    return false;
+}
+
 OutputFile* CompanionOf(OutputFile* output, const char* extension) {
     if (output == nullptr) return nullptr;
     for (const auto& companion : output->companions) {

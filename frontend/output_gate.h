@@ -101,6 +101,12 @@ void StartInput(OutputGate* gate, const std::string& input);
 // when it is refused or cannot be created: the problem is noted in `outcome`.
 OutputFile* CreateOutput(OutputGate* gate, const OutputRequest& request, FileOutcome* outcome);
 
+// True when an output of `inputPath` with `extension` could be created
+// where the options put it (a file can be made in that folder); else the
+// problem is noted. For a program that reads long before it writes.
+bool CanCreateOutput(const OutputGate& gate, const std::string& inputPath, const char* extension,
+                     FileOutcome* outcome);
+
 // The companion of `output` with `extension`.
 OutputFile* CompanionOf(OutputFile* output, const char* extension);
 

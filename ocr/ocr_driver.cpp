@@ -9,6 +9,7 @@
 
 #include "ocr/ocr_pipeline.h"
 #include "platform/ascii_text.h"
+#include "platform/file_system.h"
 #include "platform/ocr_engine.h"
 #include "reader/reader_options.h"
 #include "reader/subtitle_input.h"
@@ -99,6 +100,10 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, Outpu
     run.review = HasOption(&options, "review") != 0;
     run.commandLine = &options;
     run.gate = gate;
+    // Reading takes long: a folder that takes no output fails now. (A
+    // disc's outputs go into the current folder, named after the disc.)
+    const bool disc = platform::IsFolder(inputPath) || platform::IsDeviceOrPipe(inputPath);
+    if (!disc && !CanCreateOutput(*gate, inputPath, ".srt", &outcome)) return outcome;
     InputSource source = OpenInput(options, inputPath, &outcome);
     for (const InputPart& part : source.parts) RecogniseInput(&source, part, run, &outcome);
     return outcome;

@@ -167,6 +167,16 @@ TEST(OcrProgram, OlderSubRipIsKeptNamedOutputReplacedAndTheInputNeverWrittenOver
     }
 }
 
+// A folder that takes no output fails the input before a picture is read.
+TEST(OcrProgram, AnOutputThatCannotBeWrittenFailsBeforeTheReading) {
+    OcrFolder f;
+    WriteFileBytes(f.folder.path / "movie.sup", {'S', 'P', 0, 0, 0, 0, 0, 0, 0, 0});
+    const ProgramRun run = RunOcr(f.folder.path, {"-o:missing/x.srt", "movie.sup"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError, "OstrelOCR: cannot create \"missing/x.srt\": No such file or directory\n");
+    EXPECT_EQ(run.standardOutput.find("-->"), std::string::npos) << run.standardOutput;
+}
+
 TEST(OcrProgram, ReviewPageShowsEveryPictureBesideItsText) {
     OcrFolder f;
     std::mt19937 noise(7);
