@@ -37,18 +37,14 @@ bool IsOpen(const OutputFile* output) {
 bool IsInputOfRun(const OutputGate& gate, const std::string& path) {
     const platform::FileIdentity identity = platform::IdentityOf(path);
     if (!identity.exists) return false;
-    for (const std::string& input : gate.inputs) {
-        if (platform::IdentityOf(input) == identity) return true;
+    for (const platform::FileIdentity& input : gate.inputFiles) {
+        if (input == identity) return true;
     }
     return false;
 }
 
 bool IsClaimed(const OutputGate& gate, const std::string& path) {
-    const std::string absolute = platform::AbsolutePath(path);
-    for (const std::string& claimed : gate.claimed) {
-        if (claimed == absolute) return true;
-    }
-    return false;
+    return gate.claimed.count(platform::AbsolutePath(path)) != 0;
 }
 
 Decision Decide(const OutputGate& gate, const std::string& path, OutputUse use, ForeignKind foreign, bool named) {
@@ -136,7 +132,7 @@ std::string ChooseName(const OutputGate& gate, const NameSet& set, FileOutcome* 
     return free;
 }
 
-void Claim(OutputGate* gate, const std::string& path) { gate->claimed.push_back(platform::AbsolutePath(path)); }
+void Claim(OutputGate* gate, const std::string& path) { gate->claimed.insert(platform::AbsolutePath(path)); }
 
 std::unique_ptr<OutputFile> OpenStaged(const std::string& path, bool replaces, FileOutcome* outcome) {
     auto output = std::make_unique<OutputFile>();
@@ -227,6 +223,8 @@ void StartRun(OutputGate* gate, const OptionList* options, std::vector<std::stri
         }
         gate->inputs.push_back(std::move(input));
     }
+    gate->inputFiles.clear();
+    for (const std::string& input : gate->inputs) gate->inputFiles.push_back(platform::IdentityOf(input));
     gate->claimed.clear();
     gate->pending.clear();
 }

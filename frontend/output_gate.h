@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "frontend/command_line.h"
@@ -84,7 +85,8 @@ struct OutputGate {
     const OptionList* options = nullptr;
     std::vector<std::string> outputExtensions;  // every extension the program writes, with the dot
     std::vector<std::string> inputs;            // absolute paths of every input of the run
-    std::vector<std::string> claimed;           // outputs named so far in the run
+    std::vector<platform::FileIdentity> inputFiles;  // the files they name
+    std::unordered_set<std::string> claimed;    // outputs named so far in the run (absolute paths)
     std::string input;                          // the input being worked on
     std::vector<std::unique_ptr<OutputFile>> pending;
     std::FILE* progress = stdout;               // where "input --> output" lines go
