@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "frontend/path_text.h"
+#include "ostrel_version.h"
 
 
 namespace ostrel {
@@ -116,7 +117,7 @@ void AppendPredefinedValue(std::string* text, const PredefinedValue& entry) {
 }  // namespace
 
 std::string EncoderBanner() {
-    return "OstrelEncode version 1.5 (2003-10-10) - DVD subtitle encoder.\n"
+    return "OstrelEncode version " OSTREL_VERSION " (2003-10-10) - DVD subtitle encoder.\n"
            "Turns subtitle text and bitmaps into DVD sub-picture streams (.sup).\n"
            "\n";
 }

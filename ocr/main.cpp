@@ -5,6 +5,7 @@
 #include "platform/ocr_engine.h"
 #include "reader/disc_input.h"
 #include "reader/program_texts.h"
+#include "ostrel_version.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ constexpr char Help[] =
 int main(int argc, char** argv) {
     const ostrel::Program program{
         .name = "OstrelOCR",
-        .banner = ostrel::ReaderBanner("OstrelOCR version 1.5 - DVD subtitle text recognition.\n"),
+        .banner = ostrel::ReaderBanner("OstrelOCR version " OSTREL_VERSION " - DVD subtitle text recognition.\n"),
         .usage = Usage,
         .help = Help,
         .version = std::string(ostrel::ContactLines) + "Text engine: " + ostrel::platform::OcrEngineVersion() + "\n\n",

@@ -5,6 +5,7 @@
 #include "reader/program_texts.h"
 #include "vobsub/vobsub_convert.h"
 #include "vobsub/vobsub_options.h"
+#include "ostrel_version.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ constexpr char Help[] =
 int main(int argc, char** argv) {
     const ostrel::Program program{
         .name = "OstrelVobSub",
-        .banner = ostrel::ReaderBanner("OstrelVobSub version 1.5 (2003-10-01) - DVD subtitle VobSub converter.\n"),
+        .banner = ostrel::ReaderBanner("OstrelVobSub version " OSTREL_VERSION " (2003-10-01) - DVD subtitle VobSub converter.\n"),
         .usage = Usage,
         .help = Help,
         .version = ostrel::ReaderVersion(),
