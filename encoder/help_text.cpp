@@ -131,7 +131,12 @@ std::string EncoderUsage() {
         "                -nolog        suppress log-file generation\n"
         "                -force        force encoding regardless errors\n";
     AppendFormatted(&text, "                -p:profile    load setting from profile (in %s)\n", EncoderProfileFileName);
+    // The options added since the first release follow its lines.
     text += "                -version      display version info\n"
+            "                -pixel        read the drawn text back pixel by pixel (slower)\n"
+            "                -charset:CP   code page of a SubRip file that is not UTF-8 (default 1252)\n"
+            "                -o:NAME       name the output (with one input only)\n"
+            "                -d:FOLDER     write the outputs into FOLDER\n"
             "\n";
     return text;
 }

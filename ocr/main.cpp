@@ -17,6 +17,8 @@ constexpr char Usage[] =
     "                -lang:L       recognition language (eng, deu, fra, eng+fra ...)\n"
     "                -review       also write name.ocr.html: every picture beside its text\n"
     "                -j:N          read N pictures at once (default: one per core)\n"
+    "                -title:N      read title N of a disc (all: every title)\n"
+    "                -list         list the titles and subtitle streams of a disc\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
     "                -version      display version info\n"

@@ -19,6 +19,8 @@ constexpr char Usage[] =
     "                -palette:P    16 colours RRGGBB,RRGGBB,... or a file holding them\n"
     "                -size:WxH     frame size of the index (default 720x576)\n"
     "                -sup          PGS sup-file to DVD sup-file, not to VobSub\n"
+    "                -title:N      read title N of a disc (all: every title)\n"
+    "                -list         list the titles and subtitle streams of a disc\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
     "                -version      display version info\n"
