@@ -125,7 +125,7 @@ TEST(MixedItalics, ItalicWordsAreMarkedAloneAndWholeLinesAsOneSpan) {
     ASSERT_EQ(recognised.size(), reference.size()) << written;
     const score::ItalicWordTally words = score::ScoreItalicWords(reference, recognised);
     EXPECT_LE(words.unmatchedEntries, 2u) << written;
-    EXPECT_GE(words.italicWords, 100u);
+    EXPECT_GE(words.italicWords, 2 * reference.size());
     EXPECT_GE(words.italicMarked * 100, words.italicWords * 95) << written;
     EXPECT_LE(words.uprightMarked * 100, words.uprightWords) << written;
     const score::ItalicTally lines = score::ScoreItalics(reference, recognised);

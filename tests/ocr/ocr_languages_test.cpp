@@ -42,7 +42,11 @@ TEST_P(LanguageProse, ReadInItsOwnLanguageWithAndWithoutLang) {
     ASSERT_EQ(recognised.size(), reference.size()) << withLang;
     const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
     EXPECT_LE(errors.Rate(), 0.001) << errors.errors << " errors in " << errors.characters << "\n" << withLang;
-    for (const char* kept : c.kept) EXPECT_NE(withLang.find(kept), std::string::npos) << kept << "\n" << withLang;
+    for (const char* kept : c.kept) {
+        // The sample read under the sanitizers may end before the text.
+        if (ReadsProseSample && source.find(kept) == std::string::npos) continue;
+        EXPECT_NE(withLang.find(kept), std::string::npos) << kept << "\n" << withLang;
+    }
     EXPECT_EQ(named.standardError.find("chosen"), std::string::npos) << named.standardError;
 
     for (const char* threads : {"-j:1", "-j:3"}) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,13 +72,26 @@ private:
 inline ::testing::Environment* const EnglishDataEnvironment =
     ::testing::AddGlobalTestEnvironment(new EnglishDataOnly);
 
+// How many subtitles of each prose sample the tests read. Under the
+// sanitizers every picture costs many times its optimised time, and the
+// tables read the first ten: they hold every kind of picture the tests make
+// of them (upright, italic, whole italic lines and words in italics, one and
+// two lines, at the top) and take the same code paths. The optimised build
+// reads all of them.
+#ifdef OSTREL_TEST_UNDER_SANITIZER
+constexpr std::size_t ProseSubtitleCount = 10;
+#else
+constexpr std::size_t ProseSubtitleCount = SIZE_MAX;
+#endif
+constexpr bool ReadsProseSample = ProseSubtitleCount != SIZE_MAX;
+
 // The prose samples: one subtitle per line, lines of a subtitle split by
 // "|"; prose.txt in English, prose_fra.txt and prose_deu.txt in French and
-// German.
+// German. At most ProseSubtitleCount of them.
 inline std::vector<std::string> ProseSubtitles(const std::string& file = "prose.txt") {
     std::ifstream in(fs::path(fixture::OcrProse).parent_path() / file);
     std::vector<std::string> subtitles;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; subtitles.size() < ProseSubtitleCount && std::getline(in, line);) {
         if (!line.empty()) subtitles.push_back(line);
     }
     return subtitles;
