@@ -41,7 +41,8 @@ TEST_P(LanguageProse, ReadInItsOwnLanguageWithAndWithoutLang) {
     const auto recognised = score::SubRipEntriesForScore(withLang);
     ASSERT_EQ(recognised.size(), reference.size()) << withLang;
     const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
-    EXPECT_LE(errors.Rate(), 0.001) << errors.errors << " errors in " << errors.characters << "\n" << withLang;
+    EXPECT_LE(errors.errors, AllowedErrors(errors, 0.001))
+        << errors.errors << " errors in " << errors.characters << "\n" << withLang;
     for (const char* kept : c.kept) {
         // The sample read under the sanitizers may end before the text.
         if (ReadsProseSample && source.find(kept) == std::string::npos) continue;
@@ -80,7 +81,8 @@ TEST(LanguageByEvidence, EnglishProseStaysEnglishAmongOtherLanguages) {
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_NE(run.standardError.find("language eng chosen"), std::string::npos) << run.standardError;
     const auto recognised = score::SubRipEntriesForScore(ReadFileText(folder.path / "movie.srt"));
-    EXPECT_LE(score::ScoreEntries(score::SourceEntriesForScore(source), recognised).Rate(), 0.001);
+    const score::ErrorTally errors = score::ScoreEntries(score::SourceEntriesForScore(source), recognised);
+    EXPECT_LE(errors.errors, AllowedErrors(errors, 0.001));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,14 @@ constexpr std::size_t ProseSubtitleCount = 10;
 constexpr std::size_t ProseSubtitleCount = SIZE_MAX;
 #endif
 constexpr bool ReadsProseSample = ProseSubtitleCount != SIZE_MAX;
+
+// The most errors an error rate allows in the characters of a reading. The
+// sample read under the sanitizers holds a few hundred characters, where one
+// error in a thousand would allow none: there the count is rounded up.
+inline double AllowedErrors(const score::ErrorTally& tally, double rate) {
+    const double allowed = rate * static_cast<double>(tally.characters);
+    return ReadsProseSample ? std::ceil(allowed) : allowed;
+}
 
 // The prose samples: one subtitle per line, lines of a subtitle split by
 // "|"; prose.txt in English, prose_fra.txt and prose_deu.txt in French and

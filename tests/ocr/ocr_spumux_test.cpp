@@ -71,7 +71,8 @@ TEST_P(SpumuxPictures, ReadWithinOnePerThousandCharacters) {
     const auto recognised = score::SubRipEntriesForScore(written);
     ASSERT_EQ(recognised.size(), reference.size()) << written;
     const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
-    EXPECT_LE(errors.Rate(), 0.001) << errors.errors << " errors in " << errors.characters << "\n" << written;
+    EXPECT_LE(errors.errors, AllowedErrors(errors, 0.001))
+        << errors.errors << " errors in " << errors.characters << "\n" << written;
     // spumux draws upright text only.
     EXPECT_EQ(written.find("<i>"), std::string::npos) << written;
 }
