@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack on the staged files before it packs them
 # (CPACK_PRE_BUILD_SCRIPTS): a Debian package ships its manual pages and its
 # changelog.Debian compressed with gzip -9n (no name, no time stamp).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of the suite (cpack -G DEB, see scripts/package.sh): what
 # `cmake --install` puts in place, under /usr, with the libraries the
 # programs link found by dpkg-shlibdeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelDecode: the suite's driver with the decoder's screens and its file
 // handler.
 #include "decoder/text_export.h"

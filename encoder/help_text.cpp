@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's console texts. The help screen lists every command in two
 // steps: the column text (key and its argument form) is made first, then
 // set left-aligned in a 25-character field by the description format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text output files: text gathered in memory with every line feed expanded
 // to carriage return and line feed, written through the platform's file
 // calls at each flush.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML: the suite's driver with the HTML viewer's screens and its file
 // handler.
 #include "frontend/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file outputs put in place at once.
 #include "ocr/output_file.h"
 

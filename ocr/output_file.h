@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output files of OstrelOCR: never one of the inputs, and put in place whole
 // (written under a temporary name and then renamed), so that an older output
 // is replaced completely and a failed write leaves no half file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen texts that the reading programs share.
 #include "reader/program_texts.h"
 

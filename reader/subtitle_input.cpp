@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a ".sup", a PGS ".sup", a VobSub index or a disc's title as
 // streams of units, and reading them.
 #include "reader/subtitle_input.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, testing and running need,
 # when any of them is missing, and the npm package of the browser tests.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, checks it with lintian (Debian's own checker:
 # any error or warning fails; its overrides are in the package, each with
 # its reason) and tries it as a user gets it. On CI (CI set,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the whole test suite: once on the optimised build (gcc), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer (clang), where the OCR
 # tables read a sample of their prose; then every fuzz target, built in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelVobSub: the suite's driver with the converter's screens and its file
 // handler.
 #include "frontend/command_line.h"

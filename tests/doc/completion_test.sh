@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of the programs, called as bash calls it: COMP_WORDS
 # split the way bash splits a line (a colon is a word of its own), COMP_CWORD
 # and COMP_LINE set, and COMPREPLY compared with what it should offer.

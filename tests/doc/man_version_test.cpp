@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual pages' title lines name the version the programs print, which
 // comes from the project's version in CMakeLists.txt.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every option in each program's table, -o: and -d: included, is named by
 // the program's -help, by its manual page (doc/man/<program>.1) and by the
 // bash completion (doc/bash-completion/ostrel); and -help lists no option

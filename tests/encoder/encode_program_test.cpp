@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelEncode run as a program: console output, exit status, profiles and
 // files on disk.
 #include <gtest/gtest.h>

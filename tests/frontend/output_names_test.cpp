@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where outputs go: beside the input, into -d:'s folder, under -o:'s name
 // (with a stream's tag), into the current folder for a device; and the next
 // free name for an output edited by hand.

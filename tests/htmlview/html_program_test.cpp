@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML run as a program: screens, exit status and files on disk.
 #include <gtest/gtest.h>
 

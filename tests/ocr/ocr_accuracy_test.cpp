@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on known prose: streams written by the real OstrelEncode in its
 // forms (contour, box, top placement, italics among upright lines) and by a
 // second renderer (another face, antialiased, text on another index), and

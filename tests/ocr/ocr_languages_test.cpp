@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on French and German prose encoded by the real OstrelEncode:
 // read within its error rate with the right -lang: and without any, when the
 // language is chosen by the first pictures (the choice said on standard

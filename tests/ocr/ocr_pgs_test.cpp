@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on Blu-ray PGS streams: known prose drawn as 1080p subtitles
 // (antialiased white text with a dark edge) in three fonts, read by the real
 // program with the real engine; the times of the display sets, two objects

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the OstrelOCR tests: streams encoded from the prose samples
 // with the real OstrelEncode or drawn by the second renderer, runs of the
 // real OstrelOCR, the SubRip entries it wrote, and the engine's language

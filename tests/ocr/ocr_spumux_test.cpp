@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on pictures of another authoring tool: the prose as SubRip, drawn
 // by the real spumux (dvdauthor) in several faces and sizes, hard-edged white
 // text with a black edge, multiplexed into a small DVD program stream that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reads and writes and the path questions: what a failure leaves
 // behind, and the reasons it gives.
 #include "platform/file_system.h"

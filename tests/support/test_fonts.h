@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fonts rendering tests draw with: a folder the tests own, holding
 // links to the font files of the Debian packages the setup installs
 // (DejaVu, Liberation, Noto CJK), and one font engine over it alone, so
