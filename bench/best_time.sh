@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the benchmark scripts: best COMMAND... prints the shortest wall
 # time, in seconds, of $runs runs of the command (its output discarded).
 best() {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the reading of a disc's subtitle streams out of its VOB data from
 # the page cache: OstrelVobSub -sup on the disc (every title's streams to
 # ".sup" files) beside ffmpeg copying the subtitle streams of the same VOB

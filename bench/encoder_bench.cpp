@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the whole encoder on film-length inputs: 1500 two-line
 // subtitles in a 720x576 frame with Contour 2, through both passes, as
 // source text and as the same subtitles in a SubRip file, with and without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of PGS work on a film's worth of 1080p two-line subtitles (1500
 // display sets of white letters, antialiased, in a black edge): the stream
 // read from its bytes with every set's screen built and composed, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the picture hot paths on a full PAL frame (720x576) with two
 // lines of text-like strokes: reading the drawing back, adding the contour
 // or the box, and coding and decoding the run-length fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the reading side on a film-length stream: 2000 blocks of
 // full-frame (720x572) subtitle pictures, decoded to text with bitmaps, and
 // described in an HTML page with bitmaps.

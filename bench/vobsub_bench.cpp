@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of OstrelVobSub on a film-length stream: 2000 units of
 // full-frame (720x572) pictures converted from ".sup" to VobSub, and from
 // VobSub back to ".sup". Counters give units per second.

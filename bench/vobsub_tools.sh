@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times whole runs on a film-length stream (2000 units of full-frame
 # pictures): OstrelVobSub from ".sup" to VobSub and back, beside mkvextract
 # taking the same VobSub out of a Matroska file that mkvmerge wrote.

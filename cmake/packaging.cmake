@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of the suite (cpack -G DEB, see scripts/package.sh): what
 # `cmake --install` puts in place, under /usr, with the libraries the
 # programs link found by dpkg-shlibdeps.
@@ -5,9 +6,19 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ostrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The Debian revision comes from the newest entry of doc/debian/changelog,
+# whose upstream version must be the project's.
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/debian/changelog OSTREL_CHANGELOG_HEAD LIMIT_COUNT 1)
+if(NOT OSTREL_CHANGELOG_HEAD MATCHES "^ostrel \\(([^-)]+)-([^)]+)\\) ")
+  message(FATAL_ERROR "doc/debian/changelog: the first line is not \"ostrel (VERSION-REVISION) ...\"")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "doc/debian/changelog's newest entry is ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-man-pages.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-package-docs.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DVD subtitle tools for .sup and VobSub streams")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Five console programs for DVD sub-picture subtitles:\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelDecode: the suite's driver with the decoder's screens and its file
 // handler.
 #include "decoder/text_export.h"
@@ -5,6 +6,7 @@
 #include "reader/disc_input.h"
 #include "reader/program_texts.h"
 #include "reader/reader_options.h"
+#include "ostrel_version.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr char Help[] =
 int main(int argc, char** argv) {
     const ostrel::Program program{
         .name = "OstrelDecode",
-        .banner = ostrel::ReaderBanner("OstrelDecode version 1.5 (2003-10-01) - DVD subtitle decoder.\n"),
+        .banner = ostrel::ReaderBanner("OstrelDecode version " OSTREL_VERSION " (2003-10-01) - DVD subtitle decoder.\n"),
         .usage = ostrel::ReaderUsage("Usage:  OstrelDecode  [-options] subtitle1.sup [subtitle2.sup ...]\n\n"),
         .help = Help,
         .version = ostrel::ReaderVersion(),

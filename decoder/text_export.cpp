@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelDecode's module: one subtitle source text per ".sup" file.
 #include "decoder/text_export.h"
 

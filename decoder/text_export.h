@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelDecode's module: subtitle source text (one line per block naming a
 // bitmap file) from each stream of a ".sup" file or a VobSub, with
 // "-bitmap" the bitmap files too. A PGS ".sup" gives a line and a bitmap per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap files of the encoder: reading external bitmaps of any common
 // uncompressed depth as 8-bit grey pictures (the file's bottom-up, padded
 // rows become top-down rows here), and dumping grey pictures as 8-bit bitmap

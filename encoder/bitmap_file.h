@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap files of the encoder: external bitmaps loaded as grey pictures,
 // and grey pictures dumped as 8-bit grey-scale bitmap files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resolution of bitmap references in source text, so that text written on
 // another system, or by the decoder into another folder, encodes from any
 // directory.

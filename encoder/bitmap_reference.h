@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the bitmap that a subtitle line names in place of text is found.
 #pragma once
 

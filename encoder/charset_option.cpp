@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page names and numbers of the "-charset:" option.
 #include "encoder/charset_option.h"
 

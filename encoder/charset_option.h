@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "-charset:" option: the code page a SubRip file that is not UTF-8 is
 // read in, as a number ("1250") or a name ("cp1250", "windows-1250").
 #pragma once

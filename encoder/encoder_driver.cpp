@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder driver: two passes over an input file, the log, and the
 // blocks written to the ".sup". The passes see the input as settings
 // commands and subtitle events, whichever kind of file it is.

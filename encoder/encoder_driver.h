@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's per-file handler: a check pass that measures every subtitle
 // against the frame and logs what does not fit, then an encode pass that
 // renders, codes and writes one ".sup" block per subtitle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capture of the drawn text surface as an 8-bit grey picture.
 #include "encoder/grey_capture.h"
 

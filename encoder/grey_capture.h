@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the text surface back as the encoder's 8-bit grey picture.
 #pragma once
 

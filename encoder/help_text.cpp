@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's console texts. The help screen lists every command in two
 // steps: the column text (key and its argument form) is made first, then
 // set left-aligned in a 25-character field by the description format.
@@ -6,6 +7,7 @@
 #include <cstdio>
 
 #include "frontend/path_text.h"
+#include "ostrel_version.h"
 
 
 namespace ostrel {
@@ -116,7 +118,7 @@ void AppendPredefinedValue(std::string* text, const PredefinedValue& entry) {
 }  // namespace
 
 std::string EncoderBanner() {
-    return "OstrelEncode version 1.5 (2003-10-10) - DVD subtitle encoder.\n"
+    return "OstrelEncode version " OSTREL_VERSION " (2003-10-10) - DVD subtitle encoder.\n"
            "Turns subtitle text and bitmaps into DVD sub-picture streams (.sup).\n"
            "\n";
 }
@@ -130,7 +132,12 @@ std::string EncoderUsage() {
         "                -nolog        suppress log-file generation\n"
         "                -force        force encoding regardless errors\n";
     AppendFormatted(&text, "                -p:profile    load setting from profile (in %s)\n", EncoderProfileFileName);
+    // The options added since the first release follow its lines.
     text += "                -version      display version info\n"
+            "                -pixel        read the drawn text back pixel by pixel (slower)\n"
+            "                -charset:CP   code page of a SubRip file that is not UTF-8 (default 1252)\n"
+            "                -o:NAME       name the output (with one input only)\n"
+            "                -d:FOLDER     write the outputs into FOLDER\n"
             "\n";
     return text;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's console texts: banner, usage, help and version screens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling sub-picture streams, VobSub files and pictures from subtitle text.
 #include "encoder/input_kind.h"
 

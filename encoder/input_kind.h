@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs the encoder must not take for subtitle text: sub-picture streams,
 // VobSub files and pictures, known by their extension or their first bytes.
 // Encoding one would replace it (a ".sup" is its own output) or turn its

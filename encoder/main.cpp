@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelEncode: the suite's driver with the encoder's screens and its file
 // handler.
 #include "encoder/encoder_driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one picture loader: the first bytes of the file pick the PNG reader,
 // anything else goes to the bitmap loader (which refuses what is not a
 // bitmap).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files that a subtitle names in place of text: one loader that
 // takes a Windows bitmap or a PNG file, told apart by the file's first
 // bytes, and gives the encoder's 8-bit grey picture either way.

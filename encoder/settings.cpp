@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's settings: built-in defaults, the profile file layers and
 // the commands of the source text.
 #include "encoder/settings.h"

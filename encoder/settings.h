@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's settings record, its built-in defaults, the profile file
 // layers, the in-text commands, and the help and version screens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's source text reader. All scanning steps by characters of the
 // line's code page, so the second byte of a double-byte character is never
 // taken for "{", "}", "|", ";" or a blank.

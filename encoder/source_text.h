@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's source text: reading it line by line, trimming and
 // classifying lines, taking subtitle lines apart into frame numbers and text
 // lines, and the time forms a frame number may be written in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subtitle events: the plain text of a source text subtitle.
 #include "encoder/subtitle_event.h"
 

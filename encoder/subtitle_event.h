@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the encoder encodes, whichever kind of file it came from: one
 // subtitle's times in 90 kHz ticks, its text as lines of styled runs or the
 // picture file it names, how it asks to be placed and read, and the

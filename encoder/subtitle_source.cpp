@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's input as items: source text lines or SubRip entries turned
 // into commands and subtitle events.
 #include "encoder/subtitle_source.h"

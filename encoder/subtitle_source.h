@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's input, whichever kind of file it is: its own source text
 // or a SubRip file, told apart by the ".srt" extension or by the content.
 // Both give the same items in file order: settings commands, and subtitle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One subtitle's text lines, as the source reader makes them and the
 // renderer draws them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subtitle text renderer: measuring, layout, drawing, capture, and the
 // contour or box around the text block.
 #include "encoder/text_renderer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders one text subtitle into the encoder's grey picture: lines measured,
 // centred and drawn white on black, placed at the bottom or top, and given a
 // contour or a box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line driver: banner, usage, the option list, help and version,
 // then every file argument expanded as a wildcard pattern and handed match by
 // match to the program's FileHandler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line driver shared by the programs of the suite, and the
 // option lookups. A program is a table of what differs between them (its
 // name, its screens, its work per file); the driver prints the screens and

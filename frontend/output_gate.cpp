@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output gate: naming by one table of rules, staged writing, and
 // placing each input's outputs together.
 #include "frontend/output_gate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one gate every output of a run passes. The driver knows the run's
 // inputs before the first is handled; each output is named here by one
 // table of rules, written unseen (a staged file) and put in place with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Naming outputs: -o:, -d:, devices, and numbered names.
 #include "frontend/output_names.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the programs put their outputs, one rule for all of them. An output
 // goes beside its input, into the folder of -d:FOLDER, or under the name of
 // -o:NAME; the output of a device goes into the current folder. When a name

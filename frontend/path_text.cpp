@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path and text helpers: extension replacement, the name part of a path,
 // blank trimming and rounded integer division.
 #include "frontend/path_text.h"

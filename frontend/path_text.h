@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small path and text helpers that the programs of the suite share.
 #pragma once
 

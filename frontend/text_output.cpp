@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text output files: text gathered in memory with every line feed expanded
 // to carriage return and line feed, appended to the gate's staged file at
 // each flush.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text files that the programs write (reports, decoded text, logs): every
 // line end is written as carriage return and line feed. Text gathers in
 // memory and reaches the file in one write at each flush, so that a program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the encoder's bitmap loader on the bytes of a bitmap file.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: OstrelDecode's whole per-file path, with bitmaps, on the bytes
 // written as a ".sup" file: the framing, the reader, the picture export and
 // the report of bytes that are not blocks. One input runs its first blocks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: a DVD-Video disc's IFO tables, as far as this suite handles
 // what they say. Inputs whose tables claim more bytes than their IFO holds
 // are skipped (see TableLengthsFit): they test the disc library's memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scratch files and checks for the fuzz targets.
 #include "fuzz/fuzz_support.h"
 

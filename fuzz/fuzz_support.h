@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a scratch folder for the targets that go
 // through files, standard output silenced, a check that stops the run with
 // the input when a property fails, and the budget that bounds the work one

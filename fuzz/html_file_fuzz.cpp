@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: OstrelHTML's whole per-file path on the bytes written as a
 // ".sup" file: the framing, the reader and the page of every block. One
 // input runs its first blocks within fuzz::BoundedSupInput: more or larger

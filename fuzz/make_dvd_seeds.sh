@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seeds of dvd_ifo_fuzz into FOLDER: the IFO files of the tests'
 # disc (made by tests/support/make_test_disc.sh with the real authoring
 # tools), VIDEO_TS.IFO followed by the IFOs of its title sets, as the target

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets, one folder per kind of input,
 // with the toolkit itself: ".sup" streams, bitmap and PNG pictures, source
 // texts, profiles, run-length picture descriptions, VobSub halves and PGS

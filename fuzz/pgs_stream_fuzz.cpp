@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: a Blu-ray presentation graphics (PGS) stream read from bytes
 // in memory into display sets, each set's screen composed, and, for one
 // input in PageEvery (by its size), OstrelHTML's page of the stream written

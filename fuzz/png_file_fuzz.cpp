@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the encoder's picture loader on a PNG file. The bytes are
 // written as a file that begins with the PNG signature (added when the
 // input lacks it), so that every input reaches the PNG reader.

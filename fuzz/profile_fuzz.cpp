@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the encoder's profile file read from memory, and its
 // "Default" section, a named section and the first section the text holds
 // loaded into the settings over the built-in ones.

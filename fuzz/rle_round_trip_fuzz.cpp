@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the run-length code as a round trip. The input describes a
 // grey picture (its size, the encoder's run cap, then runs of grey levels);
 // the picture is coded into its two fields, decoded again, and every pixel

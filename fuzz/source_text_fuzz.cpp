@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the encoder's source text read from memory as one pass of the
 // encoder reads it: lines, code pages (UTF-8 detection, double-byte
 // stepping, conversion to Unicode), trimming and kinds of lines, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the SubRip reader on the bytes of a file: decoding (UTF-8,
 // UTF-16, or a code page picked by the input's length), the cutting into
 // entries with their times, tags and faults, and the good entries written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the bytes of a ".sup" file framed into blocks in memory, each
 // block's unit parsed by the unit codec, and its pictures run-length decoded
 // (the first control sequence's, as the reading programs do, and a few more).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: OstrelVobSub's whole per-file path. An input that begins with
 // a VobSub index's first line is cut where the first MPEG pack starts: the
 // text before it becomes "in.idx", the rest "in.sub", and the VobSub is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the ".idx" half of a VobSub. The text is parsed, written
 // back, and its entries are gathered from a small ".sub" made here with the
 // toolkit, so that any file position or stream number the text names is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the ".sub" half of a VobSub. The packs are scanned, an index
 // is made that names every sub-picture packet found (as a reader's index
 // would), and the units are gathered, parsed and their first pictures

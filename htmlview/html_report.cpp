@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML's module: one HTML page per ".sup" file, block by block.
 #include "htmlview/html_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML's module: the HTML page that describes every block of each
 // stream of a ".sup" file or a VobSub (and, with "-bitmap", shows its
 // picture), or every display set of a Blu-ray PGS stream; and what all its

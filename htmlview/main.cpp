@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML: the suite's driver with the HTML viewer's screens and its file
 // handler.
 #include "frontend/command_line.h"
@@ -5,6 +6,7 @@
 #include "reader/disc_input.h"
 #include "reader/program_texts.h"
 #include "reader/reader_options.h"
+#include "ostrel_version.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr char Help[] =
 int main(int argc, char** argv) {
     const ostrel::Program program{
         .name = "OstrelHTML",
-        .banner = ostrel::ReaderBanner("OstrelHTML version 1.5 (2003-10-01) - DVD subtitle HTML viewer.\n"),
+        .banner = ostrel::ReaderBanner("OstrelHTML version " OSTREL_VERSION " (2003-10-01) - DVD subtitle HTML viewer.\n"),
         // Two blanks before "[subtitle2.sup", unlike the decoder's usage line.
         .usage = ostrel::ReaderUsage("Usage:  OstrelHTML  [-options] subtitle1.sup  [subtitle2.sup ...]\n\n"),
         .help = Help,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML's page of a PGS stream: the stream is read whole, then each
 // display set becomes one section (its segments, the composition with the
 // objects it places, windows, palette definitions with their colours, object

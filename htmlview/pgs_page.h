@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML's page of a Blu-ray presentation graphics (PGS) stream: one
 // section per display set with every segment and its fields, the set's time
 // codes and, with "-bitmap", its composed screen as a PNG picture beside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clean pictures for the recognition engine.
 #include "ocr/clean_picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture the recognition engine reads best: the text alone, black on
 // white, cut to the text with a white margin, and scaled up twice smoothly
 // (the engine learnt from antialiased text: the edges of a hard-edged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worker threads, one engine each, over the pictures of a stream.
 #include "ocr/engine_threads.h"
 

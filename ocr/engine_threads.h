@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a step over many pictures on several threads. Each thread takes
 // an engine once (one that an earlier step loaded, else a new one) and
 // takes pictures one by one; the step writes each picture's result to that

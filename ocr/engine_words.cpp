@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's words, sorted into lines, each word's slant measured.
 #include "ocr/engine_words.h"
 

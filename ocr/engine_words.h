@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's reading of the clean picture: its words, each with its
 // confidence, sorted into the lines of the picture, and how sure the engine
 // was of the picture as a whole.

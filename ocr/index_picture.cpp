@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sub-pictures as top-down index arrays, and masks of their text pixels.
 #include "ocr/index_picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sub-picture as the recogniser works on it: one colour index (0 to 3) per
 // pixel, rows top-down and unpadded, and the masks of the pixels in chosen
 // colours.

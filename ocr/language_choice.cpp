@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the recognition language and naming the packages of missing data.
 #include "ocr/language_choice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recognition language of a stream: "-lang:" (the engine's codes, "eng",
 // "deu", "eng+fra"), else the engine's code for the stream's own language id
 // when its data is installed, else the evidence of the first pictures: each

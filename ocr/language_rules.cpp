@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One table of fixes per language.
 #include "ocr/language_rules.h"
 

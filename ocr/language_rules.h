@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's slips that depend on the language, one table per language.
 // A table only says what to try; whether a spelling is a word is the
 // engine's dictionary's answer (word_fixes.h asks it). A language without a

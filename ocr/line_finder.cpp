@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of text as bands of inked rows.
 #include "ocr/line_finder.h"
 

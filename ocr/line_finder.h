@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the lines of text in a picture's ink: bands of rows that hold ink,
 // separated by rows that hold none. A band much lower than the tallest one
 // (the dots and accents above a line, a stray speck) joins its nearest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR: the suite's driver with the text recogniser's screens and its
 // file handler.
 #include "frontend/command_line.h"
@@ -5,6 +6,7 @@
 #include "platform/ocr_engine.h"
 #include "reader/disc_input.h"
 #include "reader/program_texts.h"
+#include "ostrel_version.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ constexpr char Usage[] =
     "                -lang:L       recognition language (eng, deu, fra, eng+fra ...)\n"
     "                -review       also write name.ocr.html: every picture beside its text\n"
     "                -j:N          read N pictures at once (default: one per core)\n"
+    "                -title:N      read title N of a disc (all: every title)\n"
+    "                -list         list the titles and subtitle streams of a disc\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
     "                -version      display version info\n"
@@ -46,7 +50,7 @@ constexpr char Help[] =
 int main(int argc, char** argv) {
     const ostrel::Program program{
         .name = "OstrelOCR",
-        .banner = ostrel::ReaderBanner("OstrelOCR version 1.5 - DVD subtitle text recognition.\n"),
+        .banner = ostrel::ReaderBanner("OstrelOCR version " OSTREL_VERSION " - DVD subtitle text recognition.\n"),
         .usage = Usage,
         .help = Help,
         .version = std::string(ostrel::ContactLines) + "Text engine: " + ostrel::platform::OcrEngineVersion() + "\n\n",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR's command line: its options, its texts and its hooks; each input
 // goes through the pipeline (ocr_pipeline.h).
 #include "ocr/ocr_driver.h"

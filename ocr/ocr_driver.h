@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR's module: the file handler that reads the options and hands
 // each input to the pipeline (ocr_pipeline.h), and the program's texts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stages of OstrelOCR in the order they run. Each stage lives in its own
 // file; the record of each shown picture (picture_record.h) carries what the
 // stages learn about it from one to the next:

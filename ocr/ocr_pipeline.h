@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR's pipeline: the order in which the stages turn the sub-picture
 // streams of an input into SubRip text beside it ("movie.sup" gives
 // "movie.srt"; with forced shows also "movie.forced.srt"; with "-review" also

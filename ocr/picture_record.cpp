@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the records of shown pictures answer about themselves.
 #include "ocr/picture_record.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One record per shown picture of a stream, carrying what every stage of the
 // recogniser learns about it: where it comes from in the stream, the layer
 // and lines of its text, the words the engine read, and what becomes of it

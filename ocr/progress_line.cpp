@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line of a recognition run.
 #include "ocr/progress_line.h"
 

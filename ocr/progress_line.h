@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One progress line on standard error for long runs: subtitles done out of
 // the total, subtitles per second and the time left, redrawn in place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading ahead with the leading language while the evidence is read.
 #include "ocr/read_ahead.h"
 

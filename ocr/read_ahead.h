@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading on past a stream's evidence pictures while its language is still
 // being chosen. A thread that has no candidate language left to try reads
 // the pictures that follow with the language that leads so far (the surest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review page of a recognised stream: the rows of pictures and read
 // text, and the entries as data for the page's script, which builds a field
 // for each entry and the SubRip text from the fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review page ("movie.ocr.html"): every picture of a stream beside the
 // text read from it, in a field that can be corrected, doubtful words
 // marked, and pictures without readable text said as such. A button saves

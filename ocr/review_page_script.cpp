@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review page's style sheet and script.
 #include "ocr/review_page_script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The style sheet and the script of the review page, written into the page
 // itself so that it works from a file, offline.
 #pragma once

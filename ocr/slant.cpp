@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Slant of a line from the concentration of its sheared column profile.
 #include "ocr/slant.h"
 

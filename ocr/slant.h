@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slant of a line of text, measured from its strokes: the line's ink is
 // sheared by trial angles, and the angle at which the columns of ink are most
 // concentrated (upright stems line up) is the slant. Upright text measures

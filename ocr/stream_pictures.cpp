@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sub-picture streams of ".sup" files, VobSub indexes and PGS streams (their
 // pictures at full size, one per object shown), and their shown pictures.
 #include "ocr/stream_pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures the recogniser reads: the sub-picture streams of one input
 // file, read whole before recognition through the reading programs' shared
 // input (a ".sup" file gives one stream, a VobSub index one per "id:" line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists of a read stream, as the input's notes.
 #include "ocr/stream_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists a person checks after a stream is read, as notes of the
 // input's outcome (the driver prints them on standard error): blocks that
 // show nothing, entries with doubtful words, and pictures that get no entry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SubRip entries of read pictures.
 #include "ocr/subtitle_entries.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From read pictures to SubRip entries: which pictures get one and its
 // number, times in milliseconds, placement, and italic lines and words.
 #pragma once

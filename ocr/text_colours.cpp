@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the text's colour indices from the layers of a sub-picture.
 #include "ocr/text_colours.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which colour indices of a sub-picture are text. Nothing is fixed: the
 // background is the index that fills the picture's border (and any index
 // shown fully transparent), and each other index gets a depth, the number of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dictionary-checked fixes of look-alike letters and run-together words.
 #include "ocr/word_fixes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixes of the engine's typical slips on subtitle fonts, checked against the
 // engine's own dictionary. What to try depends on the language and comes
 // from its table (language_rules.h): in many sans-serif faces a capital I,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ASCII character tests and case folding, the same in every locale: the
 // names, keys, options and numbers the programs read are ASCII, and bytes
 // above 0x7F (UTF-8 or a code page) are never letters or digits here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 90 kHz clock that disc navigation times and sub-picture time stamps
 // count in, for the layers that read and write them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code pages of source text: the character-set table, lead bytes, the UTF-8
 // scan and the iconv conversion to Unicode.
 #include "platform/code_page.h"

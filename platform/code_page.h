@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code pages of source text: which one a file or a font character set
 // uses, the double-byte lead-byte tests and character stepping, and the
 // conversion of text in a code page to Unicode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc library behind the DVD-Video seam: opening, the IFO tables as
 // plain records, sector reads of title VOBs, navigation pack times.
 #include "platform/dvd_disc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A DVD-Video disc behind one small interface: a VIDEO_TS folder, the
 // folder above it, or a disc image is opened once, its IFO tables are read
 // into the plain records below, and the sectors of a title set's VOBs are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw file access on POSIX file descriptors: open, create, positioned reads
 // and writes, size, close.
 #include "platform/file_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw file access: open, create, positioned reads and writes, size, close.
 // The only place where the toolkit and the programs touch file descriptors.
 #pragma once

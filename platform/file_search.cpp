@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wildcard file search over one directory listing, and absolute path
 // resolution, for the file arguments of the command line.
 #include "platform/file_search.h"

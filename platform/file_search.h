@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wildcard file search and path resolution for file arguments.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole files and path questions on POSIX calls.
 #include "platform/file_system.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole files and questions about paths: reading a file in one go, the
 // environment, and whether a path names a folder, a device or the same file
 // as another. Failures carry the system's own reason.

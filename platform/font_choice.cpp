@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font choice on fontconfig and FreeType: the font engine, matching a
 // request to a face, opening it at the requested size with the styles it
 // must synthesise, the font's metrics and fallback faces for missing

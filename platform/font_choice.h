@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font choice for the text surface: the font engine that owns FreeType, a
 // fontconfig configuration and every font opened through it; the records of
 // an opened font, the face fontconfig matches to a request, opened with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The local date and time of day from the system clock and time zone.
 #include "platform/local_time.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The local date and time of day, for time stamps in logs.
 #pragma once
 

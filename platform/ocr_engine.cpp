@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text recognition engine: Tesseract through its C++ interface.
 #include "platform/ocr_engine.h"
 

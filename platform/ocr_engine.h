@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text recognition engine behind one small interface: a grey picture in,
 // words with their boxes, confidences and line numbers out. This is the only
 // place that sees the engine's own types. An engine costs time to load, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG reading and writing on libpng. libpng reports errors by a long jump:
 // every function here that calls into libpng sets its own jump point first
 // and holds nothing that a jump past it would have to release, so buffers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG pictures through libpng: reading a file of any colour type, bit
 // depth and interlacing as rows of 8-bit red, green, blue and alpha, and
 // writing a picture in a chosen colour type, bit depth and interlacing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile file reading: the file is parsed once into sections and entries;
 // lookups then walk that list.
 #include "platform/profile_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader of the encoder's profile file: "[section]" lines and "key=value"
 // lines, read once into memory and then looked up by section and key.
 #pragma once

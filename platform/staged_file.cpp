@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Staged files on Linux: O_TMPFILE in the target folder, linked into place
 // through /proc/self/fd; hidden named temporaries where the file system has
 // no unnamed files, removed by a signal handler on interruption.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that nobody sees until they are whole. A staged file is written
 // where it will live but without a name (an unnamed temporary file, which
 // the system removes by itself when the process ends, however it ends); it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal checks of the standard streams.
 #include "platform/terminal.h"
 

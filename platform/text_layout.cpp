@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line layout on FriBidi (levels) and HarfBuzz (scripts and shaping), with a
 // cache of the engine's most recent shaped lines.
 #include "platform/text_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line layout for the text surface: a line of pieces in their fonts split
 // into runs of one bidi level, font, face and script, the runs put in visual
 // order, each shaped with HarfBuzz, and the few most recent shaped lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text drawing surface: glyphs rendered by FreeType without antialiasing
 // and cached per face, lines measured and drawn from their shaped layout,
 // and the two read-backs of the drawn buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text drawing surface: fonts chosen by face name, height, style and
 // character set; lines of Unicode text measured and drawn white on black
 // without antialiasing into an 8-bit grey buffer, shaped and ordered for

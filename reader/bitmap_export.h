@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export of decoded sub-pictures (colour indices 0..3) as 8-bit bitmap files
 // under a fixed grey palette.
 #pragma once

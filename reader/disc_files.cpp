@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling a disc's .IFO and .VOB given alone from the inputs that are read.
 #include "reader/disc_files.h"
 

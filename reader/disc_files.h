@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of a DVD-Video disc given alone, where the disc is wanted: an
 // .IFO (its tables) and a .VOB (an MPEG program stream of the disc's video),
 // recognised by their first bytes and refused with a message that asks for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disc's titles chosen, listed and read for the shared input.
 #include "reader/disc_input.h"
 

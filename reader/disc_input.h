@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A DVD-Video disc (a VIDEO_TS folder, the folder above it, an image or a
 // drive) as an input of the reading programs: which of its titles a run
 // reads ("-title:N", "-title:all", else the main title), its listing for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a disc's titles into streams of units, the disc opened once.
 #include "reader/disc_reading.h"
 

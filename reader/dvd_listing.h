@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text that lists what a DVD-Video disc holds, for a "-list" of the
 // reading programs: its titles (number, length, chapters, angles, picture)
 // with their subtitle streams (language, what each is for, forced shows),

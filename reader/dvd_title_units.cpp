@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A title's cells walked chunk by chunk, its sub-picture packets gathered
 // into units per physical stream and timed on the title's clock.
 #include "reader/dvd_title_units.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subtitle streams of one title of a DVD-Video disc, as streams of
 // sub-picture units on the title's clock: the title's cells are read in
 // playback order, chunk by chunk (memory does not grow with the title), their

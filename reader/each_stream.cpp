@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening an input and handing it, or its streams, to a reading program.
 #include "reader/each_stream.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-file work that the reading programs share: open the input (each
 // part of it the options ask for: the titles of a disc), hand it or each of
 // its streams to the program's handler, and gather what went wrong on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame rate options and tick/frame arithmetic of the reading programs.
 #include "reader/frame_rate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame rate options of the reading programs ("fr:N", "ntsc", "pal"),
 // the arithmetic between 90 kHz ticks and frames (whole frame rates are
 // supkit/frame_time's WholeFrameRate), and the

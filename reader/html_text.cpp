@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Escaping of names for HTML text and image addresses.
 #include "reader/html_text.h"
 

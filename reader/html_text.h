@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Putting file names into HTML: as text (markup characters escaped) and as
 // the address of an image (percent-encoded), so that no name can inject
 // markup and every name shows as it is.

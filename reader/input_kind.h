@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kinds of input the reading programs tell apart: those that hold
 // subtitles and are read, and those that are refused with a message that
 // names them. Which kind a path is, is decided once, by the table of probes

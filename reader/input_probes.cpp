@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of input kinds, and the one look at a path that picks its row.
 #include "reader/input_probes.h"
 

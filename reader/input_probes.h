@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of probes that says what an input is: one row per kind, tried
 // in order, each with how the kind is recognised and either how it is read
 // (its parts, its opening into streams, its units) or why it is refused. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PGS pictures made into DVD sub-picture blocks for the reading programs.
 #include "reader/pgs_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Blu-ray presentation graphics (PGS) ".sup" as the reading programs see
 // it: DVD sub-picture blocks, one per picture the stream puts on screen.
 // Each picture is reduced to the four colour indices of a sub-picture

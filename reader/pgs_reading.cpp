@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a PGS stream whole, and its pictures as units one at a time.
 #include "reader/pgs_reading.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Blu-ray PGS ".sup" as an input: recognised by its segment marker "PG",
 // read whole when opened (its damage noted then, with byte offsets), one
 // stream whose units are the blocks pgs_input.h makes of its pictures on the

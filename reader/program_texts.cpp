@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen texts that the reading programs share.
 #include "reader/program_texts.h"
 
@@ -12,6 +13,7 @@ const char ContactLines[] =
 
 namespace {
 
+// The lines of the first release, then the options added since.
 constexpr char UsageLines[] =
     "          where subtitle1.sup is VobEdit subtitle file\n"
     "          options\n"
@@ -21,6 +23,10 @@ constexpr char UsageLines[] =
     "                -pal          set up frame rate to 25 fps\n"
     "                -ntsc         set up frame rate to 29.97 fps\n"
     "                -version      display version info\n"
+    "                -title:N      read title N of a disc (all: every title)\n"
+    "                -list         list the titles and subtitle streams of a disc\n"
+    "                -o:NAME       name the output (with one input only)\n"
+    "                -d:FOLDER     write the outputs into FOLDER\n"
     "\n";
 
 constexpr char ReleaseHistory[] =

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of the screens that the reading programs share: the banner's
 // second line, the usage lines after the first, and the version screen.
 #pragma once

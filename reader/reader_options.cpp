@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of the programs that read sub-picture streams into text or
 // HTML, and the check of a frame rate value.
 #include "reader/reader_options.h"

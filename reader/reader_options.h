@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options OstrelDecode and OstrelHTML take, as the driver checks them:
 // the screens, "bitmap", the frame rate ("fr:N", "pal", "ntsc") and the
 // options of disc inputs that every reading program takes.

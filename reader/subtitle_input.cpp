@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening an input once, as the table of probes says what it is, and
 // reading its streams' units through its kind's reading.
 #include "reader/subtitle_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inputs of the programs that read sub-picture streams, seen as streams
 // of units with their times: a ".sup" file (one stream), a VobSub index
 // with its ".sub" beside it (one stream per "id:" line), a title of a

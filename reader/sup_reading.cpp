@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a ".sup"'s blocks as the units of its one stream, and noting where
 // its bytes stopped being blocks.
 #include "reader/sup_reading.h"

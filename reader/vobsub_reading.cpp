@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a VobSub index and its ".sub" into streams of units.
 #include "reader/vobsub_reading.h"
 

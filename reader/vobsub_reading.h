@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A VobSub index as an input: recognised by its first line whatever its
 // name, read with the ".sub" of the same name beside it into one stream per
 // "id:" line, every stream's good units gathered when it is opened. An index

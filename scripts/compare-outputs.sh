@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the programs of one build over a fixed set of inputs and records what
 # they write, so that two builds can be compared byte for byte:
 #

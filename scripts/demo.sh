@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The demo: encodes the sample subtitle text (several scripts and code pages,
 # a right-to-left line, an external bitmap), decodes the result to text and
 # bitmaps, writes its HTML page, and says where everything is. It also

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang (preset "fuzz", or the one named in
 # $OSTREL_FUZZ_PRESET: "sanitize" also builds them) and runs each for the
 # given number of seconds (default 60), as many at a time as the machine

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, testing and running need,
 # when any of them is missing, and the npm package of the browser tests.
 set -euo pipefail
@@ -26,8 +27,9 @@ packages=(
   # memory measurements of whole program runs in the tests
   time
   # manual pages (formatted by the tests, found by man) and the Debian
-  # package (cpack finds the libraries with dpkg-shlibdeps and file)
-  groff-base man-db dpkg-dev file
+  # package (cpack finds the libraries with dpkg-shlibdeps and file; the
+  # release build takes dpkg-buildflags' flags; lintian checks the package)
+  groff-base man-db dpkg-dev file lintian
   # browser tests of the review page (driven from the machine's Node.js)
   chromium
 )

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs two builds of OstrelOCR on the same inputs and compares everything
 # they write byte for byte: the SubRip file, the forced SubRip file, the
 # review page, standard output, standard error and the exit status. For a

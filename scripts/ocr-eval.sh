@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures OstrelOCR on known prose and prints the tables of the README:
 #   - character error rate per kind of stream, beside the plain engine (the
 #     `tesseract` command) on the pictures OstrelDecode exports: OstrelEncode

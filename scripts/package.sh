@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the suite from the optimised build: only the
 # five programs are built, then cpack installs them with their manual pages,
 # bash completion and README under /usr and packs them, with the libraries

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up: installs what is missing, builds the optimised
 # programs, installs them on the PATH (with their manual pages, bash
 # completion and README) and runs the demo.

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package and tries it as a user gets it. On CI (CI set,
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package, checks it with lintian (Debian's own checker:
+# any error or warning fails; its overrides are in the package, each with
+# its reason) and tries it as a user gets it. On CI (CI set,
 # root on a machine of its own) it is installed with apt-get, elsewhere
 # unpacked into a scratch root with dpkg -x (no root needed). Then each
 # program's -version runs from the install, man -w finds each manual page,
@@ -27,11 +30,31 @@ echo "== Debian package =="
 scripts/package.sh
 deb=$(ls out/package/ostrel_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
+# The programs print the version without the package's Debian revision.
+upstream_version=${version%-*}
+
+# lintian prints its tags; an error or a warning fails the check.
+lintian_log=$(mktemp)
+if lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$lintian_log" 2>&1; then
+    ((++passed))
+else
+    ((++failed))
+    echo "FAIL: lintian $deb"
+fi
+sed 's/^/  lintian: /' "$lintian_log"
+rm -f "$lintian_log"
 
 check "the package is ostrel in section video" \
     test "$(dpkg-deb -f "$deb" Package)/$(dpkg-deb -f "$deb" Section)" = ostrel/video
 check "Depends names tesseract-ocr-eng and the engine's library" \
     bash -c '[[ $1 == *tesseract-ocr-eng* && $1 == *libtesseract* ]]' - "$(dpkg-deb -f "$deb" Depends)"
+
+check "the package's copyright and compressed changelog are in its documentation" \
+    bash -c 'files=$(dpkg-deb -c "$1") && grep -q " ./usr/share/doc/ostrel/copyright$" <<<"$files" &&
+        grep -q " ./usr/share/doc/ostrel/changelog.Debian.gz$" <<<"$files"' - "$deb"
+check "the changelog's newest entry is the package's version" \
+    bash -c '[[ $(dpkg-deb --fsys-tarfile "$1" | tar -xOf - ./usr/share/doc/ostrel/changelog.Debian.gz | gzip -dc |
+        head -n 1) == "ostrel ($2) "* ]]' - "$deb" "$version"
 
 scratch=""
 installed_with_apt=false
@@ -74,7 +97,7 @@ for program in "${programs[@]}"; do
     binary=$root/usr/bin/$program
     check "$program -version exits 0 and prints the version screen" \
         bash -c 'out=$("$1" -version) && grep -q "^$2 version $3" <<<"$out" && grep -q "Bug report" <<<"$out"' \
-        - "$binary" "$program" "$version"
+        - "$binary" "$program" "$upstream_version"
     check "man -w $program finds its page in the install" \
         bash -c '[[ -z $1 ]] || export MANPATH=$1; page=$(man -w "$2") && [[ $page == "$3/usr/share/man/man1/$2.1"* ]]' \
         - "$man_path" "$program" "$root"

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the whole test suite: once on the optimised build (gcc), once under
-# AddressSanitizer and UndefinedBehaviorSanitizer (clang); then every fuzz
-# target, built in the same sanitizer tree, for a short while (a finding
-# fails the run); then the Debian package is built and tried. Prints how
-# long each step took.
+# AddressSanitizer and UndefinedBehaviorSanitizer (clang), where the OCR
+# tables read a sample of their prose; then every fuzz target, built in the
+# same sanitizer tree, for a short while (a finding fails the run); then the
+# Debian package is built, checked with lintian and tried. Prints how long
+# each step took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Paths inside the checkout are hashed relative to it, so that the compiler
-# cache serves any clone wherever it lies.
+# Paths inside the checkout are hashed relative to it (and the objects map
+# it to ".", see CMakeLists.txt), so that the compiler cache serves any
+# clone wherever it lies.
 export CCACHE_BASEDIR=$PWD
 
 # step NAME: starts a step; step_done: prints how long it took.
@@ -32,8 +35,12 @@ for preset in release sanitize; do
   step_done
 done
 
-step "fuzz targets: 20 s each"
-OSTREL_FUZZ_PRESET=sanitize scripts/fuzz.sh 20
+# Every fuzz target runs; on CI (CI set) for less time each, which keeps the
+# whole run within its budget.
+fuzz_seconds=20
+[[ -n ${CI:-} ]] && fuzz_seconds=8
+step "fuzz targets: $fuzz_seconds s each"
+OSTREL_FUZZ_PRESET=sanitize scripts/fuzz.sh "$fuzz_seconds"
 step_done
 step "package"
 scripts/test-package.sh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of styled runs.
 #include "subrip/styled_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of styled text: each display line a sequence of runs, each run with
 // its own italic, bold, underline and strike-out. SubRip entries carry their
 // in-line tags this way, and the encoder draws lines of this form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One entry of a SubRip file as the reader gives it and the writer takes it.
 //
 // In the file an entry is a number line, a timing line "start --> end", one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SubRip reader: decoding, entries, tags and the order of entries.
 #include "subrip/subrip_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading SubRip files: the bytes decoded to UTF-8, the text cut into
 // entries, each entry's tags turned into styles, and what is wrong with an
 // entry or its order noted with the line where it stands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SubRip time stamps and timing lines.
 #include "subrip/subrip_time.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SubRip times: the "HH:MM:SS,mmm" stamps of a SubRip file read as
 // milliseconds, milliseconds written back as stamps, and the timing line
 // "start --> end" that heads every entry.

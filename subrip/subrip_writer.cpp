@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SubRip text from entries.
 #include "subrip/subrip_writer.h"
 

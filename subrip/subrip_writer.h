@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing SubRip text: entries numbered from 1, each a time line
 // "HH:MM:SS,mmm --> HH:MM:SS,mmm" and its text lines, then an empty line.
 // Lines end with CR LF; the text is UTF-8 without a byte-order mark. Styled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bit-addressed buffer through which the field code of a sub-picture is
 // read and written. Single bits take the plain path; ReadBits and WriteBits
 // move up to 32 bits through one 64-bit big-endian window when the eight

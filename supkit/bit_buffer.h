@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A byte buffer addressed bit by bit, most significant bit first: bit p is
 // bit 7 - (p mod 8) of byte p / 8. Callers keep `position` within the buffer;
 // should they not, reads past the data give 0 bits and writes past it are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row stride of 8-bit bitmap files, their little-endian fields and the file
 // form of the 40-byte info header.
 #include "supkit/bitmap_layout.h"

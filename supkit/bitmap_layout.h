@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of bitmap files: the file header, the 40-byte info header, the
 // colour table and the rows, stored bottom-up and padded to a multiple of 4
 // bytes. Only the bitmap reader (encoder/bitmap_file.cpp) and the bitmap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes 8-bit pictures as bitmap files (layout in the header).
 #include "supkit/bitmap_writer.h"
 

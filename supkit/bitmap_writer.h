@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one writer of bitmap files: an 8-bit picture with its colour table, as
 // the decoding programs export pictures and as the encoder dumps what it
 // drew. The top-down rows of the picture become the file's bottom-up,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes ".sup" blocks:
 //   block head: "SP", time stamp (4 bytes, little-endian), spare (4 bytes)
 //   unit:       as BuildSubPictureUnit lays it out.

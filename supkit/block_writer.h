@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one SubtitleBlock as one ".sup" block: the 10-byte block head, then
 // the sub-picture unit that the unit codec builds.
 #pragma once

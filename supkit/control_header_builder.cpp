@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's show and hide control headers. A show header centres the
 // picture across the frame and sets it on an even line: by the indent from
 // the bottom (or top) when it takes at most three quarters of the frame

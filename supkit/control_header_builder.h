@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the encoder's show and hide control headers: placement of the
 // picture in the video frame and coding of its fields.
 #pragma once

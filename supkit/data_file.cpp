@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Big-endian access to ".sup" files, buffered: reads come from a window of
 // the file refilled with one positioned read, writes gather in a pending
 // buffer that is written out when the position moves away from its end, when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Big-endian access to ".sup" files: open, close, seek, and the reading and
 // writing of bytes, 16-bit big-endian words and runs of bytes as they stand.
 // Reads past the end of the file give 0 bytes. Access is buffered, so no

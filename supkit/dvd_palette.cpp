@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DVD palette's entries, BT.601 limited-range Y'CrCb, as R'G'B'.
 #include "supkit/dvd_palette.h"
 

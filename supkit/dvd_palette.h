@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The palette of a DVD program chain: 16 entries of Y, Cr and Cb (BT.601,
 // limited range, as the IFO tables hold them: 0x00YYCrCb) turned into the
 // RGB a player shows (0xRRGGBB).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling the kinds of file apart by their first bytes.
 #include "supkit/file_kind.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What kind of file a path holds, judged by its first bytes: a sub-picture
 // stream, a VobSub index or its packs, a PGS stream, a picture, plain text,
 // or nothing at all. The programs that read one kind use it to name another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time on the 90 kHz clock: frame lengths and milliseconds.
 #include "supkit/frame_time.h"
 

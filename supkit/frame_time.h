@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time on the 90 kHz clock of sub-picture time stamps: ticks, milliseconds
 // and video frames, and the frame rates that frame numbers can be counted at.
 #pragma once

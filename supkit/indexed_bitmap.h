@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture of 8-bit pixels as the suite holds it in memory: grey levels in
 // the encoder, colour indices 0..3 when decoded. Rows run top-down, one byte
 // per pixel, without padding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record every parser of the toolkit reports a problem in: what is
 // wrong, and where it stands in the input, a line of a text file (a VobSub
 // index) or a byte offset of a binary one (a ".sub", a PGS stream). The

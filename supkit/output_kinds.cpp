@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Judging an existing output file by its first bytes.
 #include "supkit/output_kinds.h"
 

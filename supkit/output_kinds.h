@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an existing file at an output's name holds, where that matters to
 // the output gate: a file that is not what a program writes there (a PGS
 // stream where a DVD stream goes, a frame-numbered text ".sub" where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PGS screens scaled onto the DVD frame and reduced to four colour indices
 // (the rules are in the header): the census of a screen's palette entries,
 // its text and edge colours, the box filter, the reduction, the sequence of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blu-ray presentation graphics (PGS) screens made into DVD sub-pictures:
 // scaled onto the DVD frame, reduced to the four colour indices of a
 // sub-picture, with one 16-colour palette for the whole stream. The

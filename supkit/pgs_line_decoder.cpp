@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding a line of run-length code into entries.
 #include "supkit/pgs_line_decoder.h"
 

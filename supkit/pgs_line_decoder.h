@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-length code of a presentation graphics object read one line at a
 // time. A line is a sequence of runs, each one of:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composing a display set's screen from its shown objects, each decoded a
 // line at a time straight onto the screen.
 #include "supkit/pgs_screen.h"

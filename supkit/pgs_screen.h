@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen of a presentation graphics display set as a picture: the
 // objects it shows painted in their palette colours, in the order the
 // composition lists them (a later object over an earlier one), over a

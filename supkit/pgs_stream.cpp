@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads presentation graphics streams segment by segment (layout in the
 // header): one parse function per segment type, each checking the bytes it
 // has before it reads; an epoch record holds the palettes and objects in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Blu-ray presentation graphics stream (PGS) as ".sup" files hold it, read
 // from bytes in memory. The stream is a sequence of segments:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and encoding of the run-length code of the two sub-picture fields.
 //
 // Decoding reads a field's bytes through a BitBuffer that holds exactly those

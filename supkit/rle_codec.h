@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-length code of sub-picture fields: decoding a header's two fields
 // into a picture of colour indices, and encoding a grey picture into them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Show and stop times of sub-pictures.
 #include "supkit/show_times.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a sub-picture is on screen, as a player shows it: from the block's
 // first show command to the first stop command at or after it, both counted
 // from the block's 90 kHz time stamp. Later show commands (a picture shown

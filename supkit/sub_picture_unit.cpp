@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parses and writes sub-picture units on bytes in memory (layout in the header).
 #include "supkit/sub_picture_unit.h"
 

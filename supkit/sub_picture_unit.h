@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sub-picture unit codec on bytes in memory: one DVD sub-picture unit
 // parsed into the block model, and the block model written back as a unit.
 // Containers (".sup" blocks, VobSub packs) only frame units and call this.

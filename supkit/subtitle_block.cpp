@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".sup" framing of a sub-picture unit: the 10-byte block head, then the
 // unit, which the unit codec parses.
 #include "supkit/subtitle_block.h"

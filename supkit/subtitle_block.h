@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory model of one ".sup" block and the block reader.
 //
 // A ".sup" file is a plain sequence of blocks:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Limited-range Y'CbCr to R'G'B' with the BT.601 and BT.709 matrices.
 #include "supkit/video_colour.h"
 

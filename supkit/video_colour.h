@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Video colours as players show them: limited-range Y'CbCr (the levels DVD
 // palettes and PGS palettes hold) turned into full-range R'G'B' levels,
 // with the matrix of the picture's definition; and the other way, R'G'B'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the ".idx" text of a VobSub, line by line.
 #include "supkit/vobsub_index.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".idx" half of a VobSub: a text index that names the frame size, the
 // 16-colour palette and, per stream, one line per sub-picture unit giving
 // its time and the offset of its first pack in the ".sub".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the packs of a VobSub ".sub".
 #include "supkit/vobsub_packs.h"
 

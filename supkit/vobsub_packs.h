@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".sub" half of a VobSub: an MPEG-2 program stream of 2048-byte packs
 // that carries sub-picture units in private stream 1.
 //

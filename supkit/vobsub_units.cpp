@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The units of a VobSub's streams: gathered from the index and the packs of
 // the ".sub", and laid out into them.
 #include "supkit/vobsub_units.h"

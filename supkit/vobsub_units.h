@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A VobSub as streams of sub-picture units with their times: gathered from
 // an index and the bytes of its ".sub", and laid out into them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a ".sup" file with the second renderer (see other_renderer.h) from
 // an encoder source text: each "{from}{to}line|line" subtitle at 25 frames
 // per second.

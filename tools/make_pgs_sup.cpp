@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a Blu-ray PGS ".sup" of 1080p subtitles from an encoder source
 // text (each "{from}{to}line|line" subtitle at 25 frames per second), drawn
 // as the tests draw them (tools/pgs_text.h): antialiased white text with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a sample ".sup" file for the demo (three subtitles), or with more
 // arguments a longer one: "make_sample_sup film.sup 2000 full" writes 2000
 // subtitles of full-frame pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scores recognised subtitles against the encoder source text or SubRip
 // file they were made from: character error rate and italic marking of
 // lines and of words, on one line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second renderer: FreeType glyphs, antialiased and stroked.
 #include "tools/other_renderer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second subtitle renderer, for testing and measuring text recognition on
 // pictures the suite's own renderer did not make: FreeType draws the text
 // with antialiasing in another face (DejaVu Serif by default), a stroked

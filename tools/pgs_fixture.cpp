@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds PGS segments byte by byte, as the stream's layout gives them.
 #include "tools/pgs_fixture.h"
 

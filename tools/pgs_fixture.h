@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes presentation graphics (PGS) streams for tests: display sets built
 // from plain records, segment by segment, so that a test can make every shape
 // the format allows (one or two objects, crops, forced objects, palette-only

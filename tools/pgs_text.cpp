@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing subtitles as PGS objects: the text is drawn at four times its
 // size without antialiasing and averaged over 4x4 blocks, which gives 17
 // levels of coverage; the edge's coverage is the largest text coverage

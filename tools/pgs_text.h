@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subtitles drawn as Blu-ray discs carry them, for tests of reading PGS
 // text: lines in a font of the caller's engine, antialiased white text
 // with a dark edge around it, in a 1080p (or any) frame, one display set to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line format of the evaluation tools' prose files: "{from}{to}text",
 // frames at 25 per second, "|" between the lines of one subtitle. Read into
 // any subtitle record with `lines`, `startTicks` and `durationTicks`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sample ".sup" stream made with the toolkit itself: subtitles of
 // bar-shaped "words" in all four colour indices, for the demo, the
 // benchmarks and trying the programs without a disc at hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sample ".sup" stream made with the toolkit itself.
 #pragma once
 

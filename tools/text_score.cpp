@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character error rates and italic marking of recognised subtitles.
 #include "tools/text_score.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring recognised subtitle text against the text it was made from: the
 // character error rate (edits over reference characters) after both sides
 // are brought to one form, and how many lines are marked italic.

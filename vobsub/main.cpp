@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelVobSub: the suite's driver with the converter's screens and its file
 // handler.
 #include "frontend/command_line.h"
@@ -5,6 +6,7 @@
 #include "reader/program_texts.h"
 #include "vobsub/vobsub_convert.h"
 #include "vobsub/vobsub_options.h"
+#include "ostrel_version.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ constexpr char Usage[] =
     "                -palette:P    16 colours RRGGBB,RRGGBB,... or a file holding them\n"
     "                -size:WxH     frame size of the index (default 720x576)\n"
     "                -sup          PGS sup-file to DVD sup-file, not to VobSub\n"
+    "                -title:N      read title N of a disc (all: every title)\n"
+    "                -list         list the titles and subtitle streams of a disc\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
     "                -version      display version info\n"
@@ -45,7 +49,7 @@ constexpr char Help[] =
 int main(int argc, char** argv) {
     const ostrel::Program program{
         .name = "OstrelVobSub",
-        .banner = ostrel::ReaderBanner("OstrelVobSub version 1.5 (2003-10-01) - DVD subtitle VobSub converter.\n"),
+        .banner = ostrel::ReaderBanner("OstrelVobSub version " OSTREL_VERSION " (2003-10-01) - DVD subtitle VobSub converter.\n"),
         .usage = Usage,
         .help = Help,
         .version = ostrel::ReaderVersion(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelVobSub's module: ".sup" to VobSub and VobSub to ".sup", unit by
 // unit; a PGS stream's pictures made into units on the way.
 #include "vobsub/vobsub_convert.h"

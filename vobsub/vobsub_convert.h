@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelVobSub's module: a ".sup" becomes a VobSub (".idx" and ".sub"), and
 // a VobSub becomes one ".sup" per stream; every unit passes through as it
 // is, to the 90 kHz tick. A PGS ".sup" becomes a VobSub (or with "-sup" a

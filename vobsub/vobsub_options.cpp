@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index-shaping options of OstrelVobSub.
 #include "vobsub/vobsub_options.h"
 

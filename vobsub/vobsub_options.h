@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of OstrelVobSub that shape the index it writes: the language
 // id ("lang:"), the 16-colour palette ("palette:") and the frame size
 // ("size:"), and the text that gives them back.

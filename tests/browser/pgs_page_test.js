@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML's page of a PGS stream in a real browser: a stream of two
 // display sets (a framed object shown, then the screen cleared) written
 // here segment by segment, its page made by the real OstrelHTML with

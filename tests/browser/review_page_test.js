@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review page of OstrelOCR in a real browser: a stream encoded by the
 // real OstrelEncode (an upright entry, one at the top, an italic one, and
 // words the engine should doubt), read by the real OstrelOCR with -review,

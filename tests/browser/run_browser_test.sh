@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one browser test script of this folder in Debian's Chromium, driven
 # by puppeteer-core (installed here from package-lock.json when missing).
 # Exits 77, which CTest counts as skipped, when node or chromium is missing.

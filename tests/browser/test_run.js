@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one browser test's main function: it passes when main resolves, and
 // fails (exit status 1) when main rejects or does not end in `timeoutMs`.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelDecode on a DVD-Video disc made by the real authoring tools: one
 // text per stream of each title read, named after the disc, its frames those
 // of the SubRip spumux drew, and the same lines as for the VobSub that

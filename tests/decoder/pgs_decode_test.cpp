@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelDecode on a Blu-ray PGS stream: one line and one bitmap per picture
 // shown, reduced to four colours as the conversion to DVD reduces it, so
 // that OstrelEncode makes the same pictures of the text again.

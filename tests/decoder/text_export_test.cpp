@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subtitle text of OstrelDecode, written by its file handler.
 #include "decoder/text_export.h"
 

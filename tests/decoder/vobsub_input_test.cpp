@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelDecode on a VobSub index: each stream gives the text and bitmaps
 // that the same units give as a ".sup".
 #include <gtest/gtest.h>

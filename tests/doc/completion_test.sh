@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of the programs, called as bash calls it: COMP_WORDS
 # split the way bash splits a line (a colon is a word of its own), COMP_CWORD
 # and COMP_LINE set, and COMPREPLY compared with what it should offer.
@@ -52,6 +53,7 @@ printf '[Default]\r\nFontSize=23\r\n[forced]\r\nForced=1\r\n[ntsc]\r\nFrameH=480
 # Options by prefix, and the options that take a value.
 expect "OstrelEncode -no" -nolog
 expect "OstrelEncode -p" -p: -pixel
+expect "OstrelEncode -c" -charset:
 expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -title: -list -o: -d: -version
 expect "OstrelVobSub -s" -size: -sup
 expect "OstrelOCR -l" -lang: -list
@@ -62,6 +64,7 @@ expect "OstrelHTML -x"
 expect "OstrelEncode -p:" Default forced ntsc
 expect "OstrelEncode -p:f" forced
 expect "OstrelDecode -fr:2" 25 29.97
+expect "OstrelEncode -charset:125" 1250 1251 1252 1253 1254 1255 1256 1257 1258
 expect "OstrelVobSub -size:720x4" 720x480
 expect "OstrelHTML -title:" all
 expect "OstrelVobSub -palette:mo" movie.txt movie.sup

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages: each one formats without a single warning, and names
 # every option that its program's usage lines print.
 # Usage: man_pages_test.sh MAN_FOLDER PROGRAM...

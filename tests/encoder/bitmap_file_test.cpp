@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the encoder's bitmap files: loading every supported depth as grey
 // levels, refusing malformed and oversized files, and dumping grey pictures.
 #include "encoder/bitmap_file.h"

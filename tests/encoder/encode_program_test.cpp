@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelEncode run as a program: console output, exit status, profiles and
 // files on disk.
 #include <gtest/gtest.h>
@@ -48,6 +49,10 @@ const std::string Usage =
     "                -force        force encoding regardless errors\n"
     "                -p:profile    load setting from profile (in OstrelEncode.ini)\n"
     "                -version      display version info\n"
+    "                -pixel        read the drawn text back pixel by pixel (slower)\n"
+    "                -charset:CP   code page of a SubRip file that is not UTF-8 (default 1252)\n"
+    "                -o:NAME       name the output (with one input only)\n"
+    "                -d:FOLDER     write the outputs into FOLDER\n"
     "\n";
 
 // The banner: its first line, one line of any wording, an empty line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the encoder's per-file handler: the two passes, the log, the
 // blocks written, the size and time checks, the picture dumps and the
 // bitmap references.

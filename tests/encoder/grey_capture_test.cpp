@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of reading the text surface back as a grey picture.
 #include "encoder/grey_capture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the one picture loader: a PNG and a bitmap of the same picture
 // load alike and encode to the same ".sup", for every PNG colour type, bit
 // depth and interlacing; PNG files it refuses fail as bad bitmaps do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stream encoded from text, decoded to bitmaps and text, and encoded again
 // from that text keeps its pictures and its times.
 #include <gtest/gtest.h>

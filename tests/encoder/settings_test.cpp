@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the encoder's settings: built-in defaults, the profile layers,
 // the in-text commands with their fallbacks and cuts, and the help and
 // version screens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the source text reader: reading lines (the 8190-byte split, line
 // ends, the byte-order mark), trimming and classifying, subtitle lines, time
 // fields, double-byte text and bitmap references.

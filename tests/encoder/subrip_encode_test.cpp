@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder on SubRip files: recognition, exact times, the log, bad
 // entries with -force, forced tracks, placement, styles and reading order,
 // and the same ".sup" as the equivalent source text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the subtitle text renderer: layout, the two passes, the picture's
 // grey levels, reading order, lines of mixed styles, the fonts a run keeps,
 // and the contour and box. Fonts come from the tests' own font folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line driver running a program of recording handler and short
 // screens over a temporary folder, and the option lookups.
 #include "frontend/command_line.h"

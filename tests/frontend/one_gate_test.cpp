@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every output of the suite passes the output gate: no program, input kind
 // or library below the driver creates, renames or truncates a file itself.
 // The calls that do are named here with the one place each may stand.

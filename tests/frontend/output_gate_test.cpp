@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output gate's table of rules, one row a case: where an output goes
 // (beside its input, -d:, -o:, a device's into the current folder), which
 // older files it replaces and which it keeps, what it refuses, and that an
@@ -26,6 +27,11 @@ std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(),
 // A file that is not what goes there, for the foreign row.
 std::string ForeignUnlessText(const std::string& path) {
     return ReadFileText(path).rfind("text", 0) == 0 ? std::string() : "no text";
+}
+
+OutputRequest Request(const std::string& input, const std::string& base, const char* extension, OutputUse use,
+                      std::span<const OutputCompanion> companions = {}, ForeignKind foreign = nullptr) {
+    return OutputRequest{input, base, extension, use, companions, foreign, false};
 }
 
 constexpr OutputCompanion SubBeside[] = {{".sub", OutputUse::Kept, nullptr, true}};
@@ -76,7 +82,7 @@ TEST(OutputGate, NamesFollowTheOptions) {
         {{"o:" + out + "/subs.srt"}, enBase, ".srt", out + "/subs.en.srt"},
     };
     for (const auto& c : cases) {
-        const Written written = WriteOne(c.options, input, {input, c.base, c.extension, OutputUse::HandEdited});
+        const Written written = WriteOne(c.options, input, Request(input, c.base, c.extension, OutputUse::HandEdited));
         EXPECT_EQ(written.path, c.path);
         EXPECT_EQ(ReadFileText(c.path), "text new") << c.path;
         EXPECT_EQ(written.outcome.status, FileStatus::Ok);
@@ -110,7 +116,7 @@ TEST(OutputGate, TheTableDecidesWhatAnExistingFileGets) {
         WriteFileBytes(path, Bytes(c.existing));
         std::vector<std::string> options;
         for (const std::string& option : c.options) options.push_back(option == "o:NAMED" ? "o:" + path : option);
-        const OutputRequest request{input, input, ".srt", c.use, {}, ForeignUnlessText, false};
+        const OutputRequest request = Request(input, input, ".srt", c.use, {}, ForeignUnlessText);
         const Written written = WriteOne(options, input, request);
         EXPECT_EQ(ReadFileText(path), c.replaced ? "text new" : c.existing) << c.row;
         if (!c.replaced) {
@@ -118,8 +124,9 @@ TEST(OutputGate, TheTableDecidesWhatAnExistingFileGets) {
             EXPECT_EQ(ReadFileText(written.path), "text new") << c.row;
         }
         ASSERT_EQ(written.outcome.notes.size(), c.note.empty() ? 0u : 1u) << c.row;
-        if (!c.note.empty())
+        if (!c.note.empty()) {
             EXPECT_NE(written.outcome.notes[0].find(c.note.substr(1)), std::string::npos) << written.outcome.notes[0];
+        }
         EXPECT_EQ(written.outcome.status, FileStatus::Ok) << c.row;
     }
 }
@@ -135,14 +142,14 @@ TEST(OutputGate, RefusesToWriteOverAnInputOfTheRun) {
     WriteFileBytes(sup, Bytes("PG"));
     for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"o:" + sup}}) {
         const Written written =
-            WriteOne(options, idx, {idx, idx, ".sup", OutputUse::Regenerated}, {idx, sup});
+            WriteOne(options, idx, Request(idx, idx, ".sup", OutputUse::Regenerated), {idx, sup});
         EXPECT_TRUE(written.path.empty());
         EXPECT_EQ(written.outcome.status, FileStatus::Failed);
         ASSERT_EQ(written.outcome.problems.size(), 1u);
         EXPECT_EQ(written.outcome.problems[0], "\"" + sup + "\" is an input of this run: it is not written over");
         EXPECT_EQ(ReadFileText(sup), "PG");
     }
-    const Written sub = WriteOne({}, sup, {sup, sup, ".sub", OutputUse::Regenerated}, {idx, sup});
+    const Written sub = WriteOne({}, sup, Request(sup, sup, ".sub", OutputUse::Regenerated), {idx, sup});
     EXPECT_EQ(sub.outcome.status, FileStatus::Failed);
 }
 
@@ -159,7 +166,7 @@ TEST(OutputGate, TwoInputsOfARunNeverShareAnOutput) {
     FileOutcome outcome;
     for (const std::string& input : {a, b}) {
         StartInput(&gate, input);
-        OutputFile* page = CreateOutput(&gate, {input, input, ".html", OutputUse::Regenerated}, &outcome);
+        OutputFile* page = CreateOutput(&gate, Request(input, input, ".html", OutputUse::Regenerated), &outcome);
         ASSERT_NE(page, nullptr);
         WriteWholeOutput(page, "text " + input);
         PlaceOutputs(&gate, &outcome);
@@ -180,7 +187,7 @@ TEST(OutputGate, CompanionsFollowTheRows) {
     const std::string input = (folder.path / "movie.sup").string();
     WriteFileBytes(input, {'S', 'P'});
     WriteFileBytes(folder.path / "movie.sub", Bytes("{1}{2}hand-made"));
-    const Written pair = WriteOne({}, input, {input, input, ".idx", OutputUse::HandEdited, SubBeside});
+    const Written pair = WriteOne({}, input, Request(input, input, ".idx", OutputUse::HandEdited, SubBeside));
     EXPECT_EQ(pair.path, (folder.path / "movie.01.idx").string());
     EXPECT_EQ(ReadFileText(folder.path / "movie.01.sub"), "text companion");
     EXPECT_EQ(ReadFileText(folder.path / "movie.sub"), "{1}{2}hand-made");
@@ -191,7 +198,7 @@ TEST(OutputGate, CompanionsFollowTheRows) {
     const std::string named = (folder.path / "x.srt").string();
     WriteFileBytes(named, Bytes("text old"));
     WriteFileBytes(folder.path / "x.forced.srt", Bytes("hand-made forced"));
-    const Written forced = WriteOne({"o:" + named}, input, {input, input, ".srt", OutputUse::HandEdited, ForcedBeside});
+    const Written forced = WriteOne({"o:" + named}, input, Request(input, input, ".srt", OutputUse::HandEdited, ForcedBeside));
     EXPECT_EQ(forced.path, named);
     EXPECT_EQ(ReadFileText(named), "text new");
     EXPECT_EQ(ReadFileText(folder.path / "x.forced.srt"), "hand-made forced");
@@ -204,12 +211,12 @@ TEST(OutputGate, TheExtensionOfAnotherOutputIsRefusedToDashO) {
     WriteFileBytes(input, {'S', 'P'});
     const std::string sub = (folder.path / "a.sub").string();
     const Written written =
-        WriteOne({"o:" + sub}, input, {input, input, ".idx", OutputUse::HandEdited, SubBeside}, {}, {".idx", ".sub"});
+        WriteOne({"o:" + sub}, input, Request(input, input, ".idx", OutputUse::HandEdited, SubBeside), {}, {".idx", ".sub"});
     EXPECT_TRUE(written.path.empty());
     EXPECT_EQ(written.outcome.status, FileStatus::Failed);
     EXPECT_FALSE(fs::exists(sub));
     const Written dvd = WriteOne({"o:" + (folder.path / "b.sup").string()}, input,
-                                 {input, input, ".dvd.sup", OutputUse::Regenerated}, {}, {".idx", ".sub", ".sup"});
+                                 Request(input, input, ".dvd.sup", OutputUse::Regenerated), {}, {".idx", ".sub", ".sup"});
     EXPECT_EQ(dvd.path, (folder.path / "b.sup").string());
 }
 
@@ -224,8 +231,8 @@ TEST(OutputGate, AnInputsOutputsArePlacedTogetherOrNotAtAll) {
     StartRun(&gate, &none, {input}, {});
     StartInput(&gate, input);
     FileOutcome outcome;
-    OutputFile* text = CreateOutput(&gate, {input, input, ".txt", OutputUse::HandEdited}, &outcome);
-    OutputFile* page = CreateOutput(&gate, {input, input, ".html", OutputUse::Regenerated}, &outcome);
+    OutputFile* text = CreateOutput(&gate, Request(input, input, ".txt", OutputUse::HandEdited), &outcome);
+    OutputFile* page = CreateOutput(&gate, Request(input, input, ".html", OutputUse::Regenerated), &outcome);
     ASSERT_NE(text, nullptr);
     ASSERT_NE(page, nullptr);
     WriteWholeOutput(text, "text whole");
@@ -238,8 +245,8 @@ TEST(OutputGate, AnInputsOutputsArePlacedTogetherOrNotAtAll) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 
     StartInput(&gate, input);
-    text = CreateOutput(&gate, {input, input, ".log", OutputUse::Regenerated}, &outcome);
-    page = CreateOutput(&gate, {input, input, ".sup2", OutputUse::Regenerated}, &outcome);
+    text = CreateOutput(&gate, Request(input, input, ".log", OutputUse::Regenerated), &outcome);
+    page = CreateOutput(&gate, Request(input, input, ".sup2", OutputUse::Regenerated), &outcome);
     WriteWholeOutput(text, "text log");
     DiscardOutput(&gate, page);
     PlaceOutputs(&gate, &outcome);

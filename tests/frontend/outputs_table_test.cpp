@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five programs over every kind of input a user may hand them: a
 // ".sup", a VobSub index, a lone ".sub", subtitle text, SubRip, pictures, an
 // empty file, a folder and a device. For each: the exit status and the

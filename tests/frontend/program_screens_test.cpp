@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every program's usage, help and version screens, byte for byte against
 // the screens kept in screens/ (as the programs printed them when their
 // texts moved into the driver's program table). The engine line of

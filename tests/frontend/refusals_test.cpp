@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real programs refuse what they cannot do before touching any file: an
 // unknown option, a refused option value, options without a file, a folder
 // or a device where a file belongs. Each case: exit status 1, the message on

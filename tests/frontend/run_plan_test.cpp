@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run plan through the real programs, one row a case a user met: what
 // a run writes over, what it keeps, what it refuses and says, and what an
 // interrupted run leaves (real signals, and a real file size limit).
@@ -172,9 +173,10 @@ TEST(RunPlan, EachCaseKeepsWhatItMustAndSaysWhy) {
         for (const Step& step : c.steps) {
             const ProgramRun run = RunProgram(ProgramOf(step.tool), step.arguments, folder.path);
             EXPECT_EQ(run.exitStatus, step.status) << run.standardError;
-            if (!step.message.empty())
+            if (!step.message.empty()) {
                 EXPECT_NE(run.standardError.find(InFolder(step.message, folder.path) + "\n"), std::string::npos)
                     << run.standardError;
+            }
         }
         std::map<std::string, Bytes> found = FolderContents(folder.path);
         for (const std::string& name : c.made) {
@@ -193,8 +195,7 @@ int RunAndInterrupt(const char* program, const std::vector<std::string>& argumen
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(127);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        if (freopen("/dev/null", "w", stdout) == nullptr || freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
         std::vector<std::string> words = {program};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -250,8 +251,7 @@ TEST(RunPlan, AFileSizeLimitLeavesNothingBehind) {
         limit.rlim_cur = 50000;  // a bitmap passes it
         setrlimit(RLIMIT_FSIZE, &limit);
         if (chdir(folder.path.c_str()) != 0) _exit(127);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        if (freopen("/dev/null", "w", stdout) == nullptr || freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
         execl(HtmlProgram, HtmlProgram, "-bitmap", "movie.sup", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text output files: line ends written as carriage return and line feed,
 // replacement of older files, and reporting of lost output through the gate.
 #include "frontend/text_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML on a DVD-Video disc made by the real authoring tools: the page
 // of each stream shows its language and the title's palette, and says of
 // every block what the page of the VobSub written of the disc says (but for

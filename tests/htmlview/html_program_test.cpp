@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML run as a program: screens, exit status and files on disk.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,10 @@ const std::string Usage =
     "                -pal          set up frame rate to 25 fps\n"
     "                -ntsc         set up frame rate to 29.97 fps\n"
     "                -version      display version info\n"
+    "                -title:N      read title N of a disc (all: every title)\n"
+    "                -list         list the titles and subtitle streams of a disc\n"
+    "                -o:NAME       name the output (with one input only)\n"
+    "                -d:FOLDER     write the outputs into FOLDER\n"
     "\n";
 
 const std::string Help =

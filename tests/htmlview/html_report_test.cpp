@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTML page of OstrelHTML, written by its file handler.
 #include "htmlview/html_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML's page of a PGS stream: one section per display set with its
 // segments and their fields, the time codes, the composed screen as a PNG
 // with "-bitmap", and damage reported at its offset with the good sets kept.

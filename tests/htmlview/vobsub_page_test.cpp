@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelHTML on a VobSub index: the page of each stream says what the page
 // of the same units as a ".sup" says, and also shows the stream's language,
 // its 16 palette colours and each unit's filepos.

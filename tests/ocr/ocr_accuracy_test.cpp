@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on known prose: streams written by the real OstrelEncode in its
 // forms (contour, box, top placement, italics among upright lines) and by a
 // second renderer (another face, antialiased, text on another index), and
@@ -75,8 +76,8 @@ TEST_P(Accuracy, ReadsProseWithinItsErrorRate) {
     const auto recognised = score::SubRipEntriesForScore(written);
     ASSERT_EQ(recognised.size(), reference.size()) << written;
     const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
-    EXPECT_LE(errors.Rate(), c.maxErrorRate) << errors.errors << " errors in " << errors.characters << "\n"
-                                             << written;
+    EXPECT_LE(errors.errors, AllowedErrors(errors, c.maxErrorRate))
+        << errors.errors << " errors in " << errors.characters << "\n" << written;
 
     const std::vector<WrittenEntry> entries = WrittenEntries(written);
     const auto times = BlockTimes(folder.path / "movie.sup");
@@ -125,12 +126,13 @@ TEST(MixedItalics, ItalicWordsAreMarkedAloneAndWholeLinesAsOneSpan) {
     ASSERT_EQ(recognised.size(), reference.size()) << written;
     const score::ItalicWordTally words = score::ScoreItalicWords(reference, recognised);
     EXPECT_LE(words.unmatchedEntries, 2u) << written;
-    EXPECT_GE(words.italicWords, 100u);
+    EXPECT_GE(words.italicWords, ReadsProseSample ? 20u : 100u);
     EXPECT_GE(words.italicMarked * 100, words.italicWords * 95) << written;
     EXPECT_LE(words.uprightMarked * 100, words.uprightWords) << written;
     const score::ItalicTally lines = score::ScoreItalics(reference, recognised);
     EXPECT_EQ(lines.italicMarked, lines.italicLines) << written;
-    EXPECT_LE(score::ScoreEntries(reference, recognised).Rate(), 0.003) << written;
+    const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
+    EXPECT_LE(errors.errors, AllowedErrors(errors, 0.003)) << written;
     // A whole italic line is one span; a word alone keeps the stop after it upright.
     EXPECT_NE(written.find("<i>We should ask the lighthouse keeper.</i>\r\n"), std::string::npos) << written;
     EXPECT_NE(written.find("Its <i>captain never missed</i> a crossing."), std::string::npos) << written;

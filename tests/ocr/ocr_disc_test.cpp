@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on a DVD-Video disc made by the real authoring tools: one
 // SubRip per stream of each title read, named after the disc, with the text
 // and times of the SubRip that spumux drew, each stream read in its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on French and German prose encoded by the real OstrelEncode:
 // read within its error rate with the right -lang: and without any, when the
 // language is chosen by the first pictures (the choice said on standard
@@ -42,8 +43,13 @@ TEST_P(LanguageProse, ReadInItsOwnLanguageWithAndWithoutLang) {
     const auto recognised = score::SubRipEntriesForScore(withLang);
     ASSERT_EQ(recognised.size(), reference.size()) << withLang;
     const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
-    EXPECT_LE(errors.Rate(), 0.001) << errors.errors << " errors in " << errors.characters << "\n" << withLang;
-    for (const char* kept : c.kept) EXPECT_NE(withLang.find(kept), std::string::npos) << kept << "\n" << withLang;
+    EXPECT_LE(errors.errors, AllowedErrors(errors, 0.001))
+        << errors.errors << " errors in " << errors.characters << "\n" << withLang;
+    for (const char* kept : c.kept) {
+        // The sample read under the sanitizers may end before the text.
+        if (ReadsProseSample && source.find(kept) == std::string::npos) continue;
+        EXPECT_NE(withLang.find(kept), std::string::npos) << kept << "\n" << withLang;
+    }
     EXPECT_EQ(named.standardError.find("chosen"), std::string::npos) << named.standardError;
 
     for (const char* threads : {"-j:1", "-j:3"}) {
@@ -78,7 +84,8 @@ TEST(LanguageByEvidence, EnglishProseStaysEnglishAmongOtherLanguages) {
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_NE(run.standardError.find("language eng chosen"), std::string::npos) << run.standardError;
     const auto recognised = score::SubRipEntriesForScore(ReadFileText(folder.path / "movie.srt"));
-    EXPECT_LE(score::ScoreEntries(score::SourceEntriesForScore(source), recognised).Rate(), 0.001);
+    const score::ErrorTally errors = score::ScoreEntries(score::SourceEntriesForScore(source), recognised);
+    EXPECT_LE(errors.errors, AllowedErrors(errors, 0.001));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on Blu-ray PGS streams: known prose drawn as 1080p subtitles
 // (antialiased white text with a dark edge) in three fonts, read by the real
 // program with the real engine; the times of the display sets, two objects
@@ -61,7 +62,8 @@ TEST_P(PgsAccuracy, ReadsProseWithinItsErrorRate) {
     ASSERT_EQ(recognised.size(), reference.size()) << written;
     const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
     std::printf("%s: %zu errors in %zu characters\n", GetParam().name, errors.errors, errors.characters);
-    EXPECT_LE(errors.Rate(), 0.001) << errors.errors << " errors in " << errors.characters << "\n" << written;
+    EXPECT_LE(errors.errors, AllowedErrors(errors, 0.001))
+        << errors.errors << " errors in " << errors.characters << "\n" << written;
 
     const std::vector<WrittenEntry> entries = WrittenEntries(written);
     ASSERT_EQ(entries.size(), subtitles.size());
@@ -90,7 +92,8 @@ TEST_P(PgsAccuracy, ReadsProseConvertedToDvdWithinItsErrorRate) {
     const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
     std::printf("%s after conversion: %zu errors in %zu characters\n", GetParam().name, errors.errors,
                 errors.characters);
-    EXPECT_LE(errors.Rate(), 0.003) << errors.errors << " errors in " << errors.characters << "\n" << written;
+    EXPECT_LE(errors.errors, AllowedErrors(errors, 0.003))
+        << errors.errors << " errors in " << errors.characters << "\n" << written;
     const std::vector<WrittenEntry> entries = WrittenEntries(written);
     ASSERT_EQ(entries.size(), subtitles.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR as a program: its screens, its outputs beside the input (SubRip,
 // forced SubRip, review page), older outputs replaced, the input never
 // written over, the same text for any number of threads, missing language

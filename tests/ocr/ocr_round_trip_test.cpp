@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stream read to SubRip and encoded again from that SubRip, with the real
 // programs: the same number of subtitles, the same starts (within 1 ms) and
 // the same placement, italics and top placement among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the OstrelOCR tests: streams encoded from the prose samples
 // with the real OstrelEncode or drawn by the second renderer, runs of the
 // real OstrelOCR, the SubRip entries it wrote, and the engine's language
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,13 +60,34 @@ inline tools::OtherRendering TestOtherRendering() {
     return rendering;
 }
 
+// How many subtitles of each prose sample the tests read. Under the
+// sanitizers every picture costs many times its optimised time, and the
+// tables read the first ten: they hold every kind of picture the tests make
+// of them (upright, italic, whole italic lines and words in italics, one and
+// two lines, at the top) and take the same code paths. The optimised build
+// reads all of them.
+#ifdef OSTREL_TEST_UNDER_SANITIZER
+constexpr std::size_t ProseSubtitleCount = 10;
+#else
+constexpr std::size_t ProseSubtitleCount = SIZE_MAX;
+#endif
+constexpr bool ReadsProseSample = ProseSubtitleCount != SIZE_MAX;
+
+// The most errors an error rate allows in the characters of a reading. The
+// sample read under the sanitizers holds a few hundred characters, where one
+// error in a thousand would allow none: there the count is rounded up.
+inline double AllowedErrors(const score::ErrorTally& tally, double rate) {
+    const double allowed = rate * static_cast<double>(tally.characters);
+    return ReadsProseSample ? std::ceil(allowed) : allowed;
+}
+
 // The prose samples: one subtitle per line, lines of a subtitle split by
 // "|"; prose.txt in English, prose_fra.txt and prose_deu.txt in French and
-// German.
+// German. At most ProseSubtitleCount of them.
 inline std::vector<std::string> ProseSubtitles(const std::string& file = "prose.txt") {
     std::ifstream in(fs::path(fixture::OcrProse).parent_path() / file);
     std::vector<std::string> subtitles;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; subtitles.size() < ProseSubtitleCount && std::getline(in, line);) {
         if (!line.empty()) subtitles.push_back(line);
     }
     return subtitles;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on pictures of another authoring tool: the prose as SubRip, drawn
 // by the real spumux (dvdauthor) in several faces and sizes, hard-edged white
 // text with a black edge, multiplexed into a small DVD program stream that
@@ -67,7 +68,8 @@ TEST_P(SpumuxPictures, ReadWithinOnePerThousandCharacters) {
     const auto recognised = score::SubRipEntriesForScore(written);
     ASSERT_EQ(recognised.size(), reference.size()) << written;
     const score::ErrorTally errors = score::ScoreEntries(reference, recognised);
-    EXPECT_LE(errors.Rate(), 0.001) << errors.errors << " errors in " << errors.characters << "\n" << written;
+    EXPECT_LE(errors.errors, AllowedErrors(errors, 0.001))
+        << errors.errors << " errors in " << errors.characters << "\n" << written;
     // spumux draws upright text only.
     EXPECT_EQ(written.find("<i>"), std::string::npos) << written;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR on VobSub: one SubRip file per stream of an index, named after
 // the stream, with the stream's language where its data is installed; and
 // the whole path from a Matroska file with the real mkvmerge and mkvextract.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of reading one picture that need no engine: lines of ink, the
 // slant of strokes, the clean picture, placement, the entries of the
 // pictures' records, and the fixes of look-alike letters against a

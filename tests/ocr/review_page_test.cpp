@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The review page: pictures embedded as PNG data, the text beside them with
 // doubtful words marked and markup escaped, entry numbers of the SubRip file,
 // and the entries as a JSON block for the page's script (its behaviour in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language choice with language data folders the tests name, the
 // threads that read a stream's pictures, and the progress line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which colour indices are text, from the layers of synthetic pictures: any
 // assignment of the indices, outline, box, box with an outline inside, a
 // second text colour, an antialiased rim, no outline, transparent indices

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ASCII tests and case folding: bytes above 0x7F are never letters, digits
 // or spaces, and only A-Z and a-z change case.
 #include "platform/ascii_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the code page services: the character-set table, lead bytes,
 // character stepping, the UTF-8 scan and the conversion to Unicode.
 #include "platform/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DVD-Video seam on a disc made by the real authoring tools: its records
 // against what lsdvd reports, folder against image, and damaged discs.
 #include "platform/dvd_disc.h"

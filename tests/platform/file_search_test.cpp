@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wildcard file search: which names a pattern matches, in which order, and
 // the absolute paths it reports.
 #include "platform/file_search.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reads and the path questions, and the reasons failures give.
 #include "platform/file_system.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of PNG reading and writing: every colour type and bit depth, plain
 // and interlaced, read back as 8-bit RGBA; and the files the reader refuses.
 #include "platform/png_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the profile file reader: sections, keys, comments, quotes, the
 // first match winning, integer values and the room cut of strings.
 #include "platform/profile_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Staged files: unseen until placed, placed under a free or a replaced
 // name, and nothing left behind by a failure or a discard.
 #include "platform/staged_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the text surface: fonts, measuring, drawing, fallback faces,
 // reading order and the two reads of the buffer.
 #include "platform/text_surface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export palette and the bitmap files written for decoded pictures.
 #include "reader/bitmap_export.h"
 

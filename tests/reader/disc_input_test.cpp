@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disc through the shared input, on the disc made by the real authoring
 // tools: its streams with their ids, palette, frame size and units on the
 // title's clock; the titles the options choose; the names of its outputs;

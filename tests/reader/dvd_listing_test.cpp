@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listing of a disc's titles and subtitle streams.
 #include "reader/dvd_listing.h"
 

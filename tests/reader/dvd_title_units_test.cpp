@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Units of a disc's titles, on the disc made by the real authoring tools:
 // their times against the SubRip spumux was given, their bytes against what
 // ffmpeg reads from the VOB, and damaged or scrambled VOBs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rate options and the tick/frame arithmetic of the reading programs.
 #include "reader/frame_rate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an input is, told once by the table of probes: one case per kind
 // with a small file of it (the kinds that are read open into one part, the
 // others are refused with a message naming them); inputs that promise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PGS ".sup" through the shared input: recognised by its marker whatever
 // its name, one block per picture shown (or per object), with the display
 // sets' times, the forced flag, the stream palette's words and the frame the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs as streams of units: a ".sup" and a VobSub give the same units and
 // blocks; streams are named for their outputs; problems name files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the SubRip reader: the files found in the wild, tags and
 // placement, bad entries with their lines, the order of entries, and the
 // encodings a file may come in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of SubRip time stamps: the forms found in files, what is refused,
 // the written form, and timing lines.
 #include "subrip/subrip_time.h"

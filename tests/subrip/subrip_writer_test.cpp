@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SubRip text as written: numbering, time lines, CR LF, placement and tags.
 #include <gtest/gtest.h>
 

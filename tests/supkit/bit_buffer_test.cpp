@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the bit-addressed buffer: bit order, null and empty buffers,
 // alignment, the multi-bit calls against single bits, and access past the data.
 #include "supkit/bit_buffer.h"

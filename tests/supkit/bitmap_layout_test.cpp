@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the bitmap file layout: row stride and the byte layout of the info header.
 #include "supkit/bitmap_layout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the block writer: the exact bytes of small blocks, delay rounding,
 // rectangle packing, blocks read back by the reader, and refused blocks.
 #include "supkit/block_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the encoder's show and hide headers: placement in the frame, the
 // hide header, and the coded fields of a show header.
 #include "supkit/control_header_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the buffered big-endian DataFile: byte order, reads past the end,
 // opening rules, seeking, and agreement with the file across window and
 // write-buffer boundaries.

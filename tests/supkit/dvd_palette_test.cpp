@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DVD palette in RGB: BT.601, limited range.
 #include "supkit/dvd_palette.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame lengths, usable frame rates and milliseconds on the 90 kHz clock.
 #include "supkit/frame_time.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the picture record: rows top-down, one byte per pixel, no padding.
 #include "supkit/indexed_bitmap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged streams end to end through the toolkit: a valid stream written by
 // the block writer is mutated (bytes flipped, cut, spliced) and every block
 // the reader still finds is decoded. Under the sanitizers this proves that no

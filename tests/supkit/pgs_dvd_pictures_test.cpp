@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PGS screens as DVD sub-pictures: places scaled onto the DVD frame, text,
 // edge and antialiasing found whatever palette entries carry them, alpha
 // below one half left out, pictures and their end times over a stream, and

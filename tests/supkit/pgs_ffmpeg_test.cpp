@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our reading of PGS streams against ffmpeg's own decoder: every fixture
 // kind (1080p and 720p, one and two objects, forced, a palette-only fade,
 // objects split over segments, cropping) is laid by ffmpeg onto a plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-length code read a line, or a part of a line, at a time: the entries
 // it gives match the whole object's decoding, damaged code included, and the
 // part of an object a set shows decodes to the same entries.

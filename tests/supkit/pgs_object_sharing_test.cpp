@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a presentation graphics stream may make the reader hold: each object
 // version's code kept once and shared by every set that shows it, an epoch's
 // objects within one object buffer, and the stream's decoded objects within

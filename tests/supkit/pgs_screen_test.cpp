@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The composed screen of a display set: the shown objects in their colours
 // within the rectangle that holds them all, cut to the frame, a later object
 // laid over an earlier one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presentation graphics streams: segments into display sets and screens,
 // objects joined and cropped, palettes in force over an epoch, and damage
 // reported at its offset while the good sets are kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the run-length codec: exact code of small lines, exact decoding of
 // hand-made codes (all code lengths, cut runs, codes past the last line),
 // agreement with a plain bit-at-a-time model of the code on random pictures,

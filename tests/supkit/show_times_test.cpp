@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a sub-picture is on screen: the first show to the first stop after
 // it, and the ends of pictures without a stop.
 #include "supkit/show_times.h"

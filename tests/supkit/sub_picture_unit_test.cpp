@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the unit codec on bytes: the framing-free parse and build, the
 // forced show, truncated units, and the bound on what a hostile chain holds.
 #include "supkit/sub_picture_unit.h"

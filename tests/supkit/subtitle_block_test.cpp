@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the block reader on small hand-built ".sup" files: the commands of
 // a control sequence, the chain, the field code, and broken files that must
 // end the reading without hanging or running away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Limited-range Y'CbCr to R'G'B': greys, the two matrices, clamping.
 #include "supkit/video_colour.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VobSub index text: what our writer lays out, the files other programs
 // write (comments, other keys, delay lines, no langidx), and bad lines.
 #include <gtest/gtest.h>

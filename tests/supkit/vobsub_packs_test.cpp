@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The packs of a VobSub ".sub": the layout our writer gives, the layouts
 // other programs give (stuffing, interleaved streams, foreign packets), and
 // damaged files, which must be reported without reading out of bounds.

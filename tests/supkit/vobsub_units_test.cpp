@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streams of units through a VobSub: laid out by AddVobSubUnit, read back by
 // GatherVobSubStreams with their exact times, and the rules for times when
 // the index and the packets disagree.

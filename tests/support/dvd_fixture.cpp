@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests' DVD-Video disc: made once by the script, shared by the test programs.
 #include "support/dvd_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small DVD-Video disc the disc tests read, made at test time with the
 // real authoring tools by make_test_disc.sh (see there for what it holds),
 // and the SubRip cues each of its sub-picture streams was drawn from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers around the encoder.
 #include "support/encoder_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers around the encoder: a scope that keeps real profile files out
 // of a test, grey bitmap files, and reading back every block of a ".sup" file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A language data folder of the test's own for the text engine: it links
 // just the packaged data of the languages a test names, so that what else
 // the machine has installed never takes part.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the small DVD-Video disc the disc tests read, with the real
 # authoring tools: ffmpeg for the video, spumux for the sub-pictures (from
 # SubRip text, drawn with a font of the folder given), dvdauthor for the

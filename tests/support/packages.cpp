@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The packaged files and programs the tests use, and whether they are there.
 #include "support/packages.h"
 

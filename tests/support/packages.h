@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests take from the machine's packages: the font files and the
 // text engine's language data (always through a folder of the tests' own
 // that links just the files a test names), and the programs some tests run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing PNG fixtures.
 #include "support/png_file.h"
 

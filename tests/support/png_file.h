@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG pictures written as test fixtures (the programs write theirs through
 // the output gate).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary folders, file contents and program runs for tests.
 #include "support/program_run.h"
 

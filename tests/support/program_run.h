@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers around files and programs: a temporary folder, whole-file
 // reads and writes, and running a program with its output captured.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ".sup" byte fixtures for tests.
 #include "support/sup_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds ".sup" bytes for tests, block by block, from control sequences
 // written as raw command bytes.
 #pragma once

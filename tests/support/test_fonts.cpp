@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests' own font folder and engine.
 #include "support/test_fonts.h"
 

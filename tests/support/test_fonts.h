@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fonts rendering tests draw with: a folder the tests own, holding
 // links to the packaged font files (support/packages.h: DejaVu, Liberation,
 // Noto CJK), and one font engine over it alone, so that no other font on

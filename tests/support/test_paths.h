@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the tests find the programs they run and the files beside their
 // sources. The paths are the build's own, written into one generated source
 // file: no test file is compiled with them, so the compiler cache serves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ".sub" byte fixtures for tests.
 #include "support/vobsub_fixture.h"
 

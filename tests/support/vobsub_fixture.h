@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds ".sub" bytes for tests pack by pack, as other programs lay them
 // out: stuffing in pack and PES headers, packets of other streams, padding.
 #pragma once

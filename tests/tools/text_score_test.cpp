@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scoring of recognised text: one form for both sides, edit distance,
 // entries compared one by one or as one text, italic tallies.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelVobSub on a Blu-ray PGS stream: a VobSub (or with -sup a DVD
 // ".sup") of its pictures scaled to the DVD frame, reduced to four colours
 // under the stream's palette, with times, places and the forced flag kept;

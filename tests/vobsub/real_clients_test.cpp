@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VobSub between this suite and the real tools: mkvmerge muxes our index
 // into Matroska and mkvextract gives it back; ffmpeg reads our VobSub with
 // the same times and pictures; a VobSub that ffmpeg's encoder wrote (through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelVobSub on a DVD-Video disc made by the real authoring tools: one
 // VobSub of a title's streams with their ids, the title's palette and the
 // disc's frame size; "-sup" per stream; the titles "-title:" picks; "-list"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options that shape the index OstrelVobSub writes, and the text that
 // gives them back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelVobSub run as a program: screens, exact round trips both ways,
 // streams and their names, outputs that replace older ones but never the
 // input, and damaged inputs that are named while every good unit converts.
