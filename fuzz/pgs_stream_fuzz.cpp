@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckStream(ReadPgsStream(bytes), size);
     if (size % PageEvery != 0) return 0;
     const auto path = fuzz::WriteScratchFile("in.sup", bytes);
-    const FileOutcome outcome = WriteHtmlReport(OptionList{{"fr:23.976"}}, path.c_str(), "in.sup");
+    const FileOutcome outcome = RunFileHandler(WriteHtmlReport, OptionList{{"fr:23.976"}}, path);
     fuzz::Require(fuzz::FailsOnlyWithoutSubtitles(outcome), "the viewer fails a file only when it holds no subtitles");
     fuzz::ClearScratchFolder();
     return 0;
