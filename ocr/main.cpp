@@ -32,7 +32,7 @@ constexpr char Help[] =
     "and writes their text as SubRip, beside each input:\n"
     "\n"
     "  movie.sup        -->  movie.srt (UTF-8, times in milliseconds)\n"
-    "  -format:vtt,ass  -->  movie.vtt (WebVTT) and movie.ass (ASS) instead\n"
+    "  as other formats -->  movie.vtt (WebVTT), movie.ass (ASS) with -format:\n"
     "  forced subtitles -->  movie.forced.srt (only when the stream has any)\n"
     "  -review          -->  movie.ocr.html (every picture beside its text)\n"
     "  movie.idx        -->  one .srt per stream (movie.en.srt, movie.de.srt ...)\n"

@@ -163,16 +163,16 @@ std::string TextDigest(const std::string& text) {
 }
 
 // The entries as the page's script reads them: {"subRip": the output's
-// name, "format": "srt", "vtt" or "ass", "head": what comes before the
-// entries, "stream": digest, "entries": [{"n": number, "times": time part,
+// name, "stream": digest, "format": "srt", "vtt" or "ass", "head": what
+// comes before the entries, "entries": [{"n": number, "times": time part,
 // "top": bool, "lines": [text lines], "doubtful": [words]}]}; times and
 // lines as the format writes them (output_formats.h).
 std::string EntriesJson(const ReviewSource& source, const std::vector<PictureRecord>& pictures,
                         const std::vector<SubRipEntry>& entries) {
-    std::string json = "{\"subRip\":" + JsonString(source.subRipName) + ",\"format\":\"" +
+    std::string json = "{\"subRip\":" + JsonString(source.subRipName) + ",\"stream\":\"" +
+                       TextDigest(FormatOutputFile(source.format, entries, source.frame)) + "\",\"format\":\"" +
                        FormatName(source.format) + "\",\"head\":" +
-                       JsonString(FormatFileHead(source.format, source.frame)) + ",\"stream\":\"" +
-                       TextDigest(FormatOutputFile(source.format, entries, source.frame)) + "\",\"entries\":[";
+                       JsonString(FormatFileHead(source.format, source.frame)) + ",\"entries\":[";
     std::vector<std::vector<std::string>> doubtful(entries.size());
     for (const PictureRecord& picture : pictures) {
         if (picture.entryNumber > 0 && static_cast<std::size_t>(picture.entryNumber) <= entries.size())

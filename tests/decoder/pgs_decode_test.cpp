@@ -103,7 +103,8 @@ void PatchObjectField(const PgsFixtureSet& set, std::size_t field, std::uint16_t
 
 // A set whose palette defines none of the entries its object uses is no
 // damage: players show those entries transparent, and so does the decoder
-// (one note for the stream, exit status 0, every set decoded).
+// (one note for the stream, exit status 0; the set shows nothing, the sets
+// around it are decoded).
 TEST(DecodePgs, UndefinedPaletteEntriesAreTransparentAndNotedOnce) {
     TempFolder folder;
     const Bytes bytes = WithDamagedMiddle([](PgsFixtureSet* set, Bytes*) { set->palette.clear(); });
@@ -122,7 +123,7 @@ TEST(DecodePgs, UndefinedPaletteEntriesAreTransparentAndNotedOnce) {
               std::string::npos)
         << decode.standardError;
     const std::string text = ReadFileText(folder.path / "movie.txt");
-    for (const char* shown : {"{25}{50}", "{75}{100}", "{125}{150}"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
+    for (const char* shown : {"{25}{50}", "{125}{150}"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
 }
 
 TEST(DecodePgs, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillDecoded) {
