@@ -3,7 +3,8 @@
 // format or several, WebVTT and ASS beside SubRip (forced files, top lines,
 // italics), each read back by the real ffmpeg with the same entries; the
 // gate's rules for their names (an older file kept, -o: naming the format
-// of its extension); bad values refused; and -hi:drop on a real stream.
+// of its extension); the text's colour in ASS; bad values refused; and
+// -hi:drop on a real stream.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -102,6 +103,33 @@ TEST(OcrFormats, EachFormatIsReadBackByFfmpegWithTheSameEntries) {
     ExpectSameEntries(forced, ReadByFfmpeg(folder, "movie.forced.ass"), 5, "movie.forced.ass");
 }
 
+// The text's colour from a VobSub's palette: kept in ASS where it is not
+// white (ffmpeg reads it as the text's colour), left out where it is.
+TEST(OcrFormats, AssKeepsTheTextColourOfThePaletteWhenItIsNotWhite) {
+    OSTREL_REQUIRE_PROGRAM("ffmpeg");
+    OcrFolder f;
+    const fs::path& folder = f.folder.path;
+    ASSERT_EQ(EncodeSource(folder, "movie", "{25}{100}Mind the gap, please.\n{125}{200}We should ask the keeper.\n")
+                  .exitStatus,
+              0);
+    // The encoder's text is index 3 under palette word 3210: entry 3.
+    const std::string yellow = "-palette:000000,000000,808080,ffff00,000000,000000,000000,000000,"
+                               "000000,000000,000000,000000,000000,000000,000000,000000";
+    ASSERT_EQ(RunProgram(VobSubProgram, {yellow, "-o:yellow.idx", "movie.sup"}, folder).exitStatus, 0);
+    ASSERT_EQ(RunProgram(VobSubProgram, {"-o:white.idx", "movie.sup"}, folder).exitStatus, 0);
+    const ProgramRun run = RunOcr(folder, {"-format:ass", "yellow.idx", "white.idx"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string ass = ReadFileText(folder / "yellow.ass");
+    EXPECT_NE(ass.find("Default,,0,0,0,,{\\c&H00FFFF&}Mind the gap, please.\r\n"), std::string::npos) << ass;
+    EXPECT_NE(ass.find("Default,,0,0,0,,{\\c&H00FFFF&}We should ask the keeper.\r\n"), std::string::npos) << ass;
+    const ProgramRun back = RunProgram("ffmpeg", {"-v", "error", "-i", "yellow.ass", "-f", "srt", "-"}, folder);
+    EXPECT_NE(back.standardOutput.find("<font color=\"#ffff00\">Mind the gap, please.</font>"), std::string::npos)
+        << back.standardOutput;
+    const std::string white = ReadFileText(folder / "white.ass");
+    EXPECT_NE(white.find("Default,,0,0,0,,Mind the gap, please.\r\n"), std::string::npos) << white;
+    EXPECT_EQ(white.find("\\c&H"), std::string::npos) << white;
+}
+
 // -o: names the file of the format whose extension it has, else the
 // first format's; the other formats take its name with their own
 // extension. A name with the extension of a format not written is refused,
@@ -109,8 +137,7 @@ TEST(OcrFormats, EachFormatIsReadBackByFfmpegWithTheSameEntries) {
 TEST(OcrFormats, NamedOutputGoesToTheFormatOfItsExtension) {
     OcrFolder f;
     const fs::path& folder = f.folder.path;
-    std::vector<std::string> source(1, "{25}{100}Mind the gap, please.\n");
-    ASSERT_EQ(EncodeSource(folder, "movie", source[0]).exitStatus, 0);
+    ASSERT_EQ(EncodeSource(folder, "movie", "{25}{100}Mind the gap, please.\n").exitStatus, 0);
 
     ASSERT_EQ(RunOcr(folder, {"-format:srt,vtt", "-o:x.vtt", "movie.sup"}).exitStatus, 0);
     EXPECT_EQ(ReadFileText(folder / "x.vtt").rfind("WEBVTT\r\n", 0), 0u);
