@@ -238,7 +238,8 @@ std::size_t NamedFormat(const OptionList& options, const OutputFormats& formats)
 std::vector<OutputFile*> CreateFormatOutputs(const UnitStream& stream, const InputStreams& input,
                                              const RunOptions& options, FileOutcome* outcome) {
     const OutputFormats& formats = options.formats;
-    const std::size_t lead = NamedFormat(*options.commandLine, formats);
+    const bool named = options.commandLine != nullptr && NamesOutput(*options.commandLine);
+    const std::size_t lead = named ? NamedFormat(*options.commandLine, formats) : 0;
     std::vector<OutputFile*> files(formats.size(), nullptr);
     const auto create = [&](std::size_t k, const std::string& derivedFrom) {
         std::vector<OutputCompanion> companions = {
@@ -256,7 +257,7 @@ std::vector<OutputFile*> CreateFormatOutputs(const UnitStream& stream, const Inp
         return files[k] != nullptr;
     };
     bool made = create(lead, {});
-    const std::string leadPath = made && NamesOutput(*options.commandLine) ? files[lead]->path : std::string();
+    const std::string leadPath = made && named ? files[lead]->path : std::string();
     for (std::size_t k = 0; k < formats.size() && made; ++k) {
         if (k != lead) made = create(k, leadPath);
     }
