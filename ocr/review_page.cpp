@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The review page of a recognised stream: the rows of pictures and read
 // text, and the entries as data for the page's script, which builds a field
-// for each entry and the SubRip text from the fields.
+// for each entry and the text of the run's first format from the fields.
 #include "ocr/review_page.h"
 
 #include <algorithm>
@@ -148,7 +148,7 @@ std::vector<std::string> DoubtfulWords(const PictureRecord& picture) {
     return words;
 }
 
-// 64-bit FNV-1a of the text, as 16 hex digits: tells one stream's SubRip
+// 64-bit FNV-1a of the text, as 16 hex digits: tells one stream's written
 // text from another's, so that edits kept in the browser go back to the
 // page they were made on.
 std::string TextDigest(const std::string& text) {
