@@ -100,6 +100,16 @@ void WriteProblems(TextOutputFile* out, const std::vector<LocatedProblem>& probl
     }
 }
 
+// The palette entries the set at `offset` uses but never defines, shown
+// transparent (as players show them).
+void WriteUndefinedEntries(TextOutputFile* out, const std::vector<PgsUndefinedEntry>& undefined, std::uint64_t offset) {
+    for (const PgsUndefinedEntry& use : undefined) {
+        if (use.offset != offset) continue;
+        TextPrintf(out, "Note: composition %u uses palette entry %d, which is never defined: shown transparent\n<BR>\n",
+                   static_cast<unsigned>(use.composition), use.entry);
+    }
+}
+
 // The stream's summary under the head, with the damage found before the
 // first display set.
 void WriteStreamHead(TextOutputFile* out, const PgsPageContext& context, std::size_t size) {
@@ -277,6 +287,7 @@ void WriteSet(TextOutputFile* out, std::size_t index, PgsPageContext* context) {
     WritePalettes(out, set.palettes, set.composition.height);
     WriteObjectDefinitions(out, set.objects);
     WriteProblems(out, context->stream->problems, set.offset, next != nullptr ? next->offset : UINT64_MAX);
+    WriteUndefinedEntries(out, context->stream->undefinedEntries, set.offset);
     if (context->pictures) {
         // The page so far is complete on disk before the slower picture export.
         FlushTextOutput(out);

@@ -16,6 +16,8 @@ constexpr char Usage[] =
     "          options\n"
     "                -help         display help\n"
     "                -lang:L       recognition language (eng, deu, fra, eng+fra ...)\n"
+    "                -format:F     output formats: srt (default), vtt, ass, or several (srt,vtt)\n"
+    "                -hi:drop      leave out sound descriptions and speaker labels\n"
     "                -review       also write name.ocr.html: every picture beside its text\n"
     "                -j:N          read N pictures at once (default: one per core)\n"
     "                -title:N      read title N of a disc (all: every title)\n"
@@ -30,13 +32,20 @@ constexpr char Help[] =
     "and writes their text as SubRip, beside each input:\n"
     "\n"
     "  movie.sup        -->  movie.srt (UTF-8, times in milliseconds)\n"
+    "  as other formats -->  movie.vtt (WebVTT), movie.ass (ASS) with -format:\n"
     "  forced subtitles -->  movie.forced.srt (only when the stream has any)\n"
     "  -review          -->  movie.ocr.html (every picture beside its text)\n"
     "  movie.idx        -->  one .srt per stream (movie.en.srt, movie.de.srt ...)\n"
     "\n"
     "Italic lines are written as <i>...</i>, and subtitles in the upper part\n"
-    "of the frame begin with {\\an8}. Entries with doubtful words and pictures\n"
-    "without readable text are listed on standard error.\n"
+    "of the frame begin with {\\an8} (WebVTT: the cue setting line:0; ASS:\n"
+    "{\\i1}...{\\i0}, {\\an8} and the text's colour when it is not white).\n"
+    "With several formats, -o: names the file of the format whose extension\n"
+    "it has (else the first), and the others take its name with their own.\n"
+    "-hi:drop leaves out [sound descriptions], (laughing) and speaker labels\n"
+    "(JOHN:), keeps lines with lyrics (a note sign), and drops what is left\n"
+    "empty. Entries with doubtful words and pictures without readable text\n"
+    "are listed on standard error.\n"
     "\n"
     "The language is -lang:, else the VobSub stream's own when its data is\n"
     "installed, else the evidence of the first pictures: each installed\n"
@@ -57,7 +66,7 @@ int main(int argc, char** argv) {
         .fileHandler = ostrel::ocr::RecogniseFile,
         .options = ostrel::ocr::OcrOptions(),
         .readsFolder = ostrel::IsDiscFolder,
-        .outputExtensions = {".srt", ".html"},
+        .outputExtensions = {".srt", ".vtt", ".ass", ".html"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ocr/ocr_pipeline.h"
+#include "ocr/output_formats.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "platform/ocr_engine.h"
@@ -76,11 +77,17 @@ std::string LanguageCodesProblem(const std::string& value) {
     }
 }
 
+std::string HearingImpairedProblem(const std::string& value) {
+    if (value == "drop" || value == "keep") return {};
+    return "-hi: takes drop (sound descriptions and speaker labels left out) or keep";
+}
+
 std::vector<OptionSpec> OcrOptions() {
     std::vector<OptionSpec> options = {
         {"h", false, nullptr},          {"help", false, nullptr},
         {"version", false, nullptr},    {"review", false, nullptr},
         {"lang", true, LanguageCodesProblem}, {"j", true, ThreadCountProblem},
+        {"format", true, FormatsProblem},     {"hi", true, HearingImpairedProblem},
     };
     for (const OptionSpec& option : DiscOptions()) options.push_back(option);
     return options;
@@ -99,12 +106,25 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, Outpu
         return outcome;
     }
     run.review = HasOption(&options, "review") != 0;
+    std::string value;
+    if (GetOptionValue(&options, "format:", &value) != 0 && !ParseFormats(value, &run.formats)) {
+        NoteProblem(&outcome, FormatsProblem(value));
+        return outcome;
+    }
+    value.clear();
+    if (GetOptionValue(&options, "hi:", &value) != 0) {
+        if (!HearingImpairedProblem(value).empty()) {
+            NoteProblem(&outcome, HearingImpairedProblem(value));
+            return outcome;
+        }
+        run.dropHearingImpaired = value == "drop";
+    }
     run.commandLine = &options;
     run.gate = gate;
     // Reading takes long: a folder that takes no output fails now. (A
     // disc's outputs go into the current folder, named after the disc.)
     const bool disc = platform::IsFolder(inputPath) || platform::IsDeviceOrPipe(inputPath);
-    if (!disc && !CanCreateOutput(*gate, inputPath, ".srt", &outcome)) return outcome;
+    if (!disc && !CanCreateOutput(*gate, inputPath, FormatExtension(run.formats.front()), &outcome)) return outcome;
     InputSource source = OpenInput(options, inputPath, &outcome);
     for (const InputPart& part : source.parts) RecogniseInput(&source, part, run, &outcome);
     return outcome;

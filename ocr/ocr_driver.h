@@ -27,6 +27,8 @@ constexpr int MaxThreads = 256;
 // letters with an optional "_suffix" (chi_sim), joined by "+".
 std::string ThreadCountProblem(const std::string& value);
 std::string LanguageCodesProblem(const std::string& value);
+// "hi:" takes "drop" (or "keep", the default).
+std::string HearingImpairedProblem(const std::string& value);
 
 // The options OstrelOCR takes.
 std::vector<OptionSpec> OcrOptions();

@@ -11,8 +11,11 @@
 //   engine         engine_words      the engine's words, sorted into lines
 //   word fixes     word_fixes        look-alike letters, run-on words, by the
 //                  language_rules    tables of the languages read
-//   entries        subtitle_entries  SubRip entries and their numbers
-//   output         output_file       SubRip, forced SubRip, review page
+//   entries        subtitle_entries  entries and their numbers, and with
+//                  hearing_impaired  -hi:drop without sound descriptions
+//                                    and speaker labels
+//   output         output_formats    SubRip, WebVTT, ASS (each with its
+//                  review_page       forced entries), review page
 //
 // The pictures of a stream are read on several threads (engine_threads).
 // When nothing names the stream's language, each installed language reads
@@ -28,6 +31,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "frontend/output_gate.h"
@@ -50,15 +54,13 @@
 #include "ocr/text_colours.h"
 #include "ocr/word_fixes.h"
 #include "platform/ocr_engine.h"
+#include "frontend/output_names.h"
 #include "platform/terminal.h"
-#include "subrip/subrip_writer.h"
 #include "supkit/output_kinds.h"
 
 namespace ostrel::ocr {
 namespace {
 
-constexpr char SubRipExtension[] = ".srt";
-constexpr char ForcedExtension[] = ".forced.srt";
 constexpr char ReviewExtension[] = ".ocr.html";
 // A picture of more pixels than the largest frame sub-pictures are shown on
 // (1920x1080) is not read. The format allows 4096x4096, on which the reading
@@ -83,6 +85,7 @@ std::optional<PreparedPicture> PreparePicture(PictureRecord* picture) {
     }
     const IndexPicture pixels = DecodeIndexPicture(*picture->header);
     picture->textColours = FindTextColours(pixels, picture->hints).text;   // text layer
+    picture->textRgb = MainTextColour(pixels, picture->textColours, picture->hints);
     PreparedPicture prepared;
     prepared.ink = MakeInkMask(pixels, picture->textColours);
     picture->inkBox = InkBounds(prepared.ink);
@@ -209,6 +212,62 @@ int FrameHeightOf(const UnitStream& stream) {
     return stream.frameHeight > 0 ? stream.frameHeight : GuessFrameHeight(stream.blocks);
 }
 
+// The frame the stream is shown on, for the ASS head.
+PlayFrame PlayFrameOf(const UnitStream& stream) {
+    PlayFrame frame;
+    frame.width = stream.shownWidth > 0 ? stream.shownWidth : PlayFrame{}.width;
+    frame.height = stream.shownHeight > 0 ? stream.shownHeight : FrameHeightOf(stream);
+    return frame;
+}
+
+// The format whose file -o: names: the one whose extension its name has,
+// else the first.
+std::size_t NamedFormat(const OptionList& options, const OutputFormats& formats) {
+    const std::string extension = ExtensionOf(NamedOutput(options));
+    for (std::size_t k = 0; k < formats.size(); ++k) {
+        if (strcasecmp(extension.c_str(), FormatExtension(formats[k])) == 0) return k;
+    }
+    return 0;
+}
+
+// Claims one output per format (with its forced entries, and the review
+// page beside the first format's), in the order of the formats. Without
+// -o: each is named by the gate's table on its own; with it, the format it
+// names takes that name and the others take it with their own extension.
+// Empty when one is refused (noted): then none is written.
+std::vector<OutputFile*> CreateFormatOutputs(const UnitStream& stream, const InputStreams& input,
+                                             const RunOptions& options, FileOutcome* outcome) {
+    const OutputFormats& formats = options.formats;
+    const bool named = options.commandLine != nullptr && NamesOutput(*options.commandLine);
+    const std::size_t lead = named ? NamedFormat(*options.commandLine, formats) : 0;
+    std::vector<OutputFile*> files(formats.size(), nullptr);
+    const auto create = [&](std::size_t k, const std::string& derivedFrom) {
+        std::vector<OutputCompanion> companions = {
+            {ForcedFormatExtension(formats[k]), OutputUse::HandEdited, nullptr, false}};
+        if (k == 0) companions.push_back({ReviewExtension, OutputUse::Regenerated, ForeignToText, false});
+        OutputRequest request{input.outputBase, stream.outputBase, FormatExtension(formats[k]), OutputUse::HandEdited,
+                              {}, nullptr, false};
+        if (!derivedFrom.empty()) {
+            std::string path = derivedFrom;
+            ChangeExtension(&path, FormatExtension(formats[k]));
+            request = DerivedRequest(input.outputBase, path, OutputUse::HandEdited, nullptr);
+        }
+        request.companions = companions;
+        files[k] = CreateOutput(options.gate, request, outcome);
+        return files[k] != nullptr;
+    };
+    bool made = create(lead, {});
+    const std::string leadPath = made && named ? files[lead]->path : std::string();
+    for (std::size_t k = 0; k < formats.size() && made; ++k) {
+        if (k != lead) made = create(k, leadPath);
+    }
+    if (made) return files;
+    for (OutputFile* file : files) {
+        if (file != nullptr) DiscardOutput(options.gate, file);
+    }
+    return {};
+}
+
 // Recognises one stream and writes its outputs. `engines` holds the engines
 // the input's earlier streams loaded, and keeps those this one loads.
 void RecogniseStream(const UnitStream& stream, const InputStreams& input, const RunOptions& options,
@@ -218,16 +277,13 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     if (!choice) return;
     // The outputs are claimed before the pictures are read: a name that
     // cannot be written fails now, not after the reading.
-    static constexpr OutputCompanion SubRipCompanions[] = {
-        {ForcedExtension, OutputUse::HandEdited, nullptr, false},
-        {ReviewExtension, OutputUse::Regenerated, ForeignToText, false},
+    const std::vector<OutputFile*> files = CreateFormatOutputs(stream, input, options, outcome);
+    if (files.empty()) return;
+    const std::string mainPath = files.front()->path;
+    for (const OutputFile* file : files) AnnounceOutput(*options.gate, inputPath, file->path);
+    const auto discard = [&]() {
+        for (OutputFile* file : files) DiscardOutput(options.gate, file);
     };
-    const OutputRequest request{input.outputBase, stream.outputBase, SubRipExtension, OutputUse::HandEdited,
-                                SubRipCompanions, nullptr, false};
-    OutputFile* subRip = CreateOutput(options.gate, request, outcome);
-    if (subRip == nullptr) return;
-    const std::string subRipPath = subRip->path;
-    AnnounceOutput(*options.gate, inputPath, subRipPath);
 
     StreamPictures pictures = ListShownPictures(stream);                    // input
     ListBlocksWithoutShow(stream.name, pictures.blocksWithoutShow, outcome);
@@ -237,23 +293,31 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     if (!choice->candidates.empty()) {                                       // language by evidence
         const std::optional<EvidenceOutcome> chosen =
             ChooseByEvidence(stream, choice->candidates, &shown, options.threads, engines, outcome);
-        if (!chosen) return DiscardOutput(options.gate, subRip);
+        if (!chosen) return discard();
         languages = chosen->language;
         alreadyRead = chosen->read;
     }
     const std::span<PictureRecord> rest = std::span<PictureRecord>(shown).subspan(alreadyRead);
     if (ReadRecords(rest, languages, options.threads, engines) == ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with " + Quoted(languages));
-        return DiscardOutput(options.gate, subRip);
+        return discard();
     }
-    const StreamEntries entries = MakeStreamEntries(&shown, FrameHeightOf(stream));    // entries
-    WriteWholeOutput(subRip, FormatSubRipFile(entries.all));  // output
-    if (!entries.forced.empty()) WriteWholeOutput(CompanionOf(subRip, ForcedExtension), FormatSubRipFile(entries.forced));
+    const StreamEntries entries =
+        MakeStreamEntries(&shown, FrameHeightOf(stream), options.dropHearingImpaired);   // entries, hearing impaired
+    const PlayFrame frame = PlayFrameOf(stream);
+    for (std::size_t k = 0; k < files.size(); ++k) {                                    // output
+        const OutputFormat format = options.formats[k];
+        WriteWholeOutput(files[k], FormatOutputFile(format, entries.all, frame));
+        if (!entries.forced.empty())
+            WriteWholeOutput(CompanionOf(files[k], ForcedFormatExtension(format)),
+                             FormatOutputFile(format, entries.forced, frame));
+    }
     if (options.review) {
-        const ReviewSource source{FileNamePart(inputPath), FileNamePart(subRipPath), stream.palette};
-        WriteWholeOutput(CompanionOf(subRip, ReviewExtension), MakeReviewPage(source, shown, entries.all));
+        const ReviewSource source{FileNamePart(inputPath), FileNamePart(mainPath), stream.palette,
+                                  options.formats.front(), frame};
+        WriteWholeOutput(CompanionOf(files.front(), ReviewExtension), MakeReviewPage(source, shown, entries.all));
     }
-    ListDoubtfulEntries(subRipPath, shown, outcome);
+    ListDoubtfulEntries(mainPath, shown, outcome);
     ListPicturesWithoutEntry(stream.name, shown, outcome);
 }
 

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // OstrelOCR's pipeline: the order in which the stages turn the sub-picture
-// streams of an input into SubRip text beside it ("movie.sup" gives
-// "movie.srt"; with forced shows also "movie.forced.srt"; with "-review" also
-// "movie.ocr.html").
+// streams of an input into text beside it ("movie.sup" gives "movie.srt",
+// and "movie.vtt", "movie.ass" as "-format:" asks; with forced shows also
+// "movie.forced.srt" ...; with "-review" also "movie.ocr.html").
 #pragma once
 
 #include <string>
 
 #include "frontend/command_line.h"
 #include "frontend/output_gate.h"
+#include "ocr/output_formats.h"
 #include "reader/subtitle_input.h"
 
 namespace ostrel::ocr {
@@ -18,6 +19,8 @@ struct RunOptions {
     std::string language;  // "-lang:" value, empty when absent
     int threads = 1;       // pictures read at once
     bool review = false;   // also write the review page
+    OutputFormats formats{OutputFormat::SubRip};  // "-format:", in its order
+    bool dropHearingImpaired = false;             // "-hi:drop"
     const OptionList* commandLine = nullptr;  // the run's options, for where the outputs go
     OutputGate* gate = nullptr;               // the gate the outputs pass
 };

@@ -61,6 +61,7 @@ struct PictureRecord {
     ColourHints hints;    // the alpha and, when the stream has a palette, the real colours
     // From reading it.
     ColourSet textColours{};            // the indices of the text layer
+    std::optional<std::uint32_t> textRgb;  // the text's main colour (0xRRGGBB), when the stream's colours are known
     PixelBox inkBox;                    // the text's ink in the picture; empty when none was found
     std::vector<TextBand> bands;        // the lines of ink, top to bottom
     std::vector<RecognisedLine> lines;  // the engine's lines, in reading order

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The review page of a recognised stream: the rows of pictures and read
 // text, and the entries as data for the page's script, which builds a field
-// for each entry and the SubRip text from the fields.
+// for each entry and the text of the run's first format from the fields.
 #include "ocr/review_page.h"
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "reader/bitmap_export.h"
 #include "reader/html_text.h"
 #include "subrip/subrip_time.h"
-#include "subrip/subrip_writer.h"
 
 namespace ostrel::ocr {
 namespace {
@@ -138,30 +137,6 @@ std::string JsonStringArray(const std::vector<std::string>& texts) {
     return json + "]";
 }
 
-// An entry as the SubRip writer writes it, cut into the parts the page's
-// script puts together again: the time line, and the text lines without
-// the top marker (the page keeps that apart, as a switch of its own).
-struct WrittenParts {
-    std::string timeLine;
-    std::vector<std::string> lines;
-};
-
-WrittenParts SplitWrittenEntry(const SubRipEntry& entry) {
-    SubRipEntry unplaced = entry;
-    unplaced.onTop = false;
-    const std::string text = FormatSubRipEntry(1, unplaced);
-    constexpr char LineEnd[] = "\r\n";
-    std::vector<std::string> pieces;
-    for (std::size_t from = 0, end; (end = text.find(LineEnd, from)) != std::string::npos; from = end + 2)
-        pieces.push_back(text.substr(from, end - from));
-    WrittenParts parts;
-    if (pieces.size() < 2) return parts;
-    parts.timeLine = pieces[1];
-    // The text lines run up to the empty line that closes the entry.
-    for (std::size_t i = 2; i < pieces.size() && !pieces[i].empty(); ++i) parts.lines.push_back(pieces[i]);
-    return parts;
-}
-
 // The doubtful words of a picture, in reading order.
 std::vector<std::string> DoubtfulWords(const PictureRecord& picture) {
     std::vector<std::string> words;
@@ -173,7 +148,7 @@ std::vector<std::string> DoubtfulWords(const PictureRecord& picture) {
     return words;
 }
 
-// 64-bit FNV-1a of the text, as 16 hex digits: tells one stream's SubRip
+// 64-bit FNV-1a of the text, as 16 hex digits: tells one stream's written
 // text from another's, so that edits kept in the browser go back to the
 // page they were made on.
 std::string TextDigest(const std::string& text) {
@@ -187,22 +162,26 @@ std::string TextDigest(const std::string& text) {
     return digits;
 }
 
-// The entries as the page's script reads them:
-// {"subRip": name, "stream": digest, "entries": [{"n": number, "times":
-// time line, "top": bool, "lines": [text lines], "doubtful": [words]}]}.
+// The entries as the page's script reads them: {"subRip": the output's
+// name, "stream": digest, "format": "srt", "vtt" or "ass", "head": what
+// comes before the entries, "entries": [{"n": number, "times": time part,
+// "top": bool, "lines": [text lines], "doubtful": [words]}]}; times and
+// lines as the format writes them (output_formats.h).
 std::string EntriesJson(const ReviewSource& source, const std::vector<PictureRecord>& pictures,
                         const std::vector<SubRipEntry>& entries) {
     std::string json = "{\"subRip\":" + JsonString(source.subRipName) + ",\"stream\":\"" +
-                       TextDigest(FormatSubRipFile(entries)) + "\",\"entries\":[";
+                       TextDigest(FormatOutputFile(source.format, entries, source.frame)) + "\",\"format\":\"" +
+                       FormatName(source.format) + "\",\"head\":" +
+                       JsonString(FormatFileHead(source.format, source.frame)) + ",\"entries\":[";
     std::vector<std::vector<std::string>> doubtful(entries.size());
     for (const PictureRecord& picture : pictures) {
         if (picture.entryNumber > 0 && static_cast<std::size_t>(picture.entryNumber) <= entries.size())
             doubtful[static_cast<std::size_t>(picture.entryNumber) - 1] = DoubtfulWords(picture);
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const WrittenParts parts = SplitWrittenEntry(entries[i]);
+        const EntryParts parts = FormatEntryParts(source.format, entries[i]);
         json += std::string(i > 0 ? ",\n" : "\n") + "{\"n\":" + std::to_string(i + 1) +
-                ",\"times\":" + JsonString(parts.timeLine) + ",\"top\":" + (entries[i].onTop ? "true" : "false") +
+                ",\"times\":" + JsonString(parts.times) + ",\"top\":" + (entries[i].onTop ? "true" : "false") +
                 ",\"lines\":" + JsonStringArray(parts.lines) + ",\"doubtful\":" + JsonStringArray(doubtful[i]) + "}";
     }
     return json + "]}";
@@ -269,7 +248,9 @@ std::string PictureRow(const PictureRecord& picture, const std::optional<StreamP
     case PictureProblem::TooLarge: row += "<div class=\"text none\">too large to read: no entry</div>"; break;
     case PictureProblem::NoReadableText: row += "<div class=\"text none\">no readable text: no entry</div>"; break;
     case PictureProblem::None:
-        row += "<div class=\"text\"><div class=\"read\">" + MarkedHtml(picture) + "</div></div>";
+        row += "<div class=\"text\"><div class=\"read\">" + MarkedHtml(picture) + "</div>" +
+               (entry ? "" : "<div class=\"none\">only text for the hearing impaired (-hi:drop): no entry</div>") +
+               "</div>";
         break;
     }
     return row + "</div>\n";

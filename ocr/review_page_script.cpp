@@ -74,20 +74,33 @@ const char ReviewPageScript[] = R"js((function () {
     return field.text.value !== field.original || field.top.checked !== field.entry.top;
   }
 
-  // The SubRip text of the fields, as OstrelOCR writes it. An entry whose
-  // field was emptied is left out and the entries after it numbered on.
-  function subRipText() {
-    var text = "";
+  // One entry as the format of the page's file writes it (output_formats.h).
+  function entryText(number, times, top, lines) {
+    var text;
+    if (data.format === "vtt") {
+      text = times + (top ? " line:0" : "") + "\r\n";
+      lines.forEach(function (line) { text += line + "\r\n"; });
+      return text + "\r\n";
+    }
+    if (data.format === "ass") {
+      return "Dialogue: 0," + times + ",Default,,0,0,0,," + (top ? "{\\an8}" : "") + lines.join("\\N") + "\r\n";
+    }
+    text = number + "\r\n" + times + "\r\n";
+    lines.forEach(function (line, i) { text += (i === 0 && top ? "{\\an8}" : "") + line + "\r\n"; });
+    return text + "\r\n";
+  }
+
+  // The file's text from the fields, as OstrelOCR writes it. An entry
+  // whose field was emptied is left out and the entries after it numbered
+  // on.
+  function outputText() {
+    var text = data.head;
     var number = 0;
     fields.forEach(function (field) {
       var lines = textLines(field);
       if (lines.length === 0 && field.entry.lines.length > 0) return;
       number += 1;
-      text += number + "\r\n" + field.entry.times + "\r\n";
-      lines.forEach(function (line, i) {
-        text += (i === 0 && field.top.checked ? "{\\an8}" : "") + line + "\r\n";
-      });
-      text += "\r\n";
+      text += entryText(number, field.entry.times, field.top.checked, lines);
     });
     return text;
   }
@@ -218,7 +231,8 @@ const char ReviewPageScript[] = R"js((function () {
   }
 
   function save() {
-    var blob = new Blob([subRipText()], {type: "application/x-subrip"});
+    var types = {srt: "application/x-subrip", vtt: "text/vtt", ass: "text/x-ssa"};
+    var blob = new Blob([outputText()], {type: types[data.format] || "text/plain"});
     var link = document.createElement("a");
     link.href = URL.createObjectURL(blob);
     link.download = data.subRip;

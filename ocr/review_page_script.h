@@ -9,11 +9,12 @@ namespace ostrel::ocr {
 extern const char ReviewPageStyle[];
 
 // The page's JavaScript. It reads the JSON block with id "entries" and puts
-// a field for each entry into its row ("entry-N"); it saves the SubRip text
-// made from the fields as the writer makes it (number, time line, {\an8}
-// before the first line of a top entry, the text lines, an empty line; CR LF
-// line ends, UTF-8 without a byte-order mark), and keeps edits in the
-// browser's local storage under the SubRip name and the stream's digest.
+// a field for each entry into its row ("entry-N"); it saves the text made
+// from the fields in the block's format as the writer makes it (the head,
+// then each entry from its time part, top switch and lines, see
+// output_formats.h; CR LF line ends, UTF-8 without a byte-order mark), and
+// keeps edits in the browser's local storage under the file's name and the
+// stream's digest.
 extern const char ReviewPageScript[];
 
 }  // namespace ostrel::ocr

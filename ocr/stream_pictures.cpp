@@ -4,6 +4,7 @@
 #include "ocr/stream_pictures.h"
 
 #include "frontend/path_text.h"
+#include "reader/pgs_input.h"
 #include "reader/subtitle_input.h"
 #include "supkit/rle_codec.h"
 
@@ -59,6 +60,8 @@ InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* 
             stream.languageId = source.id;
             if (input.index.hasPalette) stream.palette = input.index.palette;
             stream.frameHeight = input.index.height;
+            stream.shownWidth = input.index.width;
+            stream.shownHeight = input.index.height;
         }
         if (input.kind == InputKind::PgsSup)
             input.pgs.choice = PgsFrameChoice{.ownFrame = true, .maxLines = PgsReadLines, .perPosition = true};
@@ -71,6 +74,9 @@ InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* 
         if (input.kind == InputKind::PgsSup) {
             stream.palette = input.pgs.blocks.palette;
             stream.frameHeight = input.pgs.blocks.frameHeight;
+            const DvdFrame own = PgsOwnFrame(input.pgs.stream);
+            stream.shownWidth = own.width;
+            stream.shownHeight = own.height;
         }
         streams.streams.push_back(std::move(stream));
     }

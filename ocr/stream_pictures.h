@@ -32,6 +32,10 @@ struct UnitStream {
     std::string languageId;                // the stream's language id ("en"), when known
     std::optional<StreamPalette> palette;  // the real colours of the 16 palette entries
     int frameHeight = 0;                   // 0 when unknown
+    // The frame the stream is shown on (a PGS stream's own, not the one its
+    // pictures are read on); 0 when unknown.
+    int shownWidth = 0;
+    int shownHeight = 0;
     std::vector<SubtitleBlock> blocks;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ocr/hearing_impaired.h"
+
 namespace ostrel::ocr {
 namespace {
 
@@ -58,14 +60,18 @@ SubRipEntry MakeEntry(const PictureRecord& picture, int frameHeight) {
     entry.timing.endMs = MillisecondsFromTicks(picture.times.endTicks);
     entry.onTop = PlacedAtTop(picture.rect, picture.inkBox, frameHeight);
     for (const RecognisedLine& line : picture.lines) entry.lines.push_back(StyledWords(line));
+    entry.colour = picture.textRgb;
     return entry;
 }
 
-StreamEntries MakeStreamEntries(std::vector<PictureRecord>* pictures, int frameHeight) {
+StreamEntries MakeStreamEntries(std::vector<PictureRecord>* pictures, int frameHeight, bool dropHearingImpaired) {
     StreamEntries entries;
     for (PictureRecord& picture : *pictures) {
+        picture.entryNumber = 0;
         if (picture.problem != PictureProblem::None) continue;
-        entries.all.push_back(MakeEntry(picture, frameHeight));
+        SubRipEntry entry = MakeEntry(picture, frameHeight);
+        if (dropHearingImpaired && !DropHearingImpaired(&entry)) continue;               // hearing impaired
+        entries.all.push_back(std::move(entry));
         picture.entryNumber = static_cast<int>(entries.all.size());
         if (picture.times.forced) entries.forced.push_back(entries.all.back());
     }

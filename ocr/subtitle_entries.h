@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// From read pictures to SubRip entries: which pictures get one and its
-// number, times in milliseconds, placement, and italic lines and words.
+// From read pictures to entries: which pictures get one and its number,
+// times in milliseconds, placement, italic lines and words, and the text's
+// colour.
 #pragma once
 
 #include <vector>
@@ -34,7 +35,11 @@ struct StreamEntries {
 };
 
 // One entry for every picture without a problem, in stream order; each such
-// picture's record gets the number of its entry.
-StreamEntries MakeStreamEntries(std::vector<PictureRecord>* pictures, int frameHeight);
+// picture's record gets the number of its entry. With
+// `dropHearingImpaired` the entries lose their text for the hearing
+// impaired (hearing_impaired.h); a picture that had nothing else gets no
+// entry, and the entries after it are numbered on without a gap.
+StreamEntries MakeStreamEntries(std::vector<PictureRecord>* pictures, int frameHeight,
+                                bool dropHearingImpaired = false);
 
 }  // namespace ostrel::ocr

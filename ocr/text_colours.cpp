@@ -316,4 +316,17 @@ TextColours FindTextColours(const IndexPicture& picture, const ColourHints& hint
     return colours;
 }
 
+std::optional<std::uint32_t> MainTextColour(const IndexPicture& picture, const ColourSet& text,
+                                            const ColourHints& hints) {
+    if (!hints.rgb) return std::nullopt;
+    std::array<std::int64_t, ColourCount> pixels{};
+    for (const std::uint8_t index : picture.indices) ++pixels[index & (ColourCount - 1)];
+    int main = -1;
+    for (int c = 0; c < ColourCount; ++c) {
+        if (text[c] && pixels[c] > 0 && (main < 0 || pixels[c] > pixels[main])) main = c;
+    }
+    if (main < 0) return std::nullopt;
+    return (*hints.rgb)[main];
+}
+
 }  // namespace ostrel::ocr

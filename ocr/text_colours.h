@@ -32,4 +32,9 @@ struct TextColours {
 
 TextColours FindTextColours(const IndexPicture& picture, const ColourHints& hints);
 
+// The real colour (0xRRGGBB) of the text index with the most pixels, when
+// the hints give real colours and the picture has text.
+std::optional<std::uint32_t> MainTextColour(const IndexPicture& picture, const ColourSet& text,
+                                            const ColourHints& hints);
+
 }  // namespace ostrel::ocr

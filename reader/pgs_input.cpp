@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "supkit/indexed_bitmap.h"
 #include "supkit/rle_codec.h"
@@ -122,10 +123,28 @@ PgsBlocks MakePgsBlocks(const PgsStream& stream, const PgsFrameChoice& choice) {
     return out;
 }
 
+std::string UndefinedEntriesNote(const std::vector<PgsUndefinedEntry>& undefined, const std::string& path) {
+    if (undefined.empty()) return {};
+    std::set<int> entries;
+    for (const PgsUndefinedEntry& use : undefined) entries.insert(use.entry);
+    std::string list;
+    std::size_t n = 0;
+    for (const int entry : entries) {
+        list += (n == 0 ? "" : n + 1 == entries.size() ? " and " : ", ") + std::to_string(entry);
+        ++n;
+    }
+    const bool one = entries.size() == 1;
+    return "\"" + path + "\" uses palette " + (one ? "entry " : "entries ") + list + ", which its palettes never " +
+           "define (first at byte " + std::to_string(undefined.front().offset) + "): " + (one ? "it is" : "they are") +
+           " shown transparent, as players show " + (one ? "it" : "them");
+}
+
 PgsStream ReadPgsInput(std::span<const std::uint8_t> bytes, const std::string& path, FileOutcome* outcome) {
     PgsStream stream = ReadPgsStream(bytes);
     for (const LocatedProblem& problem : stream.problems)
         NoteProblem(outcome, problem.text + " at byte " + std::to_string(problem.offset) + " in \"" + path + "\"");
+    if (outcome != nullptr && !stream.undefinedEntries.empty())
+        outcome->notes.push_back(UndefinedEntriesNote(stream.undefinedEntries, path));
     return stream;
 }
 

@@ -72,7 +72,13 @@ DvdFrame ChosenPgsFrame(const PgsStream& stream, const PgsFrameChoice& choice);
 PgsBlocks MakePgsBlocks(const PgsStream& stream, const PgsFrameChoice& choice);
 
 // Reads the PGS stream in `bytes` and notes each problem in `outcome` as
-// `<problem> at byte N in "<path>"`.
+// `<problem> at byte N in "<path>"`; palette entries used but never defined
+// (read as transparent, no problem) get one note for the stream
+// (UndefinedEntriesNote).
+// `"movie.sup" uses palette entry 0, which its palettes never define (first
+// at byte N): it is shown transparent, as players show it`; empty for none.
+std::string UndefinedEntriesNote(const std::vector<PgsUndefinedEntry>& undefined, const std::string& path);
+
 PgsStream ReadPgsInput(std::span<const std::uint8_t> bytes, const std::string& path, FileOutcome* outcome);
 
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "subrip/styled_text.h"
@@ -21,6 +22,9 @@ struct SubRipEntry {
     SubRipTiming timing;
     bool onTop = false;            // {\an7}, {\an8} or {\an9}
     std::vector<StyledLine> lines; // UTF-8
+    // The text's colour, 0xRRGGBB, when a recogniser knows it; SubRip text
+    // does not carry it (other formats of the recogniser's output do).
+    std::optional<std::uint32_t> colour;
 };
 
 }  // namespace ostrel

@@ -440,11 +440,8 @@ void BuildScreen(ReadState* state) {
     }
     for (int entry = 0; entry < PgsPaletteSize; ++entry) {
         if (isDefined[entry]) set.colours[entry] = PgsEntryColour(palette->second[entry], composition.height);
-        if (used[entry] && !isDefined[entry]) {
-            state->segmentOffset = set.offset;
-            state->Problem(Text("composition %u uses palette entry %u, which is never defined", composition.number,
-                                entry));
-        }
+        if (used[entry] && !isDefined[entry])
+            state->stream->undefinedEntries.push_back({set.offset, composition.number, entry});
     }
     const std::size_t count = state->stream->sets.size();
     set.samePicture = count > 1 && SameScreen(state->stream->sets[count - 2].shown, set.shown);

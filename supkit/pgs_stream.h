@@ -206,22 +206,33 @@ struct PgsDisplaySet {
     bool samePicture = false;
 };
 
+// A palette entry that a composition's objects use but its palette never
+// defines. Players show such an entry transparent, and so does the stream's
+// reading (its colour stays all zero): it is no damage.
+struct PgsUndefinedEntry {
+    std::uint64_t offset = 0;  // of the display set
+    std::uint16_t composition = 0;
+    int entry = 0;
+};
+
 struct PgsStream {
     std::vector<PgsDisplaySet> sets;
     std::vector<LocatedProblem> problems;
+    std::vector<PgsUndefinedEntry> undefinedEntries;
 };
 
 // True when the bytes begin with the segment marker "PG".
 bool LooksLikePgs(std::span<const std::uint8_t> bytes);
 
 // Reads the whole stream. Damage (a cut segment, an unknown segment type, an
-// object whose run-length data disagrees with its size, a palette entry used
-// but never defined, a composition naming a missing object, a declared size
+// object whose run-length data disagrees with its size, a composition
+// naming a missing object, a declared size
 // larger than the format allows, a composition frame that is empty or larger
 // than PgsMaxFrameSide, objects beyond PgsMaxEpochObjectBytes in an epoch or
 // beyond the stream's share of PgsMaxObjectBytesPerStreamByte) is noted with
 // its offset; every good display set is still read. Each object version's
 // code is checked once, when a set first shows it, without decoding it.
+// Palette entries used but never defined are listed apart (undefinedEntries).
 PgsStream ReadPgsStream(std::span<const std::uint8_t> bytes);
 
 // A palette entry's colour as players show it: limited-range YCbCr with the

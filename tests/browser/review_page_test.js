@@ -6,7 +6,8 @@
 // SubRip file byte for byte; edits (text beyond ASCII, the top switch, an
 // emptied field) are saved as SubRip text, survive a reload through local
 // storage and can be discarded; F8, Shift+F8 and n move the focus between
-// the doubtful entries.
+// the doubtful entries. A run whose first format is ASS gives a page that
+// saves ASS: unedited the file OstrelOCR wrote, the top switch as {\an8}.
 // Usage: node review_page_test.js OSTREL_ENCODE OSTREL_OCR
 // (run through run_browser_test.sh, which finds Chromium and puppeteer-core).
 // With OSTREL_SCREENSHOTS=folder it leaves pictures of the page there.
@@ -73,8 +74,8 @@ function withTimeout(promise, what) {
 }
 
 // Clicks Save (or presses Ctrl+S) and returns the bytes of the file the
-// browser downloads, which must be offered as "movie.srt".
-async function save(page, cdp, downloads, how) {
+// browser downloads, which must be offered as `name`.
+async function save(page, cdp, downloads, how, name = "movie.srt") {
   const begun = new Promise((resolve) => cdp.once("Browser.downloadWillBegin", resolve));
   const finished = new Promise((resolve, reject) => {
     const listener = (event) => {
@@ -94,7 +95,7 @@ async function save(page, cdp, downloads, how) {
   }
   const start = await withTimeout(begun, "the download's start");
   await withTimeout(finished, "the download's end");
-  assert.equal(start.suggestedFilename, "movie.srt");
+  assert.equal(start.suggestedFilename, name);
   return fs.readFileSync(path.join(downloads, start.guid));
 }
 
@@ -242,6 +243,16 @@ async function main() {
     await page.reload({waitUntil: "load"});
     assert.equal(await page.$eval(field(5), (text) => text.value), originalEntries[4].lines.join("\n"));
     assert.equal(await page.$eval("#discard", (button) => button.disabled), true);
+
+    // The page of a run that writes ASS first saves ASS.
+    run(ocrProgram, ["-format:ass,srt", "-review", "movie.sup"], folder);
+    const writtenAss = fs.readFileSync(path.join(folder, "movie.ass"));
+    await page.goto(url.pathToFileURL(path.join(folder, "movie.ocr.html")).href, {waitUntil: "load"});
+    assert.ok((await save(page, cdp, downloads, "button", "movie.ass")).equals(writtenAss), "unedited save differs from movie.ass");
+    await page.click("#entry-1 input[type=checkbox]");
+    const expectedAss = writtenAss.toString("utf8").replace(/^(Dialogue: 0,[^,]*,[^,]*,Default,,0,0,0,,)/m, "$1{\\an8}");
+    assert.notEqual(expectedAss, writtenAss.toString("utf8"));
+    assert.equal((await save(page, cdp, downloads, "key", "movie.ass")).toString("utf8"), expectedAss);
 
     assert.deepEqual(errors, [], "errors in the page");
     console.log("review page: 1 passed, 0 failed");

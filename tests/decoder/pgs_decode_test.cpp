@@ -101,6 +101,31 @@ void PatchObjectField(const PgsFixtureSet& set, std::size_t field, std::uint16_t
     (*bytes)[at + 1] = static_cast<std::uint8_t>(value);
 }
 
+// A set whose palette defines none of the entries its object uses is no
+// damage: players show those entries transparent, and so does the decoder
+// (one note for the stream, exit status 0; the set shows nothing, the sets
+// around it are decoded).
+TEST(DecodePgs, UndefinedPaletteEntriesAreTransparentAndNotedOnce) {
+    TempFolder folder;
+    const Bytes bytes = WithDamagedMiddle([](PgsFixtureSet* set, Bytes*) { set->palette.clear(); });
+    WriteFileBytes(folder.path / "movie.sup", bytes);
+    const ProgramRun decode = RunProgram(fixture::DecodeProgram, {"movie.sup"}, folder.path);
+    EXPECT_EQ(decode.exitStatus, 0) << decode.standardError;
+    const PgsStream parsed = ReadPgsStream(bytes);
+    EXPECT_TRUE(parsed.problems.empty());
+    ASSERT_FALSE(parsed.undefinedEntries.empty());
+    const std::string note = "OstrelDecode: \"" + (folder.path / "movie.sup").string() + "\" uses palette entr";
+    const std::size_t at = decode.standardError.find(note);
+    ASSERT_NE(at, std::string::npos) << decode.standardError;
+    EXPECT_EQ(decode.standardError.find(note, at + 1), std::string::npos) << "one note for the stream";
+    EXPECT_NE(decode.standardError.find("(first at byte " + std::to_string(parsed.undefinedEntries[0].offset) +
+                                        "): they are shown transparent, as players show them"),
+              std::string::npos)
+        << decode.standardError;
+    const std::string text = ReadFileText(folder.path / "movie.txt");
+    for (const char* shown : {"{25}{50}", "{125}{150}"}) EXPECT_NE(text.find(shown), std::string::npos) << text;
+}
+
 TEST(DecodePgs, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillDecoded) {
     constexpr std::size_t WidthField = 7;
     constexpr std::size_t HeightField = 9;
@@ -123,8 +148,6 @@ TEST(DecodePgs, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillDecoded) {
         {"huge declared size",
          [](PgsFixtureSet* set, Bytes* bytes) { PatchObjectField(*set, WidthField, 60000, bytes); },
          "outside what the format allows"},
-        {"palette entry never defined", [](PgsFixtureSet* set, Bytes*) { set->palette.clear(); },
-         "never defined"},
         {"missing object", [](PgsFixtureSet* set, Bytes*) { set->composition.objects[0].objectId = 7; },
          "not defined"},
         {"truncated segment",

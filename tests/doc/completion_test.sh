@@ -69,6 +69,10 @@ expect "OstrelVobSub -size:720x4" 720x480
 expect "OstrelHTML -title:" all
 expect "OstrelVobSub -palette:mo" movie.txt movie.sup
 expect "OstrelOCR -lang:" deu eng
+expect "OstrelOCR -format:v" vtt
+expect "OstrelOCR -format:srt," srt,vtt srt,ass srt,vtt,ass
+expect "OstrelOCR -h" -help -hi:
+expect "OstrelOCR -hi:" drop keep
 expect "OstrelOCR -review -LANG:e" eng
 expect "OstrelHTML -d:f" folder
 expect "OstrelVobSub -o:mo" movie.txt movie.sup

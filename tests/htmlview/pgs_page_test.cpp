@@ -305,6 +305,29 @@ TEST(PgsPage, DamageInsideASetIsListedInItsSection) {
     EXPECT_LT(damage, page.text.find(Crlf("# 5\n")));
 }
 
+// A palette entry the set's object uses but its palette never defines is
+// no damage: the page notes it in the set's section, shown transparent,
+// and standard error gets one note for the stream.
+TEST(PgsPage, AnUndefinedPaletteEntryIsNotedInItsSetsSection) {
+    TempFolder folder;
+    std::vector<PgsFixtureSet> sets = FilmSets();
+    ASSERT_EQ(sets[3].palette.size(), 3u);
+    const int entry = sets[3].palette[1].id;  // the frame of both objects
+    sets[3].palette.erase(sets[3].palette.begin() + 1);
+    const Page page = PageOf(folder, BuildPgs(sets));
+    EXPECT_EQ(page.outcome.status, FileStatus::Ok);
+    EXPECT_TRUE(page.outcome.problems.empty());
+    ASSERT_EQ(page.outcome.notes.size(), 1u);
+    EXPECT_NE(page.outcome.notes[0].find("uses palette entry " + std::to_string(entry) + ", which its palettes never define"),
+              std::string::npos)
+        << page.outcome.notes[0];
+    const std::size_t note = page.text.find("Note: composition 3 uses palette entry " + std::to_string(entry) +
+                                            ", which is never defined: shown transparent");
+    EXPECT_GT(note, page.text.find(Crlf("# 4\n")));
+    EXPECT_LT(note, page.text.find(Crlf("# 5\n")));
+    EXPECT_EQ(page.text.find("<B>Damage</B>"), std::string::npos);
+}
+
 // A stream cut inside its first segment head: no display sets, the damage
 // said. (A marker followed by text only is plain text, as in every reading
 // program.)

@@ -207,6 +207,38 @@ TEST(PgsReading, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillRead) {
     EXPECT_EQ(entries[1].lines, std::vector<std::string>{"Then where could he possibly be?"});
 }
 
+// A palette that leaves the transparent entry undefined, as some streams
+// do: read as players read it, that entry transparent. One note for the
+// stream, exit status 0, and the text read.
+TEST(PgsReading, AnUndefinedPaletteEntryIsTransparentAndNotedOnce) {
+    OSTREL_REQUIRE(fixture::MissingFontPackage());
+    TempFolder folder;
+    ProfileScope profile(folder.path);
+    const PgsFixtureObject first = RenderPgsText(TestFonts(), {"The harbour was quiet before the storm."}, {}, 0);
+    const PgsFixtureObject last = RenderPgsText(TestFonts(), {"Then where could he possibly be?"}, {}, 0);
+    std::vector<PgsFixtureSet> sets = {ShowingSet(1 * Second, PgsEpochStart, {first}, {Place(0, first, 960)}),
+                                       ClearingSet(2 * Second),
+                                       ShowingSet(3 * Second, PgsEpochStart, {last}, {Place(0, last, 960)}),
+                                       ClearingSet(4 * Second)};
+    for (PgsFixtureSet& set : sets) {
+        if (!set.palette.empty()) set.palette.erase(set.palette.begin());  // entry 0, the transparent one
+    }
+    WriteFileBytes(folder.path / "movie.sup", BuildPgs(sets));
+
+    const ProgramRun run = RunOcr(folder.path, {"movie.sup"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string note = "OstrelOCR: \"" + (folder.path / "movie.sup").string() +
+                             "\" uses palette entry 0, which its palettes never define (first at byte 0): it is shown "
+                             "transparent, as players show it\n";
+    const std::size_t at = run.standardError.find(note);
+    EXPECT_NE(at, std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find("palette entry", at + note.size()), std::string::npos) << run.standardError;
+    const std::vector<WrittenEntry> entries = WrittenEntries(ReadFileText(folder.path / "movie.srt"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].lines, std::vector<std::string>{"The harbour was quiet before the storm."});
+    EXPECT_EQ(entries[1].lines, std::vector<std::string>{"Then where could he possibly be?"});
+}
+
 TEST(PgsReading, MatroskaTakesTheStreamAndGivesBackTheSameBytesWhichAreRead) {
     OSTREL_REQUIRE(fixture::MissingFontPackage());
     for (const char* tool : {"mkvmerge", "mkvextract"}) OSTREL_REQUIRE_PROGRAM(tool);

@@ -133,6 +133,30 @@ TEST(ReviewPage, EntriesTravelAsJsonThatCannotEndTheScriptElement) {
     EXPECT_NE(digest(EntriesBlock(other)), digest(json));
 }
 
+// A page of another format carries that format's head, time parts and
+// lines, and its digest follows that format's text.
+TEST(ReviewPage, EntriesOfAnotherFormatAreWrittenAsThatFormatWritesThem) {
+    const ControlHeader header = SmallPicture();
+    const std::vector<PictureRecord> pictures = {EntryPicture(header, 1, 1, {{"Fish", "&", "chips"}})};
+    std::vector<SubRipEntry> entries = {MakeEntry(pictures[0], 576)};
+    entries[0].onTop = true;
+    ReviewSource source{"movie.sup", "movie.vtt", std::nullopt, OutputFormat::WebVtt, {720, 576}};
+    const std::string json = EntriesBlock(MakeReviewPage(source, pictures, entries));
+    EXPECT_NE(json.find("\"format\":\"vtt\",\"head\":\"WEBVTT\\u000d\\u000a\\u000d\\u000a\","), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("{\"n\":1,\"times\":\"00:00:01.000 --> 00:00:02.000\",\"top\":true,\"lines\":"
+                        "[\"Fish &amp; chips\"]"),
+              std::string::npos)
+        << json;
+    source.format = OutputFormat::Ass;
+    source.subRipName = "movie.ass";
+    const std::string ass = EntriesBlock(MakeReviewPage(source, pictures, entries));
+    EXPECT_NE(ass.find("\"format\":\"ass\",\"head\":\"[Script Info]\\u000d\\u000aScriptType: v4.00+"), std::string::npos) << ass;
+    EXPECT_NE(ass.find("\"times\":\"0:00:01.00,0:00:02.00\",\"top\":true,\"lines\":[\"Fish & chips\"]"),
+              std::string::npos)
+        << ass;
+}
+
 TEST(ReviewPage, NamesAreTextOnly) {
     const ControlHeader header = SmallPicture();
     const std::vector<PictureRecord> pictures = {EntryPicture(header, 1, 1, {{"Hello"}})};

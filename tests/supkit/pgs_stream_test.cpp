@@ -143,9 +143,10 @@ TEST(PgsStreamTest, EntryZeroWhereCodeStopsShortCountsAsUsed) {
     const Bytes shortLine = {1, 1, 0, 0, 1, 0, 0, 1};
     std::copy(shortLine.begin(), shortLine.end(), bytes.begin() + static_cast<std::ptrdiff_t>(codeAt));
     const PgsStream stream = ReadPgsStream(bytes);
-    ASSERT_EQ(stream.problems.size(), 2u);
+    ASSERT_EQ(stream.problems.size(), 1u);
     EXPECT_EQ(stream.problems[0].text, "object 0: its run-length data does not fill its 2 lines");
-    EXPECT_EQ(stream.problems[1].text, "composition 0 uses palette entry 0, which is never defined");
+    ASSERT_EQ(stream.undefinedEntries.size(), 1u);
+    EXPECT_EQ(stream.undefinedEntries[0].entry, 0);
     ASSERT_EQ(stream.sets[0].shown.size(), 1u);
     EXPECT_EQ(ShownEntries(stream.sets[0].shown[0]), Bytes({1, 1, 1, 0}));
 }
@@ -173,7 +174,6 @@ TEST(PgsStreamTest, DamageIsReportedAtItsOffsetAndGoodSetsStay) {
         return bytes;
     };
     PgsFixtureSet missingObject = ShowSet(2 * Second, {Placed(7, 0, 0)}, {});
-    PgsFixtureSet undefinedEntry = ShowSet(2 * Second, {Placed(0, 0, 0)}, {PgsFixtureObject{0, 2, 1, {1, 9}, 1}});
     PgsFixtureSet huge = ShowSet(2 * Second, {Placed(0, 0, 0)}, {Framed(0, 40, 10)});
     PgsFixtureSet noFrame = ShowSet(2 * Second, {Placed(0, 0, 0)}, {Framed(0, 40, 10)});
     noFrame.composition.width = 0;
@@ -197,7 +197,6 @@ TEST(PgsStreamTest, DamageIsReportedAtItsOffsetAndGoodSetsStay) {
         {"cut segment", Bytes(good.begin(), good.end() - 1), "truncated segment"},
         {"unknown type", withSecond(fixture::PgsSegmentBytes(0x33, 0, {1, 2})), "unknown segment type 0x33"},
         {"missing object", withSecond(fixture::BuildPgsSet(missingObject)), "object 7, which is not defined"},
-        {"undefined entry", withSecond(fixture::BuildPgsSet(undefinedEntry)), "palette entry 9, which is never defined"},
         {"huge declared size", withSecond(hugeBytes), "4904x10 pixels, outside what the format allows"},
         {"more pixels than its size", withSecond(tooLong), "does not fill its 5 lines"},
         {"foreign data", withSecond(Bytes(20, 'X')), "foreign data"},
@@ -213,6 +212,25 @@ TEST(PgsStreamTest, DamageIsReportedAtItsOffsetAndGoodSetsStay) {
             EXPECT_EQ(stream.sets[0].shown.size(), 1u) << c.name << ": the good set is kept";
         }
     }
+}
+
+// An entry the objects use but the palette never defines is no damage:
+// players show it transparent, and so does the stream (its colour all
+// zero); each set that uses one lists it, with the set's offset.
+TEST(PgsStreamTest, AnUndefinedPaletteEntryIsListedApartAndTransparent) {
+    const Bytes good = fixture::BuildPgsSet(ShowSet(Second, {Placed(0, 100, 900)}, {Framed(0, 40, 10)}));
+    PgsFixtureSet undefinedEntry = ShowSet(2 * Second, {Placed(0, 0, 0)}, {PgsFixtureObject{0, 2, 1, {1, 9}, 1}});
+    Bytes bytes = good;
+    const Bytes second = fixture::BuildPgsSet(undefinedEntry);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    const PgsStream stream = ReadPgsStream(bytes);
+    EXPECT_TRUE(stream.problems.empty());
+    ASSERT_EQ(stream.undefinedEntries.size(), 1u);
+    EXPECT_EQ(stream.undefinedEntries[0].entry, 9);
+    EXPECT_EQ(stream.undefinedEntries[0].offset, good.size());
+    ASSERT_EQ(stream.sets.size(), 2u);
+    EXPECT_EQ(stream.sets[1].shown.size(), 1u);
+    EXPECT_EQ(stream.sets[1].colours[9].alpha, 0);
 }
 
 }  // namespace

@@ -170,6 +170,33 @@ TEST(PgsConvert, DamageIsNamedAndTheGoodSetsAreStillConverted) {
     EXPECT_EQ(ReadConverted(folder.path / "movie.idx").blocks.size(), 3u);
 }
 
+// A palette that leaves the entry of the transparent background undefined
+// is read as players read it, that entry transparent: the same VobSub as
+// the whole palette gives, one note, exit status 0.
+TEST(PgsConvert, AnUndefinedPaletteEntryIsTransparentAndNoted) {
+    TempFolder folder;
+    const auto stream = [](bool whole) {
+        std::vector<PgsFixtureSet> sets = {Showing(1 * Second, 1920, 1080, {Letters(0, 12)}, 900),
+                                           ClearingSet(3 * Second, 1920, 1080),
+                                           Showing(4 * Second, 1920, 1080, {Letters(0, 6)}, 800)};
+        for (PgsFixtureSet& set : sets) {
+            if (!whole && !set.palette.empty()) set.palette.erase(set.palette.begin());  // entry 0, the background
+        }
+        return BuildPgs(sets);
+    };
+    WriteFileBytes(folder.path / "whole.sup", stream(true));
+    WriteFileBytes(folder.path / "movie.sup", stream(false));
+    ASSERT_EQ(RunProgram(fixture::VobSubProgram, {"whole.sup"}, folder.path).exitStatus, 0);
+    const ProgramRun run = RunProgram(fixture::VobSubProgram, {"movie.sup"}, folder.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "OstrelVobSub: \"" + (folder.path / "movie.sup").string() +
+                                     "\" uses palette entry 0, which its palettes never define (first at byte 0): it "
+                                     "is shown transparent, as players show it\n");
+    EXPECT_TRUE(ReadFileBytes(folder.path / "movie.sub") == ReadFileBytes(folder.path / "whole.sub"));
+    const std::string index = ReadFileText(folder.path / "movie.idx");
+    EXPECT_EQ(index, ReadFileText(folder.path / "whole.idx"));
+}
+
 // The start times (in ticks) of the subtitle packets ffprobe reads.
 std::vector<std::int64_t> ProbedStartTimes(const fs::path& folder, const std::string& input) {
     const ProgramRun run = RunProgram(
