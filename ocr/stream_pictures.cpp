@@ -60,7 +60,7 @@ InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* 
             if (input.index.hasPalette) stream.palette = input.index.palette;
             stream.frameHeight = input.index.height;
         }
-        if (input.kind == InputKind::PgsSup)
+        if (input.isPgs)
             input.pgs.choice = PgsFrameChoice{.ownFrame = true, .maxLines = PgsReadLines, .perPosition = true};
         InputUnit unit;
         SubtitleBlock block;
@@ -68,7 +68,7 @@ InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* 
             stream.blocks.push_back(std::move(block));
             block = SubtitleBlock{};
         }
-        if (input.kind == InputKind::PgsSup) {
+        if (input.isPgs) {
             stream.palette = input.pgs.blocks.palette;
             stream.frameHeight = input.pgs.blocks.frameHeight;
         }
