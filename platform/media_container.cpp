@@ -283,7 +283,7 @@ std::string TimeText(std::int64_t ticks) {
 // Per stream of the file while it is read.
 struct StreamState {
     int track = -1;                 // its subtitle track, -1 for another stream
-    bool read = false;              // its packets are kept
+    bool read = false;              // its packets are counted, and a picture track's kept
     std::int64_t first = AV_NOPTS_VALUE;  // its first time stamp, in ticks as read
     int wrapBits = 64;
     DvbDecoder dvb;
@@ -357,7 +357,7 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
                 contents.tracks.push_back(DescribeTrack(stream));
                 contents.data.emplace_back();
                 const MediaTrack& track = contents.tracks.back();
-                state.read = IsPicture(track.kind) && (!wanted || wanted(track));
+                state.read = !wanted || wanted(track);
                 if (state.read && track.kind == MediaTrackKind::Dvb) {
                     state.dvb.failed = !OpenDvbDecoder(stream, &state.dvb);
                     if (state.dvb.failed)
@@ -390,7 +390,7 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
         const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         const std::int64_t ticks = ToTicks(stamp, stream->time_base);
         if (state.first == AV_NOPTS_VALUE && ticks != AV_NOPTS_VALUE) state.first = ticks;
-        if (state.track < 0) {
+        if (state.track < 0 || !state.read) {
             // Its first time stamp is all that is wanted of it.
             if (state.first != AV_NOPTS_VALUE) stream->discard = AVDISCARD_ALL;
             av_packet_unref(packet.get());
@@ -398,7 +398,7 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
         }
         MediaTrackData& data = contents.data[static_cast<std::size_t>(state.track)];
         ++data.packetCount;
-        if (state.read) {
+        if (IsPicture(contents.tracks[static_cast<std::size_t>(state.track)].kind)) {
             MediaPacket kept;
             kept.time = ticks == AV_NOPTS_VALUE ? (data.packets.empty() ? 0 : data.packets.back().time) : ticks;
             kept.duration = packet->duration > 0 ? ToTicks(packet->duration, stream->time_base) : 0;
@@ -438,7 +438,9 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
     if (!scope.messages.empty()) {
         std::string ends;
         for (std::size_t i = 0; i < states.size(); ++i) {
-            if (states[i].track < 0 || !states[i].read) continue;
+            if (states[i].track < 0 || !states[i].read ||
+                !IsPicture(contents.tracks[static_cast<std::size_t>(states[i].track)].kind))
+                continue;
             const MediaTrackData& data = contents.data[static_cast<std::size_t>(states[i].track)];
             std::int64_t last = -1;
             for (const MediaPacket& kept : data.packets) last = std::max(last, kept.time);
