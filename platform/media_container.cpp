@@ -314,14 +314,18 @@ std::int64_t FileStart(const AVFormatContext& context, const std::vector<StreamS
 
 // A time read as ticks from the file's start; on a clock of fewer than 64
 // bits, counted forward across its wrap.
+// A time a little before the start (a packet stamped before the first) is
+// the start: on a wrapping clock, what lies in the later half of its period
+// counts as before.
 std::int64_t FromStart(std::int64_t ticks, std::int64_t start, int wrapBits) {
     std::int64_t time = ticks - start;
     if (wrapBits > 0 && wrapBits < 63) {
         const std::int64_t period = std::int64_t{1} << wrapBits;
         time %= period;
         if (time < 0) time += period;
+        if (time >= period / 2) time = 0;
     }
-    return time;
+    return std::max<std::int64_t>(time, 0);
 }
 
 std::int64_t ToTicks(std::int64_t value, AVRational base) {

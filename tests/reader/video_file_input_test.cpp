@@ -20,8 +20,10 @@
 #include "support/packages.h"
 #include "support/sup_fixture.h"
 #include "support/program_run.h"
+#include "support/test_fonts.h"
 #include "support/test_paths.h"
 #include "support/video_fixture.h"
+#include "tools/pgs_text.h"
 
 namespace ostrel {
 namespace {
@@ -220,6 +222,31 @@ TEST(VideoFileInput, DamageIsNamedWithFileTrackAndPlace) {
     EXPECT_EQ(bad.exitStatus, 1) << bad.standardError;
     EXPECT_NE(bad.standardError.find("in track 0 at 0:00:01.000 (byte "), std::string::npos) << bad.standardError;
     EXPECT_NE(bad.standardError.find("bad.mkv\""), std::string::npos) << bad.standardError;
+}
+
+// DVB subtitles (what most transport stream recordings carry), as ffmpeg's
+// encoder makes them of our VobSub: decoded into pictures, one entry each,
+// times from the file's start.
+TEST(VideoFileInput, DvbSubtitlesAreDecodedIntoPictures) {
+    OSTREL_REQUIRE_PROGRAM("ffmpeg");
+    OSTREL_REQUIRE(MissingFontPackage());
+    TempFolder folder;
+    std::vector<PgsTextSubtitle> subtitles;
+    for (const long long ms : FixtureTimesMs)
+        subtitles.push_back({{"Some words"}, static_cast<std::uint32_t>(ms * 90), 2 * 90000});
+    WriteFileBytes(folder.path / "subs.sup", PgsTextStream(TestFonts(), subtitles, {}));
+    RunTool(VobSubProgram, {"subs.sup"}, folder.path);
+    RunTool("ffmpeg", {"-v", "error", "-i", "subs.idx", "-map", "0", "-c:s", "dvbsub", "-metadata:s:0", "language=ger",
+                       "-f", "mpegts", "film.ts"},
+            folder.path);
+    const ProgramRun list = RunProgram(DecodeProgram, {"-list", "film.ts"}, folder.path);
+    EXPECT_NE(list.standardOutput.find("  Track 0: DVB, de, 3 entries\n"), std::string::npos) << list.standardOutput;
+    const ProgramRun run = RunProgram(DecodeProgram, {"film.ts"}, folder.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string text = ReadFileText(folder.path / "film.de.txt");
+    for (const char* line : {"{0}{50}{film.de_000001.bmp}", "{100}{150}{film.de_000002.bmp}",
+                             "{200}{250}{film.de_000003.bmp}"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 // A disc's VOB given alone holds the disc's subtitle streams: read as a
