@@ -175,11 +175,12 @@ struct PacketFreer {
 };
 using Context = std::unique_ptr<AVFormatContext, ContextCloser>;
 
-// An opened file: the context, and for bytes in memory their reader.
+// An opened file: the context, and for bytes in memory their reader (freed
+// after the context, which reads through it).
 struct Opened {
-    Context context;
-    std::unique_ptr<AVIOContext, IoCloser> io;
     std::unique_ptr<MemorySource> memory;
+    std::unique_ptr<AVIOContext, IoCloser> io;
+    Context context;
     std::string problem;
 };
 

@@ -30,7 +30,7 @@ namespace ostrel {
 // One stream of an input.
 struct InputStream {
     std::string id;          // a VobSub stream's language id (a video file's track's, two letters where they exist); empty for a ".sup"
-    int index = 0;           // a VobSub stream's number (substream 0x20 + index); a disc's logical stream number; a video file's track id
+    int index = 0;           // a VobSub stream's number (substream 0x20 + index); a disc's logical stream number; 0 for a video file's track
     // The path whose extension each output of the stream replaces: the input
     // itself when it has one stream, else the input with the id (and, where
     // ids repeat, the index) put before the extension: movie.en.idx,
