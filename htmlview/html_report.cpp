@@ -199,7 +199,7 @@ void WriteStreamReport(const OptionList& options, SubtitleInput* input, std::siz
 // A PGS stream gets a page of its own segments; every other input a page
 // of blocks per stream.
 void WriteInputReport(const OptionList& options, SubtitleInput* input, OutputGate* gate, FileOutcome* outcome) {
-    if (input->kind == InputKind::PgsSup) return WritePgsReport(options, *input, gate, outcome);
+    if (input->isPgs) return WritePgsReport(options, *input, gate, outcome);
     for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
         WriteStreamReport(options, input, stream, gate, outcome);
 }

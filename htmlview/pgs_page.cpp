@@ -307,7 +307,9 @@ void WritePgsReport(const OptionList& options, const SubtitleInput& input, Outpu
     context.gate = gate;
     context.outcome = outcome;
 
-    const OutputRequest request{fullPath, fullPath, PageExtension, OutputUse::Regenerated, {}, ForeignToText, false};
+    // Named after its stream: a PGS ".sup" itself, a video file's track with its tag (movie.en.html).
+    const OutputRequest request{fullPath, input.streams.empty() ? fullPath : input.streams.front().outputBase,
+                                PageExtension, OutputUse::Regenerated, {}, ForeignToText, false};
     TextOutputFile out;
     if (!CreateTextOutput(&out, gate, request, outcome)) return;
     context.pictureStem = TextOutputPath(out);

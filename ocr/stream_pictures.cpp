@@ -63,7 +63,7 @@ InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* 
             stream.shownWidth = input.index.width;
             stream.shownHeight = input.index.height;
         }
-        if (input.kind == InputKind::PgsSup)
+        if (input.isPgs)
             input.pgs.choice = PgsFrameChoice{.ownFrame = true, .maxLines = PgsReadLines, .perPosition = true};
         InputUnit unit;
         SubtitleBlock block;
@@ -71,7 +71,7 @@ InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* 
             stream.blocks.push_back(std::move(block));
             block = SubtitleBlock{};
         }
-        if (input.kind == InputKind::PgsSup) {
+        if (input.isPgs) {
             stream.palette = input.pgs.blocks.palette;
             stream.frameHeight = input.pgs.blocks.frameHeight;
             const DvdFrame own = PgsOwnFrame(input.pgs.stream);

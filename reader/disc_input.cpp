@@ -97,21 +97,6 @@ std::string FolderName(const std::string& path) {
     return name;
 }
 
-// A name as it can stand in a file name of the current folder: no
-// separators, control bytes or characters that shells and other systems
-// take for something else; no leading dot.
-std::string FileNameOf(const std::string& name) {
-    std::string out;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unfit = byte < 0x20 || byte == 0x7F || std::string("/\\:*?\"<>|").find(c) != std::string::npos;
-        out += unfit ? '_' : c;
-    }
-    while (!out.empty() && (out.front() == '.' || out.front() == ' ')) out.erase(out.begin());
-    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 std::string OutputName(const platform::DvdDiscInfo& disc, int title, int mainTitle) {
     std::string name = FileNameOf(disc.volumeLabel);
     if (name.empty()) name = FileNameOf(FolderName(disc.path));
@@ -174,6 +159,18 @@ void PrintListing(const OptionList& options, const platform::DvdOpenResult& open
 }
 
 }  // namespace
+
+std::string FileNameOf(const std::string& name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unfit = byte < 0x20 || byte == 0x7F || std::string("/\\:*?\"<>|").find(c) != std::string::npos;
+        out += unfit ? '_' : c;
+    }
+    while (!out.empty() && (out.front() == '.' || out.front() == ' ')) out.erase(out.begin());
+    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+    return out;
+}
 
 bool IsDiscFolder(const std::string& path) {
     return (platform::IsFolder(path) || platform::IsDeviceOrPipe(path)) && platform::LooksLikeDvdDisc(path);

@@ -22,6 +22,13 @@ namespace ostrel {
 // a reading program instead of refusing it (Program::readsFolder).
 bool IsDiscFolder(const std::string& path);
 
+// A name taken from a disc or a file (a volume label, a track's language)
+// as it can stand in a file name of the output folder: no separators,
+// control bytes or characters that shells and other systems take for
+// something else; no dot or blank at its ends (so no "..", nothing that
+// leaves the folder).
+std::string FileNameOf(const std::string& name);
+
 // Empty when `value` (of "-title:") is "all" or a title number from 1 on,
 // else why not.
 std::string TitleValueProblem(const std::string& value);

@@ -13,11 +13,12 @@ enum class InputKind {
     PgsSup,       // a Blu-ray presentation graphics ".sup" (segments marked "PG")
     VobSubIndex,  // a VobSub index, its ".sub" beside it
     DvdDisc,      // a DVD-Video disc: a VIDEO_TS folder, the folder above it, an image, a drive
+    VideoFile,    // a video file: Matroska, MP4/MOV, MPEG-TS/M2TS, an MPEG program stream (a lone VOB among them)
     // Refused: they hold no subtitles the programs read.
     Unopened,     // a file that cannot be opened
     Empty,        // a file of no bytes
     DvdIfo,       // a DVD-Video disc's .IFO given alone
-    DvdVob,       // a DVD-Video disc's .VOB given alone
+    DvdVob,       // a DVD-Video disc's .VOB given alone, holding no subtitle stream
     VobSubPacks,  // a VobSub ".sub" given without its index
     PngPicture,
     BmpPicture,

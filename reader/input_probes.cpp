@@ -8,6 +8,7 @@
 #include "reader/disc_reading.h"
 #include "reader/pgs_reading.h"
 #include "reader/sup_reading.h"
+#include "reader/video_file_reading.h"
 #include "reader/vobsub_reading.h"
 
 namespace ostrel {
@@ -26,6 +27,7 @@ const InputKindRow Rows[] = {
     {InputKind::Empty, false, [](const InputProbe& probe) { return probe.content == FileKind::Empty; }, nullptr,
      [](const std::string& path) { return Quoted(path) + " is empty: it holds no subtitles"; }},
     {InputKind::DvdIfo, false, IsDvdIfoProbe, nullptr, DiscFileRefusal},
+    {InputKind::VideoFile, false, IsVideoFileProbe, &VideoFileReading, nullptr},
     {InputKind::DvdVob, false, IsLoneDvdVobProbe, nullptr, DiscFileRefusal},
     {InputKind::VobSubPacks, false, [](const InputProbe& probe) { return probe.content == FileKind::VobSubPacks; },
      nullptr, [](const std::string& path) { return Quoted(path) + " is a VobSub .sub: give its .idx"; }},
@@ -66,11 +68,13 @@ const InputKindRow* ProbeInput(const std::string& path, bool list, InputProbe* p
     probe->path = path;
     for (const InputKindRow& row : Rows)
         if (row.byPath && row.recognise(*probe)) return &row;
-    if (list) return nullptr;
     OpenProbedFile(probe);
-    for (const InputKindRow& row : Rows)
-        if (!row.byPath && row.recognise(*probe)) return &row;
-    return &Rows[std::size(Rows) - 1];
+    for (const InputKindRow& row : Rows) {
+        if (row.byPath || !row.recognise(*probe)) continue;
+        if (list && (row.reading == nullptr || row.reading->parts == nullptr)) return nullptr;
+        return &row;
+    }
+    return list ? nullptr : &Rows[std::size(Rows) - 1];
 }
 
 bool ReadProbedFile(InputProbe* probe, std::vector<std::uint8_t>* bytes) {

@@ -24,6 +24,8 @@
 
 namespace ostrel {
 
+struct VideoFileTracks;
+
 // What the probes look at, and what they leave open for the reading.
 struct InputProbe {
     std::string path;
@@ -32,6 +34,7 @@ struct InputProbe {
     std::vector<std::uint8_t> head;       // at most FileKindHeadBytes
     FileKind content = FileKind::Empty;   // what the first bytes say (supkit/file_kind)
     std::unique_ptr<platform::DvdOpenResult> disc;  // a disc, once its reading opened it
+    std::shared_ptr<VideoFileTracks> video;         // a video file's tracks, once its reading read them
 };
 
 // How a kind that holds subtitles is read.
@@ -60,7 +63,8 @@ std::span<const InputKindRow> InputKindTable();
 
 // Looks at `path` (opening it as a file unless a row recognises it by its
 // path) and gives the first row that recognises it. With `list` ("-list"),
-// a path that no row recognises by its path is not opened: null is given.
+// null is given for a path whose kind has nothing to list (a kind read as
+// one part: a ".sup", an index; a kind refused).
 const InputKindRow* ProbeInput(const std::string& path, bool list, InputProbe* probe);
 
 // The whole file a probe opened, read from its start; false when it cannot

@@ -19,12 +19,15 @@ bool OpenPgs(InputProbe* probe, InputPart /*part*/, SubtitleInput* input, FileOu
         NoteFileProblem(outcome, "cannot read", input->path);
         return false;
     }
+    input->isPgs = true;
     input->pgs.byteCount = bytes.size();
     input->pgs.stream = ReadPgsInput(bytes, input->path, outcome);
     input->streams.push_back({"", 0, input->path});
     input->nextSupPosition.assign(1, 0);
     return true;
 }
+
+}  // namespace
 
 bool ReadPgsUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) {
     if (stream != 0) return false;
@@ -47,8 +50,6 @@ bool ReadPgsUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, Subt
     if (block != nullptr) *block = std::move(made.block);
     return true;
 }
-
-}  // namespace
 
 bool IsPgsSupProbe(const InputProbe& probe) { return probe.content == FileKind::PgsStream; }
 

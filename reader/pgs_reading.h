@@ -13,4 +13,8 @@ bool IsPgsSupProbe(const InputProbe& probe);
 
 extern const InputReading PgsSupReading;
 
+// The next block made of the PGS pictures in `input->pgs` (its one stream):
+// a PGS ".sup"'s, or a video file's PGS or DVB track's.
+bool ReadPgsUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block);
+
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "reader/disc_input.h"
+#include "reader/video_file_reading.h"
 #include "supkit/frame_time.h"
 
 namespace ostrel {
@@ -32,7 +33,7 @@ std::vector<OptionSpec> ReaderOptions() {
 }
 
 std::vector<OptionSpec> DiscOptions() {
-    return {{"title", true, TitleValueProblem}, {"list", false, nullptr}};
+    return {{"title", true, TitleValueProblem}, {"list", false, nullptr}, {"track", true, TrackValueProblem}};
 }
 
 }  // namespace ostrel

@@ -17,7 +17,8 @@ std::string FrameRateValueProblem(const std::string& value);
 
 std::vector<OptionSpec> ReaderOptions();
 
-// The options of disc inputs: "title:N" or "title:all", and "list".
+// The options of disc inputs and video files: "title:N" or "title:all",
+// "list", and "track:N", a comma list or "track:all".
 std::vector<OptionSpec> DiscOptions();
 
 }  // namespace ostrel

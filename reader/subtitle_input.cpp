@@ -75,6 +75,8 @@ InputSource OpenInput(const OptionList& options, const std::string& path, FileOu
         NoteProblem(outcome, source.row->refusal(path));
         return source;
     }
+    if (source.kind != InputKind::VideoFile)
+        NoteOptionNotApplying(outcome, options, "track:", Quoted(path) + ", which is no video file");
     if (reading->parts != nullptr) {
         source.parts = reading->parts(options, source.probe.get(), outcome);
     } else if (list) {

@@ -2,12 +2,14 @@
 // The inputs of the programs that read sub-picture streams, seen as streams
 // of units with their times: a ".sup" file (one stream), a VobSub index
 // with its ".sub" beside it (one stream per "id:" line), a title of a
-// DVD-Video disc (one stream per subtitle stream, read like a VobSub's), or
-// a Blu-ray PGS ".sup" (one stream of blocks made from its pictures, see
-// pgs_input.h). What an input is, is decided once when it is opened, by the
-// table of probes (input_probes.h): an index is recognised by its first
-// line, a PGS stream by its marker "PG", whatever the extension. This is the
-// one way the reading programs open inputs and read units.
+// DVD-Video disc (one stream per subtitle stream, read like a VobSub's), a
+// Blu-ray PGS ".sup" (one stream of blocks made from its pictures, see
+// pgs_input.h), or a video file (one part per picture subtitle track, read
+// like a VobSub's stream or a PGS ".sup", see video_file_reading.h). What an
+// input is, is decided once when it is opened, by the table of probes
+// (input_probes.h): an index is recognised by its first line, a PGS stream
+// by its marker "PG", whatever the extension. This is the one way the
+// reading programs open inputs and read units.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +29,8 @@ namespace ostrel {
 
 // One stream of an input.
 struct InputStream {
-    std::string id;          // a VobSub stream's language id; empty for a ".sup"
-    int index = 0;           // a VobSub stream's number (substream 0x20 + index); a disc's logical stream number
+    std::string id;          // a VobSub stream's language id (a video file's track's, two letters where they exist); empty for a ".sup"
+    int index = 0;           // a VobSub stream's number (substream 0x20 + index); a disc's logical stream number; 0 for a video file's track
     // The path whose extension each output of the stream replaces: the input
     // itself when it has one stream, else the input with the id (and, where
     // ids repeat, the index) put before the extension: movie.en.idx,
@@ -59,6 +61,7 @@ struct SupFraming {
 // its main title). A file has one part.
 struct InputPart {
     int title = 0;
+    int track = -1;  // a video file's: the place of the track among its subtitle tracks
 };
 
 struct InputProbe;
@@ -82,7 +85,8 @@ struct SubtitleInput {
     // the input itself; for a disc, its name in the current folder
     // (MOVIE.dvd, MOVIE.t03.dvd).
     std::string outputBase;
-    bool isVobSub = false;            // its streams come with an index: a VobSub's, or a disc's
+    bool isVobSub = false;            // its streams come with an index: a VobSub's, a disc's, a video file's DVD track's
+    bool isPgs = false;               // its stream is made of PGS pictures: a PGS ".sup"'s, a video file's PGS or DVB track's
     int title = 0;                    // the disc's title read
     std::string subPath;              // the VobSub's ".sub"
     std::size_t subSize = 0;          // its size in bytes: more than the ".sup" of any of its streams takes
@@ -103,8 +107,10 @@ struct SubtitleInput {
 // Opens `path` once and says what it is (InputKindTable), with the parts a
 // run reads as the options ask: a file is one part; a disc gives the title
 // "-title:N" names, every title with subtitle streams for "-title:all", else
-// its main title. "-list" reads none: a disc's listing is printed instead (a
-// file is no disc to list, a problem; the file is not opened). A kind that
+// its main title; a video file gives the tracks "-track:" names, else each
+// of its picture subtitle tracks. "-list" reads none: a disc's or a video
+// file's listing is printed instead (any other file has none to list, a
+// problem). A kind that
 // holds no subtitles (an empty file, a lone VobSub ".sub", a disc's .IFO or
 // .VOB given alone, a picture, plain text, other bytes that do not begin
 // with a block) and a file that cannot be opened are refused: no parts, the

@@ -16,6 +16,10 @@ packages=(
   # make small discs with and compare against (dvdauthor's spumux also draws
   # the sub-pictures of another authoring tool for the OCR tests)
   libdvdread-dev dvdauthor genisoimage lsdvd
+  # video files (Matroska, MP4, transport and program streams): FFmpeg's
+  # libraries read their subtitle tracks (mkvtoolnix and ffmpeg above make
+  # the tests' files)
+  libavformat-dev libavcodec-dev libavutil-dev
   # text recognition: the engine's library, its English, French and German
   # data (the tests read prose in each), and its command-line program (the
   # measurements compare against it)

@@ -86,8 +86,10 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, OutputGate* 
     if (!InputIndexOptions(options, *input, &settings, &problem)) return NoteProblem(outcome, problem);
     // A PGS stream's pictures are scaled to the index's frame.
     input->pgs.choice.dvd = DvdFrame{settings.width, settings.height};
-    if (input->kind == InputKind::PgsSup && HasOption(&options, "sup")) return PgsToDvdSup(input, gate, outcome);
-    const OutputRequest request{input->outputBase, input->outputBase, ".idx", OutputUse::HandEdited,
+    if (input->isPgs && HasOption(&options, "sup")) return PgsToDvdSup(input, gate, outcome);
+    // A PGS stream's index is named after its stream (a video file's track: movie.en.idx).
+    const std::string& base = input->isPgs ? input->streams.front().outputBase : input->outputBase;
+    const OutputRequest request{input->outputBase, base, ".idx", OutputUse::HandEdited,
                                 IndexCompanions, nullptr, false};
     OutputFile* index = CreateOutput(gate, request, outcome);
     if (index == nullptr) return;
@@ -112,11 +114,11 @@ void InputToVobSub(const OptionList& options, SubtitleInput* input, OutputGate* 
         InputUnit unit;
         while (ReadInputUnit(input, s, &unit)) {
             if (IsWholeUnit(unit)) AddVobSubUnit(&output, s, unit.bytes, unit.startTime, unit.spare);
-            else if (input->kind == InputKind::PgsSup) NoteLostPicture(*input, unit, outcome);
+            else if (input->isPgs) NoteLostPicture(*input, unit, outcome);
             if (output.sub.size() >= SubWriteSize) writeOut();
         }
     }
-    if (input->kind == InputKind::PgsSup && !settings.paletteGiven)
+    if (input->isPgs && !settings.paletteGiven)
         output.index.palette = input->pgs.blocks.palette;
 
     writeOut();

@@ -32,6 +32,7 @@ const std::string Usage =
     "                -version      display version info\n"
     "                -title:N      read title N of a disc (all: every title)\n"
     "                -list         list the titles and subtitle streams of a disc\n"
+    "                -track:N      read track N of a video file (all: every track)\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
     "\n";

@@ -46,7 +46,7 @@ mkdir "$scratch/tessdata" "$scratch/work"
 touch "$scratch"/tessdata/{eng,deu,osd}.traineddata
 cd "$scratch/work" || exit 1
 mkdir folder
-touch movie.txt film.srt LOUD.SRT movie.sup subs.idx subs.sub notes.md disc.ISO
+touch movie.txt film.srt LOUD.SRT movie.sup subs.idx subs.sub notes.md disc.ISO film.mkv clip.M2TS
 export HOME=$scratch/work USERPROFILE= TESSDATA_PREFIX=$scratch/tessdata
 printf '[Default]\r\nFontSize=23\r\n[forced]\r\nForced=1\r\n[ntsc]\r\nFrameH=480\r\n' >OstrelEncode.ini
 
@@ -54,7 +54,7 @@ printf '[Default]\r\nFontSize=23\r\n[forced]\r\nForced=1\r\n[ntsc]\r\nFrameH=480
 expect "OstrelEncode -no" -nolog
 expect "OstrelEncode -p" -p: -pixel
 expect "OstrelEncode -c" -charset:
-expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -title: -list -o: -d: -version
+expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -title: -list -track: -o: -d: -version
 expect "OstrelVobSub -s" -size: -sup
 expect "OstrelOCR -l" -lang: -list
 expect "OstrelVobSub -pa" -palette:
@@ -67,6 +67,7 @@ expect "OstrelDecode -fr:2" 25 29.97
 expect "OstrelEncode -charset:125" 1250 1251 1252 1253 1254 1255 1256 1257 1258
 expect "OstrelVobSub -size:720x4" 720x480
 expect "OstrelHTML -title:" all
+expect "OstrelOCR -track:" all
 expect "OstrelVobSub -palette:mo" movie.txt movie.sup
 expect "OstrelOCR -lang:" deu eng
 expect "OstrelOCR -format:v" vtt
@@ -81,11 +82,11 @@ expect "OstrelEncode -p: mo" movie.txt
 # Files by extension, in any case, and folders.
 expect "OstrelEncode " folder movie.txt film.srt LOUD.SRT
 expect "OstrelEncode -nolog " folder movie.txt film.srt LOUD.SRT
-expect "OstrelDecode " folder movie.sup subs.idx disc.ISO
+expect "OstrelDecode " folder movie.sup subs.idx disc.ISO film.mkv clip.M2TS
 expect "OstrelEncode d"
 expect "OstrelHTML m" movie.sup
 expect "OstrelVobSub s" subs.idx
-expect "OstrelOCR -review f" folder
+expect "OstrelOCR -review f" folder film.mkv
 
 echo "bash completion: $((checks - failures)) passed, $failures failed"
 ((failures == 0))

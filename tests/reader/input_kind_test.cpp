@@ -85,8 +85,10 @@ TEST(InputKinds, EachKindIsToldByItsProbe) {
          "<in> is part of a DVD-Video disc: give the disc's folder (the one holding VIDEO_TS)"},
         {"vob", {{"VTS_01_1.VOB", NavigationPack()}}, InputKind::DvdVob,
          "<in> is part of a DVD-Video disc: give the disc's folder (the one holding VIDEO_TS)"},
-        {"vob by its name", {{"VTS_01_1.vob", SubtitlePack()}}, InputKind::DvdVob,
+        {"vob by its name, no subtitle stream", {{"VTS_01_1.vob", Pack({OtherPacket(0xE0, 100)})}}, InputKind::DvdVob,
          "<in> is part of a DVD-Video disc: give the disc's folder (the one holding VIDEO_TS)"},
+        {"vob holding a subtitle stream: a program stream", {{"VTS_01_1.vob", SubtitlePack()}}, InputKind::VideoFile,
+         ""},
         {"vob by its navigation pack", {{"title.mpg", NavigationPack()}}, InputKind::DvdVob,
          "<in> is part of a DVD-Video disc: give the disc's folder (the one holding VIDEO_TS)"},
         {"lone sub", {{"movie.sub", SubtitlePack()}}, InputKind::VobSubPacks, "<in> is a VobSub .sub: give its .idx"},
@@ -137,7 +139,8 @@ TEST(InputKinds, TheTableEndsWithAnyBytesAndReadsOnlyWhatHoldsSubtitles) {
     const std::span<const InputKindRow> rows = InputKindTable();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back().kind, InputKind::Other);
-    const InputKind read[] = {InputKind::DvdSup, InputKind::PgsSup, InputKind::VobSubIndex, InputKind::DvdDisc};
+    const InputKind read[] = {InputKind::DvdSup, InputKind::PgsSup, InputKind::VobSubIndex, InputKind::DvdDisc,
+                              InputKind::VideoFile};
     for (const InputKindRow& row : rows) {
         const bool isRead = std::find(std::begin(read), std::end(read), row.kind) != std::end(read);
         EXPECT_EQ(row.reading != nullptr, isRead) << static_cast<int>(row.kind);
