@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Pictures of the encoder made into PGS objects and palettes.
+#include "encoder/pgs_pictures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace ostrel {
+namespace {
+
+constexpr int IndexShift = 6;  // a grey level's index: its top two bits
+constexpr int NibbleLevels = 17;
+
+// Palette entries laid over the frame: `entries` of a picture whose top-left
+// corner stands at (left, top), some of them visible.
+struct EntryCanvas {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> entries;
+    std::vector<bool> visible;  // per palette entry
+};
+
+// The part of the canvas inside the frame, in canvas coordinates.
+struct Span {
+    int from = 0;
+    int to = 0;  // exclusive
+};
+
+Span Inside(int at, int size, int frame) { return Span{std::max(0, -at), std::min(size, frame - at)}; }
+
+// The object of canvas rows [rowFrom, rowTo) (they hold something visible),
+// cut to the columns that do and to the frame's columns.
+PgsPictureObject ObjectOf(const EntryCanvas& canvas, Span columns, int rowFrom, int rowTo) {
+    int first = columns.to;
+    int last = columns.from - 1;
+    for (int row = rowFrom; row < rowTo; ++row) {
+        const std::uint8_t* line = canvas.entries.data() + static_cast<std::size_t>(row) * canvas.width;
+        for (int column = columns.from; column < columns.to; ++column) {
+            if (!canvas.visible[line[column]]) continue;
+            first = std::min(first, column);
+            last = std::max(last, column);
+        }
+    }
+    PgsPictureObject object;
+    object.x = canvas.left + first;
+    object.y = canvas.top + rowFrom;
+    object.width = last - first + 1;
+    object.height = rowTo - rowFrom;
+    object.pixels.reserve(static_cast<std::size_t>(object.width) * object.height);
+    for (int row = rowFrom; row < rowTo; ++row) {
+        const std::uint8_t* line = canvas.entries.data() + static_cast<std::size_t>(row) * canvas.width;
+        object.pixels.insert(object.pixels.end(), line + first, line + last + 1);
+    }
+    return object;
+}
+
+// At most two objects: the rows holding something visible, split at the
+// widest band of empty rows between them.
+std::vector<PgsPictureObject> ObjectsOf(const EntryCanvas& canvas, int frameWidth, int frameHeight) {
+    const Span columns = Inside(canvas.left, canvas.width, frameWidth);
+    const Span rows = Inside(canvas.top, canvas.height, frameHeight);
+    if (columns.from >= columns.to || rows.from >= rows.to) return {};
+    std::vector<bool> rowVisible(static_cast<std::size_t>(canvas.height), false);
+    int first = -1;
+    int last = -1;
+    for (int row = rows.from; row < rows.to; ++row) {
+        const std::uint8_t* line = canvas.entries.data() + static_cast<std::size_t>(row) * canvas.width;
+        for (int column = columns.from; column < columns.to; ++column) {
+            if (canvas.visible[line[column]]) {
+                rowVisible[static_cast<std::size_t>(row)] = true;
+                break;
+            }
+        }
+        if (!rowVisible[static_cast<std::size_t>(row)]) continue;
+        if (first < 0) first = row;
+        last = row;
+    }
+    if (first < 0) return {};
+    int gapFrom = 0;
+    int gapTo = 0;
+    for (int row = first; row <= last;) {
+        if (rowVisible[static_cast<std::size_t>(row)]) {
+            ++row;
+            continue;
+        }
+        int end = row;
+        while (!rowVisible[static_cast<std::size_t>(end)]) ++end;
+        if (end - row > gapTo - gapFrom) {
+            gapFrom = row;
+            gapTo = end;
+        }
+        row = end;
+    }
+    if (gapTo == gapFrom) return {ObjectOf(canvas, columns, first, last + 1)};
+    return {ObjectOf(canvas, columns, first, gapFrom), ObjectOf(canvas, columns, gapTo, last + 1)};
+}
+
+bool ParseNumber(const std::string& text, double* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return end != nullptr && *end == '\0';
+}
+
+}  // namespace
+
+bool ParsePgsSize(const std::string& value, int* width, int* height) {
+    const std::size_t x = value.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    double w = 0;
+    double h = 0;
+    if (!ParseNumber(value.substr(0, x), &w) || !ParseNumber(value.substr(x + 1), &h)) return false;
+    if (!IsBluRayFrame(static_cast<int>(w), static_cast<int>(h)) || w != static_cast<int>(w) ||
+        h != static_cast<int>(h))
+        return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+std::string PgsSizeOptionProblem(const std::string& value) {
+    int width = 0;
+    int height = 0;
+    if (ParsePgsSize(value, &width, &height)) return {};
+    return "takes a Blu-ray frame: 1920x1080, 1280x720, 720x480 or 720x576";
+}
+
+std::string PgsRateOptionProblem(const std::string& value) {
+    double rate = 0;
+    if (ParseNumber(value, &rate) && PgsFrameRateCode(rate) != 0) return {};
+    return "takes a Blu-ray frame rate: 23.976, 24, 25, 29.97, 50 or 59.94";
+}
+
+std::vector<PgsColour> DvdIndexColours(std::uint16_t palette, std::uint16_t alpha) {
+    constexpr std::uint8_t Levels[] = {0, 0, 128, 255};
+    std::vector<PgsColour> colours;
+    for (int index = 0; index < 4; ++index) {
+        const std::uint8_t level = Levels[(palette >> (4 * index)) & 3];
+        const auto opacity = static_cast<std::uint8_t>(((alpha >> (4 * index)) & 0xF) * NibbleLevels);
+        colours.push_back(PgsColour{level, level, level, opacity});
+    }
+    return colours;
+}
+
+PgsPicture PgsPictureOfGrey(const IndexedBitmap& grey, int left, int top, std::uint16_t palette, std::uint16_t alpha,
+                            int frameWidth, int frameHeight) {
+    PgsPicture picture;
+    picture.palette = DvdIndexColours(palette, alpha);
+    EntryCanvas canvas{left, top, grey.width, grey.height, {}, {}};
+    canvas.entries.resize(PixelCount(grey.width, grey.height));
+    if (grey.pixels.size() < canvas.entries.size()) return picture;
+    for (std::size_t i = 0; i < canvas.entries.size(); ++i)
+        canvas.entries[i] = static_cast<std::uint8_t>(grey.pixels[i] >> IndexShift);
+    for (const PgsColour& colour : picture.palette) canvas.visible.push_back(colour.alpha != 0);
+    picture.objects = ObjectsOf(canvas, frameWidth, frameHeight);
+    return picture;
+}
+
+PgsPicture PgsPictureOfColours(const RgbaPicture& source, int left, int top, int frameWidth, int frameHeight,
+                               std::string* problem) {
+    PgsPicture picture;
+    picture.palette.push_back(PgsColour{0, 0, 0, 0});
+    EntryCanvas canvas{left, top, source.width, source.height, {}, {}};
+    const std::size_t count = PixelCount(source.width, source.height);
+    if (source.rgba.size() < count * 4) return picture;
+    canvas.entries.resize(count);
+    std::map<std::uint32_t, std::uint8_t> entryOf;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* pixel = &source.rgba[i * 4];
+        if (pixel[3] == 0) continue;  // entry 0
+        const std::uint32_t key = std::uint32_t{pixel[0]} << 24 | std::uint32_t{pixel[1]} << 16 |
+                                  std::uint32_t{pixel[2]} << 8 | pixel[3];
+        auto found = entryOf.find(key);
+        if (found == entryOf.end()) {
+            if (picture.palette.size() >= static_cast<std::size_t>(PgsWriterMaxEntries)) {
+                *problem = "has more than 254 colours (a PGS palette holds 255 entries, one of them transparent)";
+                picture.objects.clear();
+                return picture;
+            }
+            found = entryOf.emplace(key, static_cast<std::uint8_t>(picture.palette.size())).first;
+            picture.palette.push_back(PgsColour{pixel[0], pixel[1], pixel[2], pixel[3]});
+        }
+        canvas.entries[i] = found->second;
+    }
+    canvas.visible.assign(picture.palette.size(), true);
+    canvas.visible[0] = false;
+    picture.objects = ObjectsOf(canvas, frameWidth, frameHeight);
+    return picture;
+}
+
+}  // namespace ostrel
