@@ -3,7 +3,9 @@
 #include "encoder/pgs_pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace ostrel {
@@ -12,15 +14,19 @@ namespace {
 constexpr int IndexShift = 6;  // a grey level's index: its top two bits
 constexpr int NibbleLevels = 17;
 
-// Palette entries laid over the frame: `entries` of a picture whose top-left
-// corner stands at (left, top), some of them visible.
+// A picture laid over the frame: its bytes, with its top-left corner at
+// (left, top), and what each byte value stands for: its palette entry, and
+// whether that entry is visible.
 struct EntryCanvas {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> entries;
-    std::vector<bool> visible;  // per palette entry
+    const std::uint8_t* bytes = nullptr;
+    std::array<std::uint8_t, 256> entry{};
+    std::array<bool, 256> visible{};
+
+    const std::uint8_t* Row(int row) const { return bytes + static_cast<std::size_t>(row) * width; }
 };
 
 // The part of the canvas inside the frame, in canvas coordinates.
@@ -37,11 +43,18 @@ PgsPictureObject ObjectOf(const EntryCanvas& canvas, Span columns, int rowFrom, 
     int first = columns.to;
     int last = columns.from - 1;
     for (int row = rowFrom; row < rowTo; ++row) {
-        const std::uint8_t* line = canvas.entries.data() + static_cast<std::size_t>(row) * canvas.width;
-        for (int column = columns.from; column < columns.to; ++column) {
-            if (!canvas.visible[line[column]]) continue;
-            first = std::min(first, column);
-            last = std::max(last, column);
+        const std::uint8_t* line = canvas.Row(row);
+        for (int column = columns.from; column < first; ++column) {
+            if (canvas.visible[line[column]]) {
+                first = column;
+                break;
+            }
+        }
+        for (int column = columns.to - 1; column > last; --column) {
+            if (canvas.visible[line[column]]) {
+                last = column;
+                break;
+            }
         }
     }
     PgsPictureObject object;
@@ -49,12 +62,34 @@ PgsPictureObject ObjectOf(const EntryCanvas& canvas, Span columns, int rowFrom, 
     object.y = canvas.top + rowFrom;
     object.width = last - first + 1;
     object.height = rowTo - rowFrom;
-    object.pixels.reserve(static_cast<std::size_t>(object.width) * object.height);
+    object.pixels.resize(static_cast<std::size_t>(object.width) * object.height);
+    std::uint8_t* out = object.pixels.data();
     for (int row = rowFrom; row < rowTo; ++row) {
-        const std::uint8_t* line = canvas.entries.data() + static_cast<std::size_t>(row) * canvas.width;
-        object.pixels.insert(object.pixels.end(), line + first, line + last + 1);
+        const std::uint8_t* line = canvas.Row(row);
+        for (int column = first; column <= last; ++column) *out++ = canvas.entry[line[column]];
     }
     return object;
+}
+
+// True when the row holds a visible pixel within `columns`. Most rows of a
+// drawn subtitle are all 0, which is mostly invisible: such bytes are
+// passed eight at a time.
+bool RowVisible(const EntryCanvas& canvas, Span columns, int row) {
+    const std::uint8_t* line = canvas.Row(row) + columns.from;
+    const std::size_t count = static_cast<std::size_t>(columns.to - columns.from);
+    std::size_t at = 0;
+    while (at < count) {
+        if (!canvas.visible[0]) {
+            for (std::uint64_t word = 0; at + sizeof word <= count; at += sizeof word) {
+                std::memcpy(&word, line + at, sizeof word);
+                if (word != 0) break;
+            }
+            if (at >= count) break;
+        }
+        if (canvas.visible[line[at]]) return true;
+        ++at;
+    }
+    return false;
 }
 
 // At most two objects: the rows holding something visible, split at the
@@ -63,18 +98,12 @@ std::vector<PgsPictureObject> ObjectsOf(const EntryCanvas& canvas, int frameWidt
     const Span columns = Inside(canvas.left, canvas.width, frameWidth);
     const Span rows = Inside(canvas.top, canvas.height, frameHeight);
     if (columns.from >= columns.to || rows.from >= rows.to) return {};
-    std::vector<bool> rowVisible(static_cast<std::size_t>(canvas.height), false);
+    std::vector<std::uint8_t> rowVisible(static_cast<std::size_t>(canvas.height), 0);
     int first = -1;
     int last = -1;
     for (int row = rows.from; row < rows.to; ++row) {
-        const std::uint8_t* line = canvas.entries.data() + static_cast<std::size_t>(row) * canvas.width;
-        for (int column = columns.from; column < columns.to; ++column) {
-            if (canvas.visible[line[column]]) {
-                rowVisible[static_cast<std::size_t>(row)] = true;
-                break;
-            }
-        }
-        if (!rowVisible[static_cast<std::size_t>(row)]) continue;
+        if (!RowVisible(canvas, columns, row)) continue;
+        rowVisible[static_cast<std::size_t>(row)] = 1;
         if (first < 0) first = row;
         last = row;
     }
@@ -82,12 +111,12 @@ std::vector<PgsPictureObject> ObjectsOf(const EntryCanvas& canvas, int frameWidt
     int gapFrom = 0;
     int gapTo = 0;
     for (int row = first; row <= last;) {
-        if (rowVisible[static_cast<std::size_t>(row)]) {
+        if (rowVisible[static_cast<std::size_t>(row)] != 0) {
             ++row;
             continue;
         }
         int end = row;
-        while (!rowVisible[static_cast<std::size_t>(end)]) ++end;
+        while (rowVisible[static_cast<std::size_t>(end)] == 0) ++end;
         if (end - row > gapTo - gapFrom) {
             gapFrom = row;
             gapTo = end;
@@ -149,12 +178,13 @@ PgsPicture PgsPictureOfGrey(const IndexedBitmap& grey, int left, int top, std::u
                             int frameWidth, int frameHeight) {
     PgsPicture picture;
     picture.palette = DvdIndexColours(palette, alpha);
-    EntryCanvas canvas{left, top, grey.width, grey.height, {}, {}};
-    canvas.entries.resize(PixelCount(grey.width, grey.height));
-    if (grey.pixels.size() < canvas.entries.size()) return picture;
-    for (std::size_t i = 0; i < canvas.entries.size(); ++i)
-        canvas.entries[i] = static_cast<std::uint8_t>(grey.pixels[i] >> IndexShift);
-    for (const PgsColour& colour : picture.palette) canvas.visible.push_back(colour.alpha != 0);
+    if (grey.pixels.size() < PixelCount(grey.width, grey.height)) return picture;
+    EntryCanvas canvas{left, top, grey.width, grey.height, grey.pixels.data(), {}, {}};
+    for (int level = 0; level < 256; ++level) {
+        const int index = level >> IndexShift;
+        canvas.entry[static_cast<std::size_t>(level)] = static_cast<std::uint8_t>(index);
+        canvas.visible[static_cast<std::size_t>(level)] = picture.palette[static_cast<std::size_t>(index)].alpha != 0;
+    }
     picture.objects = ObjectsOf(canvas, frameWidth, frameHeight);
     return picture;
 }
@@ -163,10 +193,9 @@ PgsPicture PgsPictureOfColours(const RgbaPicture& source, int left, int top, int
                                std::string* problem) {
     PgsPicture picture;
     picture.palette.push_back(PgsColour{0, 0, 0, 0});
-    EntryCanvas canvas{left, top, source.width, source.height, {}, {}};
     const std::size_t count = PixelCount(source.width, source.height);
     if (source.rgba.size() < count * 4) return picture;
-    canvas.entries.resize(count);
+    std::vector<std::uint8_t> entries(count, 0);
     std::map<std::uint32_t, std::uint8_t> entryOf;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* pixel = &source.rgba[i * 4];
@@ -177,16 +206,18 @@ PgsPicture PgsPictureOfColours(const RgbaPicture& source, int left, int top, int
         if (found == entryOf.end()) {
             if (picture.palette.size() >= static_cast<std::size_t>(PgsWriterMaxEntries)) {
                 *problem = "has more than 254 colours (a PGS palette holds 255 entries, one of them transparent)";
-                picture.objects.clear();
                 return picture;
             }
             found = entryOf.emplace(key, static_cast<std::uint8_t>(picture.palette.size())).first;
             picture.palette.push_back(PgsColour{pixel[0], pixel[1], pixel[2], pixel[3]});
         }
-        canvas.entries[i] = found->second;
+        entries[i] = found->second;
     }
-    canvas.visible.assign(picture.palette.size(), true);
-    canvas.visible[0] = false;
+    EntryCanvas canvas{left, top, source.width, source.height, entries.data(), {}, {}};
+    for (int value = 0; value < 256; ++value) {
+        canvas.entry[static_cast<std::size_t>(value)] = static_cast<std::uint8_t>(value);
+        canvas.visible[static_cast<std::size_t>(value)] = value != 0;
+    }
     picture.objects = ObjectsOf(canvas, frameWidth, frameHeight);
     return picture;
 }
