@@ -16,6 +16,7 @@
 #include "supkit/pgs_screen.h"
 #include "supkit/pgs_stream.h"
 #include "support/encoder_fixture.h"
+#include "support/language_data.h"
 #include "support/packages.h"
 #include "support/png_file.h"
 #include "support/program_run.h"
@@ -308,6 +309,19 @@ TEST(PgsEncode, APgsOutputReplacesAPgsStreamButNeverADvdOne) {
     ASSERT_EQ(f.Run({"-pgs", "a.srt"}).exitStatus, 0);
     EXPECT_FALSE(fs::exists(f.folder.path / "a.01.sup"));
     EXPECT_EQ(ReadFileBytes(f.folder.path / "a.sup"), before);
+}
+
+TEST(PgsEncode, OstrelOcrReadsTheStreamBack) {
+    OSTREL_REQUIRE(MissingFontPackage());
+    const LanguageDataScope english({"eng"});
+    OSTREL_REQUIRE(english.MissingPackage());
+    const PgsFolder f;
+    f.Write("OstrelEncode.ini", DejaVuProfile);
+    f.Write("a.srt", "1\r\n00:00:01,000 --> 00:00:02,500\r\nThe train leaves at nine\r\n");
+    ASSERT_EQ(f.Run({"-pgs", "-o:b.sup", "a.srt"}).exitStatus, 0);
+    const ProgramRun ocr = RunProgram(fixture::OcrProgram, {"-lang:eng", "b.sup"}, f.folder.path);
+    ASSERT_EQ(ocr.exitStatus, 0) << ocr.standardError;
+    EXPECT_EQ(ReadFileText(f.folder.path / "b.srt"), "1\r\n00:00:01,000 --> 00:00:02,500\r\nThe train leaves at nine\r\n\r\n");
 }
 
 }  // namespace
