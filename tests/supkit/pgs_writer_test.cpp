@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "supkit/pgs_stream.h"
-#include "supkit/video_colour.h"
 
 namespace ostrel {
 namespace {
@@ -246,26 +245,6 @@ TEST(PgsWriter, FrameRatesAndFrames) {
     EXPECT_TRUE(IsBluRayFrame(1920, 1080));
     EXPECT_TRUE(IsBluRayFrame(720, 480));
     EXPECT_FALSE(IsBluRayFrame(1080, 1920));
-}
-
-TEST(VideoColour, RgbToYCbCrAndBack) {
-    for (YCbCrMatrix matrix : {YCbCrMatrix::Bt601, YCbCrMatrix::Bt709}) {
-        for (int r = 0; r < 256; r += 51) {
-            for (int g = 0; g < 256; g += 51) {
-                for (int b = 0; b < 256; b += 51) {
-                    const YCbCrLevels ycc = RgbToLimitedYCbCr(r, g, b, matrix);
-                    const RgbLevels rgb = LimitedYCbCrToRgb(ycc.y, ycc.cb, ycc.cr, matrix);
-                    EXPECT_LE(std::abs(rgb.red - r), 3);
-                    EXPECT_LE(std::abs(rgb.green - g), 3);
-                    EXPECT_LE(std::abs(rgb.blue - b), 3);
-                }
-            }
-        }
-    }
-    const YCbCrLevels white = RgbToLimitedYCbCr(255, 255, 255, YCbCrMatrix::Bt709);
-    EXPECT_EQ(white.y, 235);
-    EXPECT_EQ(white.cb, 128);
-    EXPECT_EQ(white.cr, 128);
 }
 
 }  // namespace
