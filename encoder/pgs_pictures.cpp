@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/colour_reduction.h"
+
 namespace ostrel {
 namespace {
 
@@ -189,6 +191,25 @@ PgsPicture PgsPictureOfGrey(const IndexedBitmap& grey, int left, int top, std::u
     return picture;
 }
 
+// The picture reduced to 254 colours and transparent: every colour the
+// quantizer gives with alpha 0 becomes entry 0. False when it cannot.
+bool ReducedEntries(const RgbaPicture& source, PgsPicture* picture, std::vector<std::uint8_t>* entries) {
+    platform::ReducedColours reduced;
+    if (!platform::ReduceColours(source.rgba, source.width, source.height, PgsWriterMaxEntries - 1, &reduced))
+        return false;
+    std::array<std::uint8_t, 256> entryOf{};
+    picture->palette.assign(1, PgsColour{0, 0, 0, 0});
+    for (std::size_t i = 0; i < reduced.palette.size(); ++i) {
+        const auto& colour = reduced.palette[i];
+        if (colour[3] == 0) continue;  // entry 0
+        entryOf[i] = static_cast<std::uint8_t>(picture->palette.size());
+        picture->palette.push_back(PgsColour{colour[0], colour[1], colour[2], colour[3]});
+    }
+    entries->resize(reduced.indices.size());
+    for (std::size_t i = 0; i < reduced.indices.size(); ++i) (*entries)[i] = entryOf[reduced.indices[i]];
+    return true;
+}
+
 PgsPicture PgsPictureOfColours(const RgbaPicture& source, int left, int top, int frameWidth, int frameHeight,
                                std::string* problem) {
     PgsPicture picture;
@@ -197,7 +218,8 @@ PgsPicture PgsPictureOfColours(const RgbaPicture& source, int left, int top, int
     if (source.rgba.size() < count * 4) return picture;
     std::vector<std::uint8_t> entries(count, 0);
     std::map<std::uint32_t, std::uint8_t> entryOf;
-    for (std::size_t i = 0; i < count; ++i) {
+    bool tooMany = false;
+    for (std::size_t i = 0; i < count && !tooMany; ++i) {
         const std::uint8_t* pixel = &source.rgba[i * 4];
         if (pixel[3] == 0) continue;  // entry 0
         const std::uint32_t key = std::uint32_t{pixel[0]} << 24 | std::uint32_t{pixel[1]} << 16 |
@@ -205,13 +227,18 @@ PgsPicture PgsPictureOfColours(const RgbaPicture& source, int left, int top, int
         auto found = entryOf.find(key);
         if (found == entryOf.end()) {
             if (picture.palette.size() >= static_cast<std::size_t>(PgsWriterMaxEntries)) {
-                *problem = "has more than 254 colours (a PGS palette holds 255 entries, one of them transparent)";
-                return picture;
+                tooMany = true;
+                break;
             }
             found = entryOf.emplace(key, static_cast<std::uint8_t>(picture.palette.size())).first;
             picture.palette.push_back(PgsColour{pixel[0], pixel[1], pixel[2], pixel[3]});
         }
         entries[i] = found->second;
+    }
+    if (tooMany && !ReducedEntries(source, &picture, &entries)) {
+        *problem = "has more than 254 colours, and they cannot be reduced";
+        picture.objects.clear();
+        return picture;
     }
     EntryCanvas canvas{left, top, source.width, source.height, entries.data(), {}, {}};
     for (int value = 0; value < 256; ++value) {

@@ -44,8 +44,8 @@ PgsPicture PgsPictureOfGrey(const IndexedBitmap& grey, int left, int top, std::u
 
 // The colour picture at (left, top) with its own colours: entry 0 is
 // transparent (every pixel of alpha 0), the others the picture's colours in
-// the order met. Empty `problem` unless the picture has more than 254
-// visible colours.
+// the order met. A picture of more than 254 visible colours is reduced to
+// 254 (platform/colour_reduction); `problem` says so when that fails.
 PgsPicture PgsPictureOfColours(const RgbaPicture& picture, int left, int top, int frameWidth, int frameHeight,
                                std::string* problem);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace ostrel {
 namespace {
 
@@ -85,7 +87,7 @@ TEST(PgsPictures, CutAtTheFrameAndNothingVisibleGivesNoObject) {
     EXPECT_TRUE(PgsPictureOfGrey(GreyPicture(10, 10, {}), 0, 0, 0x3210, 0xFFF0, 720, 576).objects.empty());
 }
 
-TEST(PgsPictures, PngColoursKeptUpTo254) {
+TEST(PgsPictures, PngColoursKeptUpTo254AndReducedBeyond) {
     RgbaPicture rgba{300, 2, std::vector<std::uint8_t>(300 * 2 * 4, 0)};
     // Row 1: 254 colours and a transparent pixel; row 0 transparent.
     for (int x = 0; x < 254; ++x) {
@@ -105,11 +107,21 @@ TEST(PgsPictures, PngColoursKeptUpTo254) {
     EXPECT_EQ(picture.objects[0].width, 254);
     EXPECT_EQ(picture.palette[picture.objects[0].pixels[5]].red, 5);
     EXPECT_EQ(picture.palette[picture.objects[0].pixels[5]].alpha, 200);
-    // One colour more: refused with a reason.
+    // One colour more: reduced to 254 and transparent, each pixel near its colour.
     rgba.rgba[(300 + 254) * 4 + 3] = 255;
-    const PgsPicture tooMany = PgsPictureOfColours(rgba, 0, 0, 1920, 1080, &problem);
-    EXPECT_NE(problem.find("more than 254 colours"), std::string::npos);
-    EXPECT_TRUE(tooMany.objects.empty());
+    const PgsPicture reduced = PgsPictureOfColours(rgba, 0, 0, 1920, 1080, &problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_LE(reduced.palette.size(), 255u);
+    EXPECT_EQ(reduced.palette[0].alpha, 0);
+    ASSERT_EQ(reduced.objects.size(), 1u);
+    EXPECT_EQ(reduced.objects[0].y, 1);
+    EXPECT_EQ(reduced.objects[0].width, 255);
+    for (int x = 0; x < 255; ++x) {
+        const PgsColour& got = reduced.palette[reduced.objects[0].pixels[static_cast<std::size_t>(x)]];
+        EXPECT_LE(std::abs(got.red - (x < 254 ? x : 0)), 8) << x;
+        EXPECT_NEAR(got.alpha, x < 254 ? 200 : 255, 8) << x;
+    }
+    EXPECT_EQ(PgsPictureProblem(reduced, PgsVideoFormat{}), "");
 }
 
 TEST(PgsPictures, OptionValues) {
