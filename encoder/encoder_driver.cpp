@@ -243,9 +243,9 @@ void DumpPicture(EncoderRun* run) {
 // when it asks for it itself.
 std::int32_t PlacedOnTop(const EncoderRun& run) { return run.event.onTop ? 1 : run.settings.OnTop; }
 
-// The current subtitle as a PGS picture: a PNG with its own colours, text
-// and bitmaps in the colours a DVD stream shows them with; placed in the
-// frame as a DVD stream places it. `problem` says what keeps it out.
+// The current subtitle as a PGS picture: a PNG or bitmap with its own
+// colours (a bitmap's background transparent), text in the colours a DVD
+// stream shows it with; placed in the frame as a DVD stream places it. `problem` says what keeps it out.
 PgsPicture CurrentPgsPicture(EncoderRun* run, std::string* problem) {
     const EncoderSettings& s = run->settings;
     const FrameSize frame{s.FrameW, s.FrameH};
@@ -253,12 +253,15 @@ PgsPicture CurrentPgsPicture(EncoderRun* run, std::string* problem) {
     PgsPicture picture;
     const std::string path =
         run->event.kind == EventKind::Picture ? ResolveBitmapReference(run->event.picture, run->sourcePath) : "";
-    if (!path.empty() && IsPngFile(path.c_str())) {
+    if (!path.empty()) {
         RgbaPicture colours;
-        if (LoadPngColours(path.c_str(), &colours) != BitmapFileResult::Ok) {
+        const bool png = IsPngFile(path.c_str());
+        if ((png ? LoadPngColours(path.c_str(), &colours) : LoadBitmapColours(path.c_str(), &colours)) !=
+            BitmapFileResult::Ok) {
             *problem = "cannot load the colours of " + run->event.picture;
             return picture;
         }
+        if (!png) ClearBitmapBackground(&colours);
         const DisplayRect rect = PlacePicture(colours.width, colours.height, frame, onTop, s.Indent);
         picture = PgsPictureOfColours(colours, rect.left, rect.top, s.FrameW, s.FrameH, problem);
     } else {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/colour_reduction.h"
+#include "supkit/video_colour.h"
 
 namespace ostrel {
 namespace {
@@ -191,6 +192,15 @@ PgsPicture PgsPictureOfGrey(const IndexedBitmap& grey, int left, int top, std::u
     return picture;
 }
 
+void ClearBitmapBackground(RgbaPicture* picture) {
+    for (std::size_t at = 0; at + 3 < picture->rgba.size(); at += 4) {
+        std::uint8_t* pixel = &picture->rgba[at];
+        if (GreyLevel(pixel[0], pixel[1], pixel[2]) >> IndexShift == 0) pixel[3] = 0;
+    }
+}
+
+namespace {
+
 // The picture reduced to 254 colours and transparent: every colour the
 // quantizer gives with alpha 0 becomes entry 0. False when it cannot.
 bool ReducedEntries(const RgbaPicture& source, PgsPicture* picture, std::vector<std::uint8_t>* entries) {
@@ -209,6 +219,8 @@ bool ReducedEntries(const RgbaPicture& source, PgsPicture* picture, std::vector<
     for (std::size_t i = 0; i < reduced.indices.size(); ++i) (*entries)[i] = entryOf[reduced.indices[i]];
     return true;
 }
+
+}  // namespace
 
 PgsPicture PgsPictureOfColours(const RgbaPicture& source, int left, int top, int frameWidth, int frameHeight,
                                std::string* problem) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "encoder/bitmap_file.h"
 #include "supkit/indexed_bitmap.h"
 #include "supkit/pgs_writer.h"
 
@@ -21,13 +22,6 @@ std::string PgsRateOptionProblem(const std::string& value);
 
 // The frame "-size:WxH" names (a Blu-ray frame); false when it names none.
 bool ParsePgsSize(const std::string& value, int* width, int* height);
-
-// A picture's colours: width * height pixels of red, green, blue and alpha.
-struct RgbaPicture {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::vector<std::uint8_t> rgba;
-};
 
 // The colour of each of the four indices of a grey picture as a DVD stream
 // with the palette word `palette` and alpha word `alpha` shows it: colour
@@ -41,6 +35,10 @@ std::vector<PgsColour> DvdIndexColours(std::uint16_t palette, std::uint16_t alph
 // is left.
 PgsPicture PgsPictureOfGrey(const IndexedBitmap& grey, int left, int top, std::uint16_t palette, std::uint16_t alpha,
                             int frameWidth, int frameHeight);
+
+// A bitmap has no alpha: its pixels a DVD stream shows as background (grey
+// level below 64, colour index 0) become transparent; the others stay opaque.
+void ClearBitmapBackground(RgbaPicture* picture);
 
 // The colour picture at (left, top) with its own colours: entry 0 is
 // transparent (every pixel of alpha 0), the others the picture's colours in

@@ -288,6 +288,34 @@ TEST(PgsEncode, APngKeepsItsColoursAndALineAtTheTopAndOneAtTheBottomAreTwoObject
     EXPECT_EQ(green.alpha, 128);
 }
 
+TEST(PgsEncode, ABitmapKeepsItsColoursOverATransparentBackground) {
+    const PgsFolder f;
+    // A blue bar with a yellow stripe on black (the background a DVD stream leaves out).
+    WriteColourBitmap(f.folder.path / "pic.bmp", 64, 16, [](int x, int y) -> std::array<std::uint8_t, 3> {
+        if (x < 8 || x >= 56 || y < 4 || y >= 12) return {0, 0, 0};
+        return y == 8 ? std::array<std::uint8_t, 3>{250, 220, 20} : std::array<std::uint8_t, 3>{40, 60, 230};
+    });
+    f.Write("a.txt", "{25}{50}{pic.bmp}\r\n");
+    const ProgramRun run = f.Run({"-pgs", "-size:720x576", "a.txt"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError << run.standardOutput;
+    const PgsStream stream = f.Read("a.sup");
+    ASSERT_TRUE(stream.problems.empty());
+    ASSERT_EQ(stream.sets.size(), 2u);
+    ASSERT_EQ(stream.sets[0].shown.size(), 1u);
+    const PgsShownObject& bar = stream.sets[0].shown[0];
+    EXPECT_EQ(bar.width, 48);
+    EXPECT_EQ(bar.height, 8);
+    const std::vector<std::uint8_t> entries = ShownEntries(bar);
+    const PgsColour blue = stream.sets[0].colours[entries.front()];
+    const PgsColour yellow = stream.sets[0].colours[entries[4 * 48]];
+    EXPECT_NEAR(blue.red, 40, 3);
+    EXPECT_NEAR(blue.green, 60, 3);
+    EXPECT_NEAR(blue.blue, 230, 3);
+    EXPECT_EQ(blue.alpha, 255);
+    EXPECT_NEAR(yellow.red, 250, 3);
+    EXPECT_NEAR(yellow.blue, 20, 3);
+}
+
 TEST(PgsEncode, APgsOutputReplacesAPgsStreamButNeverADvdOne) {
     OSTREL_REQUIRE(MissingFontPackage());
     const PgsFolder f;
