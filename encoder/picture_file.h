@@ -6,7 +6,6 @@
 #pragma once
 
 #include "encoder/bitmap_file.h"
-#include "encoder/pgs_pictures.h"
 #include "supkit/indexed_bitmap.h"
 
 namespace ostrel {
