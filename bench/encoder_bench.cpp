@@ -2,7 +2,7 @@
 // Benchmarks of the whole encoder on film-length inputs: 1500 two-line
 // subtitles in a 720x576 frame with Contour 2, through both passes, as
 // source text and as the same subtitles in a SubRip file, with and without
-// italic words inside the lines.
+// italic words inside the lines; and that SubRip file as a 1920x1080 PGS stream.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -78,9 +78,8 @@ const FilmInputs& Inputs() {
     return inputs;
 }
 
-void EncodeFile(benchmark::State& state, const char* name) {
+void EncodeFile(benchmark::State& state, const char* name, ostrel::OptionList options = {}) {
     const std::string source = (Inputs().folder / name).string();
-    const ostrel::OptionList options;
     for (auto _ : state) {
         const ostrel::FileOutcome outcome = ostrel::RunFileHandler(ostrel::EncodeSourceFile, options, source.c_str());
         if (outcome.status != ostrel::FileStatus::Ok) state.SkipWithError("encoding reported problems");
@@ -92,8 +91,11 @@ void EncodeFile(benchmark::State& state, const char* name) {
 void BM_EncodeFilm(benchmark::State& state) { EncodeFile(state, "film.txt"); }
 void BM_EncodeFilmSubRip(benchmark::State& state) { EncodeFile(state, "plain.srt"); }
 void BM_EncodeFilmSubRipItalics(benchmark::State& state) { EncodeFile(state, "italic.srt"); }
+// The same SubRip file as a Blu-ray PGS stream in a 1920x1080 frame.
+void BM_EncodeFilmSubRipPgs(benchmark::State& state) { EncodeFile(state, "plain.srt", ostrel::OptionList{{"pgs"}}); }
 BENCHMARK(BM_EncodeFilm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeFilmSubRip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeFilmSubRipItalics)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncodeFilmSubRipPgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

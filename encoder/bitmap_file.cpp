@@ -113,51 +113,57 @@ bool FileHolds(const ReadCursor& in, std::size_t count) {
     return size < 0 || static_cast<std::uint64_t>(size - std::min(size, in.offset)) >= count;
 }
 
-// Reads the colour table (blue, green, red, reserved per entry) as grey levels.
-bool ReadGreyTable(ReadCursor& in, std::size_t entries, std::vector<std::uint8_t>& greys) {
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+};
+
+// Reads the colour table (blue, green, red, reserved per entry).
+bool ReadColourTable(ReadCursor& in, std::size_t entries, std::vector<Rgb>& colours) {
     std::vector<std::uint8_t> table(entries * RgbQuadSize);
     if (!ReadExactly(in, table.data(), table.size())) return false;
-    greys.resize(entries);
+    colours.resize(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::uint8_t* entry = &table[i * RgbQuadSize];
-        greys[i] = GreyLevel(entry[2], entry[1], entry[0]);
+        colours[i] = Rgb{entry[2], entry[1], entry[0]};
     }
     return true;
 }
 
 // Pixels of 1, 4 or 8 bits, most significant bits first in each byte.
-void DecodeIndexedRow(const std::uint8_t* row, std::int32_t width, unsigned bits,
-                      const std::vector<std::uint8_t>& greys, std::uint8_t* out) {
+void DecodeIndexedRow(const std::uint8_t* row, std::int32_t width, unsigned bits, const std::vector<Rgb>& colours,
+                      Rgb* out) {
     const unsigned mask = (1u << bits) - 1;
     for (std::int32_t x = 0; x < width; ++x) {
         const std::size_t bitOffset = static_cast<std::size_t>(x) * bits;
         const auto shift = static_cast<unsigned>(BitsPerByte - bits - bitOffset % BitsPerByte);
-        out[x] = greys[(row[bitOffset / BitsPerByte] >> shift) & mask];
+        out[x] = colours[(row[bitOffset / BitsPerByte] >> shift) & mask];
     }
 }
 
 // 16-bit little-endian words: blue bits 0-4, green 5-9, red 10-14, bit 15 unused.
-void DecodeFiveBitRow(const std::uint8_t* row, std::int32_t width, std::uint8_t* out) {
+void DecodeFiveBitRow(const std::uint8_t* row, std::int32_t width, Rgb* out) {
     for (std::int32_t x = 0; x < width; ++x) {
         const unsigned word = GetLittle16(row + 2 * static_cast<std::size_t>(x));
-        out[x] = GreyLevel(WidenFiveBits((word >> 10) & FiveBitMask), WidenFiveBits((word >> 5) & FiveBitMask),
-                           WidenFiveBits(word & FiveBitMask));
+        out[x] = Rgb{static_cast<std::uint8_t>(WidenFiveBits((word >> 10) & FiveBitMask)),
+                     static_cast<std::uint8_t>(WidenFiveBits((word >> 5) & FiveBitMask)),
+                     static_cast<std::uint8_t>(WidenFiveBits(word & FiveBitMask))};
     }
 }
 
 // Bytes blue, green, red per pixel, then `pixelBytes - 3` ignored bytes.
-void DecodeTrueColourRow(const std::uint8_t* row, std::int32_t width, std::size_t pixelBytes,
-                         std::uint8_t* out) {
+void DecodeTrueColourRow(const std::uint8_t* row, std::int32_t width, std::size_t pixelBytes, Rgb* out) {
     for (std::int32_t x = 0; x < width; ++x) {
         const std::uint8_t* pixel = row + pixelBytes * static_cast<std::size_t>(x);
-        out[x] = GreyLevel(pixel[2], pixel[1], pixel[0]);
+        out[x] = Rgb{pixel[2], pixel[1], pixel[0]};
     }
 }
 
-void DecodeRow(const std::uint8_t* row, std::int32_t width, const PixelFormat& format,
-               const std::vector<std::uint8_t>& greys, std::uint8_t* out) {
+void DecodeRow(const std::uint8_t* row, std::int32_t width, const PixelFormat& format, const std::vector<Rgb>& colours,
+               Rgb* out) {
     if (format.tableEntries > 0) {
-        DecodeIndexedRow(row, width, format.storedBits, greys, out);
+        DecodeIndexedRow(row, width, format.storedBits, colours, out);
     } else if (format.storedBits == 16) {
         DecodeFiveBitRow(row, width, out);
     } else {
@@ -165,12 +171,15 @@ void DecodeRow(const std::uint8_t* row, std::int32_t width, const PixelFormat& f
     }
 }
 
-// Reads a bitmap file as the grey picture `picture` (left alone on failure).
+// Reads a bitmap file: `size` once with its width and height (it makes the
+// picture the rows go into), then `row` for every row from the bottom up,
+// with its colours. Nothing is handed on before the header is checked.
 // File layout:
 //   0  2  bfType "BM"            10  4  bfOffBits (not consulted)
 //   2  4  bfSize (not consulted) 14 40  BITMAPINFOHEADER, then biSize - 40 more
 //   6  4  reserved                      bytes, the colour table and the rows
-BitmapFileResult ReadGreyBitmap(ReadCursor in, IndexedBitmap* picture) {
+template <class Size, class Row>
+BitmapFileResult ReadBitmap(ReadCursor in, Size&& size, Row&& putRow) {
     std::uint8_t fileHeader[BitmapFileHeaderSize];
     if (!ReadExactly(in, fileHeader, sizeof fileHeader)) return BitmapFileResult::ShortRead;
     if (GetLittle16(fileHeader) != BitmapFileType) return BitmapFileResult::NotSupported;
@@ -195,20 +204,37 @@ BitmapFileResult ReadGreyBitmap(ReadCursor in, IndexedBitmap* picture) {
     if (!FileHolds(in, format.tableEntries * RgbQuadSize + rowLength * static_cast<std::size_t>(height)))
         return BitmapFileResult::ShortRead;
 
-    IndexedBitmap grey{width, height, {}};
-    grey.pixels.assign(PixelCount(width, height), 0);
+    size(width, height);
     std::vector<std::uint8_t> row(rowLength, 0);
-    std::vector<std::uint8_t> greys;
-    if (format.tableEntries > 0 && !ReadGreyTable(in, format.tableEntries, greys)) return BitmapFileResult::ShortRead;
+    std::vector<Rgb> colours;
+    std::vector<Rgb> decoded(static_cast<std::size_t>(width));
+    if (format.tableEntries > 0 && !ReadColourTable(in, format.tableEntries, colours))
+        return BitmapFileResult::ShortRead;
     // The file holds the bottom row first.
     for (std::int32_t y = height - 1; y >= 0; --y) {
         if (!ReadExactly(in, row.data(), rowLength)) return BitmapFileResult::ShortRead;
-        DecodeRow(row.data(), width, format, greys, grey.Row(y));
+        DecodeRow(row.data(), width, format, colours, decoded.data());
+        putRow(y, decoded.data());
     }
-    *picture = std::move(grey);
     return BitmapFileResult::Ok;
 }
 
+// Reads a bitmap file as the grey picture `picture` (left alone on failure).
+BitmapFileResult ReadGreyBitmap(ReadCursor in, IndexedBitmap* picture) {
+    IndexedBitmap grey;
+    const BitmapFileResult result = ReadBitmap(
+        in,
+        [&](std::int32_t width, std::int32_t height) {
+            grey = IndexedBitmap{width, height, std::vector<std::uint8_t>(PixelCount(width, height), 0)};
+        },
+        [&](std::int32_t y, const Rgb* colours) {
+            std::uint8_t* out = grey.Row(y);
+            for (std::int32_t x = 0; x < grey.width; ++x)
+                out[x] = GreyLevel(colours[x].red, colours[x].green, colours[x].blue);
+        });
+    if (result == BitmapFileResult::Ok) *picture = std::move(grey);
+    return result;
+}
 
 }  // namespace
 
@@ -221,6 +247,31 @@ BitmapFileResult LoadBitmapFile(const char* path, IndexedBitmap* picture) {
     ReadCursor in;
     in.file = file;
     return ReadGreyBitmap(in, picture);
+}
+
+BitmapFileResult LoadBitmapColours(const char* path, RgbaPicture* picture) {
+    const FileHandle file = platform::OpenExistingFile(path, false);
+    if (file == platform::InvalidFile) return BitmapFileResult::CannotOpen;
+    const platform::FileCloser closer(file);
+    ReadCursor in;
+    in.file = file;
+    RgbaPicture colours;
+    const BitmapFileResult result = ReadBitmap(
+        in,
+        [&](std::int32_t width, std::int32_t height) {
+            colours = RgbaPicture{width, height, std::vector<std::uint8_t>(PixelCount(width, height) * 4, 0)};
+        },
+        [&](std::int32_t y, const Rgb* row) {
+            std::uint8_t* out = colours.rgba.data() + PixelCount(colours.width, y) * 4;
+            for (std::int32_t x = 0; x < colours.width; ++x, out += 4) {
+                out[0] = row[x].red;
+                out[1] = row[x].green;
+                out[2] = row[x].blue;
+                out[3] = 255;
+            }
+        });
+    if (result == BitmapFileResult::Ok) *picture = std::move(colours);
+    return result;
 }
 
 BitmapFileResult LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture) {

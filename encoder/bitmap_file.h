@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Bitmap files of the encoder: external bitmaps loaded as grey pictures,
+// Bitmap files of the encoder: external bitmaps loaded as grey pictures
+// (or with their colours, for a PGS stream),
 // and grey pictures dumped as 8-bit grey-scale bitmap files.
 #pragma once
 
@@ -21,6 +22,13 @@ enum class BitmapFileResult {
     NotSupported,  // not a picture file of a kind the encoder takes, or damaged
 };
 
+// A picture's colours: width * height pixels of red, green, blue and alpha.
+struct RgbaPicture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
 // The largest width or height of a picture file the encoder loads.
 constexpr std::int32_t MaxPictureDimension = 16384;
 
@@ -28,6 +36,9 @@ constexpr std::int32_t MaxPictureDimension = 16384;
 // grey levels into `picture`, rows top-down; on a failure `picture` is left
 // empty.
 BitmapFileResult LoadBitmapFile(const char* path, IndexedBitmap* picture);
+
+// The same file's colours as they are, every pixel opaque (for a PGS stream).
+BitmapFileResult LoadBitmapColours(const char* path, RgbaPicture* picture);
 
 // LoadBitmapFile on the bytes of a bitmap file in memory.
 BitmapFileResult LoadBitmapBytes(std::span<const std::uint8_t> bytes, IndexedBitmap* picture);

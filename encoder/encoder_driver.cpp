@@ -14,6 +14,7 @@
 #include "encoder/charset_option.h"
 #include "encoder/picture_file.h"
 #include "encoder/input_kind.h"
+#include "encoder/pgs_pictures.h"
 #include "encoder/settings.h"
 #include "encoder/subtitle_source.h"
 #include "encoder/text_renderer.h"
@@ -31,6 +32,7 @@
 #include "supkit/control_header_builder.h"
 #include "supkit/data_file.h"
 #include "supkit/indexed_bitmap.h"
+#include "supkit/pgs_writer.h"
 #include "supkit/sub_picture_unit.h"
 #include "supkit/subtitle_block.h"
 
@@ -80,6 +82,11 @@ struct EncoderRun {
     IndexedBitmap picture;
     SubtitleEvent event;  // the current subtitle
     SubtitleBlock block;
+    // "-pgs": a Blu-ray PGS stream in its frame, written display set by display set.
+    bool pgs = false;
+    PgsVideoFormat pgsFormat;
+    PgsWriter pgsWriter;
+    std::vector<std::uint8_t> pgsBytes;
 };
 
 // Writes a check-pass line to the log, or to standard output without one.
@@ -128,6 +135,14 @@ void WriteSettingsBlock(EncoderRun* run) {
     WriteCheckLine(run, block);
 }
 
+// A PGS stream's frame is chosen once for the file (ChoosePgsFormat); no
+// FrameW or FrameH of the profile or the source changes it.
+void KeepPgsFrame(EncoderRun* run) {
+    if (!run->pgs) return;
+    run->settings.FrameW = run->pgsFormat.width;
+    run->settings.FrameH = run->pgsFormat.height;
+}
+
 // Both passes start from the same values: the built-in record, then the
 // profile's layers.
 void LoadPassSettings(EncoderRun* run) {
@@ -139,6 +154,7 @@ void LoadPassSettings(EncoderRun* run) {
         const EncoderSettings underneath = run->settings;
         LoadProfileSection(&run->settings, run->profilePath, profile.c_str(), underneath);
     }
+    KeepPgsFrame(run);
 }
 
 // Start tick and hide delay of the current subtitle, in 64 bits.
@@ -151,6 +167,8 @@ std::int64_t HideDelayWord(const EncoderRun& run) { return DelayWordOf(HideDelay
 bool TimesRepresentable(const EncoderRun& run) {
     const std::int64_t start = StartTicks(run);
     const std::int64_t hide = HideDelayTicks(run);
+    // A PGS stream clears the screen with a time stamp of its own.
+    if (run.pgs) return start >= 0 && start <= MaxTimeStamp && hide >= 0 && start + hide <= MaxTimeStamp;
     const std::int64_t word = HideDelayWord(run);
     return start >= 0 && start <= MaxTimeStamp && hide >= 0 && word <= MaxDelayWord;
 }
@@ -165,7 +183,8 @@ bool CheckTimes(EncoderRun* run) {
     const std::int64_t start = StartTicks(*run);
     if (start < 0 || start > MaxTimeStamp) reported = Report(run, Error, "time  ", start / unit);
     const std::int64_t hide = HideDelayTicks(*run);
-    if (hide < 0 || HideDelayWord(*run) > MaxDelayWord) reported = Report(run, Error, "length", hide / unit);
+    const bool tooLong = run->pgs ? start + hide > MaxTimeStamp : HideDelayWord(*run) > MaxDelayWord;
+    if (hide < 0 || tooLong) reported = Report(run, Error, "length", hide / unit);
     return reported;
 }
 
@@ -224,9 +243,71 @@ void DumpPicture(EncoderRun* run) {
 // when it asks for it itself.
 std::int32_t PlacedOnTop(const EncoderRun& run) { return run.event.onTop ? 1 : run.settings.OnTop; }
 
+// The current subtitle as a PGS picture: a PNG or bitmap with its own
+// colours (a bitmap's background transparent), text in the colours a DVD
+// stream shows it with; placed in the frame as a DVD stream places it. `problem` says what keeps it out.
+PgsPicture CurrentPgsPicture(EncoderRun* run, std::string* problem) {
+    const EncoderSettings& s = run->settings;
+    const FrameSize frame{s.FrameW, s.FrameH};
+    const std::int32_t onTop = PlacedOnTop(*run);
+    PgsPicture picture;
+    const std::string path =
+        run->event.kind == EventKind::Picture ? ResolveBitmapReference(run->event.picture, run->sourcePath) : "";
+    if (!path.empty()) {
+        RgbaPicture colours;
+        const bool png = IsPngFile(path.c_str());
+        if ((png ? LoadPngColours(path.c_str(), &colours) : LoadBitmapColours(path.c_str(), &colours)) !=
+            BitmapFileResult::Ok) {
+            *problem = "cannot load the colours of " + run->event.picture;
+            return picture;
+        }
+        if (!png) ClearBitmapBackground(&colours);
+        const DisplayRect rect = PlacePicture(colours.width, colours.height, frame, onTop, s.Indent);
+        picture = PgsPictureOfColours(colours, rect.left, rect.top, s.FrameW, s.FrameH, problem);
+    } else {
+        const DisplayRect rect = PlacePicture(run->picture.width, run->picture.height, frame, onTop, s.Indent);
+        picture = PgsPictureOfGrey(run->picture, rect.left, rect.top, s.Palette, s.Alpha, s.FrameW, s.FrameH);
+    }
+    picture.start = static_cast<std::uint32_t>(StartTicks(*run));
+    picture.end = static_cast<std::uint32_t>(StartTicks(*run) + HideDelayTicks(*run));
+    for (PgsPictureObject& object : picture.objects) object.forced = s.Forced != 0;
+    return picture;
+}
+
+// Appends the current subtitle's display sets (after the set that clears the
+// one before it) to the PGS stream. A subtitle with nothing visible is left
+// out; one the format cannot hold is reported and left out.
+bool WritePgsSubtitle(EncoderRun* run) {
+    if (!TimesRepresentable(*run)) return true;
+    std::string problem;
+    const PgsPicture picture = CurrentPgsPicture(run, &problem);
+    if (problem.empty() && picture.objects.empty()) {
+        WriteCheckLine(run, "  warning: " + run->event.label + " - nothing visible, not written\n");
+        return true;
+    }
+    if (problem.empty()) problem = PgsPictureProblem(picture, run->pgsFormat);
+    if (problem.empty() && run->pgsWriter.wroteSet && picture.start < run->pgsWriter.lastPts)
+        problem = "starts before the subtitle before it";
+    if (problem.empty()) {
+        const int late = run->pgsWriter.lateSets;
+        if (!AppendPgsPicture(&run->pgsWriter, picture, &run->pgsBytes)) problem = "its picture's code is too large";
+        if (run->pgsWriter.lateSets > late)
+            WriteCheckLine(run, "  warning: " + run->event.label +
+                                    " - less time to decode than a player's decoder model needs\n");
+    }
+    if (!problem.empty()) {
+        WriteCheckLine(run, "  error:   " + run->event.label + " - " + problem + ", not written\n");
+        return false;
+    }
+    WriteBytes(&run->output, run->pgsBytes.data(), static_cast<std::uint32_t>(run->pgsBytes.size()));
+    run->pgsBytes.clear();
+    return true;
+}
+
 // True when the subtitle was written or left out for its times (reported in
 // the check pass); false when its unit is too large (reported here).
 bool WriteSubtitle(EncoderRun* run) {
+    if (run->pgs) return WritePgsSubtitle(run);
     if (!TimesRepresentable(*run)) return true;
     const EncoderSettings& s = run->settings;
     const FrameSize frame{s.FrameW, s.FrameH};
@@ -344,6 +425,7 @@ PassResult RunPass(EncoderRun* run, int pass) {
         if (item.kind == SourceItemKind::Command) {
             if (pass == CheckPass) CheckCommandValue(run, item);
             ApplyCommand(&run->settings, item.command.c_str(), run->builtIn, run->subtitleCount);
+            KeepPgsFrame(run);
             if (pass == CheckPass && IsFontNameCommand(item.command))
                 CheckFontName(run, "\"" + run->sourcePath + "\" line " + std::to_string(item.line));
             continue;
@@ -466,6 +548,12 @@ void WriteRunHead(EncoderRun* run) {
     TextWrite(&run->log, "  Code page = " + codePage + "\n");
     const std::string face = FaceText(CurrentFace(run));
     TextWrite(&run->log, "  Font      = " + (face.empty() ? std::string("(none found)") : face) + "\n");
+    if (run->pgs) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  Stream    = Blu-ray PGS, %dx%d, frame-rate code 0x%02X\n", run->pgsFormat.width,
+                      run->pgsFormat.height, run->pgsFormat.frameRate);
+        TextWrite(&run->log, line);
+    }
     if (!found) return;
     std::vector<std::string> sectionNames = {"Default"};
     if (named && !profile.empty()) sectionNames.push_back(profile);
@@ -506,10 +594,49 @@ void SettleSup(EncoderRun* run, OutputFile* sup, DataFileStatus written, bool wr
     if (written != DataFileStatus::Ok || !wrote) DiscardOutput(run->gate, sup);
 }
 
-// The ".sup" of a source: a DVD stream, made again over an older one, but
-// never over another kind of file (a PGS stream).
-OutputRequest SupRequest(const std::string& sourcePath) {
-    return OutputRequest{sourcePath, sourcePath, ".sup", OutputUse::Regenerated, {}, ForeignToDvdStream, false};
+// The ".sup" of a source: a DVD stream (a PGS stream with "-pgs"), made
+// again over an older one of its kind, but never over another kind of file.
+OutputRequest SupRequest(const std::string& sourcePath, bool pgs) {
+    return OutputRequest{sourcePath, sourcePath, ".sup", OutputUse::Regenerated, {},
+                         pgs ? ForeignToPgsStream : ForeignToDvdStream, false};
+}
+
+// The frame and rate of a PGS stream: "-size:" and "-fr:", else the
+// profile's FrameW and FrameH, FrameRate, else 1920x1080 at 23.976. Empty
+// when they make a Blu-ray video format, else what is wrong.
+std::string ChoosePgsFormat(EncoderRun* run) {
+    LoadPassSettings(run);
+    const std::string section = ProfileSectionInForce(*run->options);
+    const auto profileGives = [&](const char* key) {
+        return ProfileGivesKey(run->profilePath, "Default", key) || ProfileGivesKey(run->profilePath, section.c_str(), key);
+    };
+    PgsVideoFormat format;
+    std::string value;
+    if (GetOptionValue(run->options, "size:", &value)) {
+        ParsePgsSize(value, &format.width, &format.height);
+    } else if (profileGives("FrameW") || profileGives("FrameH")) {
+        format.width = run->settings.FrameW;
+        format.height = run->settings.FrameH;
+        if (!IsBluRayFrame(format.width, format.height))
+            return "the profile's frame " + std::to_string(format.width) + "x" + std::to_string(format.height) +
+                   " is no Blu-ray frame (1920x1080, 1280x720, 720x480, 720x576): say -size: for one";
+    }
+    if (GetOptionValue(run->options, "fr:", &value)) {
+        format.frameRate = PgsFrameRateCode(std::strtod(value.c_str(), nullptr));
+    } else if (profileGives("FrameRate")) {
+        format.frameRate = PgsFrameRateCode(run->settings.FrameRate);
+        if (format.frameRate == 0) {
+            char rate[64];
+            std::snprintf(rate, sizeof rate, "%g", run->settings.FrameRate);
+            return std::string("the profile's FrameRate=") + rate +
+                   " is no Blu-ray frame rate (23.976, 24, 25, 29.97, 50, 59.94): say -fr: for one";
+        }
+    }
+    run->pgsFormat = format;
+    run->pgsWriter = PgsWriter{};
+    run->pgsWriter.format = format;
+    run->pgs = true;
+    return {};
 }
 
 // The log, named after the ".sup".
@@ -533,7 +660,8 @@ std::vector<OptionSpec> EncoderOptions() {
     return {
         {"h", false, nullptr},     {"help", false, nullptr},  {"version", false, nullptr},
         {"nolog", false, nullptr}, {"force", false, nullptr}, {"p", true, nullptr},
-        {"pixel", false, nullptr}, {"charset", true, nullptr},
+        {"pixel", false, nullptr}, {"charset", true, nullptr}, {"pgs", false, nullptr},
+        {"size", true, PgsSizeOptionProblem}, {"fr", true, PgsRateOptionProblem},
     };
 }
 
@@ -562,7 +690,18 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
     if (!foreign.empty()) return Refused(&run, foreign);
     const std::string empty = NoSubtitlesProblem(&run);
     if (!empty.empty()) return Refused(&run, empty);
-    OutputFile* sup = CreateOutput(gate, SupRequest(run.sourcePath), &run.outcome);
+    if (HasOption(&options, "pgs")) {
+        const std::string format = ChoosePgsFormat(&run);
+        if (!format.empty()) return Refused(&run, "\"" + run.sourcePath + "\": " + format + "; nothing encoded");
+    } else {
+        for (const char* option : {"size:", "fr:"}) {
+            std::string value;
+            if (GetOptionValue(&options, option, &value))
+                return Refused(&run, "-" + std::string(option) + value +
+                                         " sets the frame of a Blu-ray stream: it applies only with -pgs; nothing encoded");
+        }
+    }
+    OutputFile* sup = CreateOutput(gate, SupRequest(run.sourcePath, run.pgs), &run.outcome);
     if (sup == nullptr) return Failed(&run);
     run.supPath = sup->path;
     if (run.source.format != SourceFormat::SubRip)
@@ -608,6 +747,10 @@ FileOutcome EncodeSourceFile(const OptionList& options, const char* sourcePath, 
         const PassResult encode = RunPass(&run, EncodePass);
         failed = encode.problems;
         gaveUp = encode.gaveUp;
+        if (run.pgs && !gaveUp) {
+            FinishPgsStream(&run.pgsWriter, &run.pgsBytes);
+            WriteBytes(&run.output, run.pgsBytes.data(), static_cast<std::uint32_t>(run.pgsBytes.size()));
+        }
     }
     if (!gaveUp) LogTimeLine(&run, "  Encoding finished %04d-%02d-%02d  %02d:%02d:%02d\n");
 

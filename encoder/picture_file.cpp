@@ -4,6 +4,7 @@
 // bitmap).
 #include "encoder/picture_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "encoder/bitmap_file.h"
@@ -66,6 +67,29 @@ BitmapFileResult LoadPngPicture(const char* path, IndexedBitmap* picture) {
 }
 
 }  // namespace
+
+bool IsPngFile(const char* path) {
+    bool opened = false;
+    return path != nullptr && StartsAsPng(path, &opened);
+}
+
+BitmapFileResult LoadPngColours(const char* path, RgbaPicture* picture) {
+    RgbaPicture colours;
+    platform::PngRowSink sink;
+    sink.size = [&](std::int32_t w, std::int32_t h) {
+        colours.width = w;
+        colours.height = h;
+        colours.rgba.assign(PixelCount(w, h) * RgbaBytes, 0);  // h, w <= MaxPictureDimension
+        return platform::PngResult::Ok;
+    };
+    sink.row = [&](std::int32_t y, const std::uint8_t* rgba) {
+        std::copy(rgba, rgba + RgbaBytes * static_cast<std::size_t>(colours.width),
+                  colours.rgba.begin() + static_cast<std::ptrdiff_t>(RgbaBytes * PixelCount(colours.width, y)));
+    };
+    const BitmapFileResult code = BitmapCodeOf(platform::ReadPngImage(path, MaxPictureDimension, sink));
+    if (code == BitmapFileResult::Ok) *picture = std::move(colours);
+    return code;
+}
 
 BitmapFileResult LoadPictureFile(const char* path, IndexedBitmap* picture) {
     if (picture == nullptr) return BitmapFileResult::CannotOpen;

@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
   libpng-dev
+  # colour reduction of pictures with more colours than a PGS palette holds
+  libimagequant-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   ffmpeg mkvtoolnix

@@ -36,6 +36,13 @@ void Place(std::int32_t width, std::int32_t height, FrameSize frame, bool onTop,
 
 }  // namespace
 
+DisplayRect PlacePicture(std::int32_t width, std::int32_t height, FrameSize frameSize, std::int32_t onTop,
+                         std::int32_t indent) {
+    DisplayRect rect;
+    Place(width, height, frameSize, onTop != 0, indent, &rect);
+    return rect;
+}
+
 UnitStatus BuildControlHeader(const IndexedBitmap* picture, FrameSize frameSize, std::int32_t onTop,
                        std::int32_t indent, std::int32_t delay, std::uint16_t palette,
                        std::uint16_t alpha, ControlHeader* header) {

@@ -16,6 +16,11 @@ struct FrameSize {
     std::int32_t height = 0;  // FH
 };
 
+// Where a picture of `width` x `height` stands in the frame, as a show
+// header places it: centred across, on an even line.
+DisplayRect PlacePicture(std::int32_t width, std::int32_t height, FrameSize frameSize, std::int32_t onTop,
+                         std::int32_t indent);
+
 // Fills `header` in full. With a picture (non-null, with pixels) it is a show
 // header placed in the frame and coded; without one a hide header.
 // NotWritable when the picture's code does not fit (see EncodeSubPicture) or

@@ -40,6 +40,8 @@ std::string ForeignUnless(const std::string& path, std::initializer_list<FileKin
 
 std::string ForeignToDvdStream(const std::string& path) { return ForeignUnless(path, {FileKind::SupStream}); }
 
+std::string ForeignToPgsStream(const std::string& path) { return ForeignUnless(path, {FileKind::PgsStream}); }
+
 std::string ForeignToText(const std::string& path) { return ForeignUnless(path, {FileKind::Text}); }
 
 std::string ForeignToPicture(const std::string& path) {

@@ -14,6 +14,9 @@ namespace ostrel {
 // Where a DVD sub-picture stream (".sup" of blocks) goes.
 std::string ForeignToDvdStream(const std::string& path);
 
+// Where a Blu-ray PGS stream (".sup" of segments) goes.
+std::string ForeignToPgsStream(const std::string& path);
+
 // Where a text file goes (a log, a page).
 std::string ForeignToText(const std::string& path);
 

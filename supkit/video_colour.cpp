@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Limited-range Y'CbCr to R'G'B' with the BT.601 and BT.709 matrices.
+// Limited-range Y'CbCr to R'G'B' and back with the BT.601 and BT.709 matrices.
 #include "supkit/video_colour.h"
 
 #include <algorithm>
@@ -21,7 +21,28 @@ constexpr MatrixFactors Bt709Factors{1.5748, 0.1873, 0.4681, 1.8556};
 
 std::uint8_t Level(double value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0)); }
 
+// The luma weights of red and blue.
+struct LumaWeights {
+    double red, blue;
+};
+constexpr LumaWeights Bt601Weights{0.299, 0.114};
+constexpr LumaWeights Bt709Weights{0.2126, 0.0722};
+
+std::uint8_t Clamped(double value, double low, double high) {
+    return static_cast<std::uint8_t>(std::clamp(value + 0.5, low, high));
+}
+
 }  // namespace
+
+YCbCrLevels RgbToLimitedYCbCr(int red, int green, int blue, YCbCrMatrix matrix) {
+    const LumaWeights& k = matrix == YCbCrMatrix::Bt709 ? Bt709Weights : Bt601Weights;
+    const double luma = k.red * red + (1.0 - k.red - k.blue) * green + k.blue * blue;  // 0..255
+    const double blueDifference = (blue - luma) / (2.0 * (1.0 - k.blue));            // -127.5..127.5
+    const double redDifference = (red - luma) / (2.0 * (1.0 - k.red));
+    return YCbCrLevels{Clamped(LumaOffset + luma / LumaScale, 16.0, 235.0),
+                       Clamped(ChromaOffset + blueDifference / ChromaScale, 16.0, 240.0),
+                       Clamped(ChromaOffset + redDifference / ChromaScale, 16.0, 240.0)};
+}
 
 RgbLevels LimitedYCbCrToRgb(int y, int cb, int cr, YCbCrMatrix matrix) {
     const MatrixFactors& m = matrix == YCbCrMatrix::Bt709 ? Bt709Factors : Bt601Factors;

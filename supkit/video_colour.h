@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Video colours as players show them: limited-range Y'CbCr (the levels DVD
 // palettes and PGS palettes hold) turned into full-range R'G'B' levels,
-// with the matrix of the picture's definition; and the other way, R'G'B'
+// with the matrix of the picture's definition, and back; and the other way, R'G'B'
 // levels brought down to one level: the plain grey of picture files and
 // the weighted luminance that tells light colours from dark.
 #pragma once
@@ -24,6 +24,16 @@ struct RgbLevels {
 // `matrix`; each channel is computed in floating point, rounded to the
 // nearest level (halves up) and clamped to 0..255, never wrapped.
 RgbLevels LimitedYCbCrToRgb(int y, int cb, int cr, YCbCrMatrix matrix);
+
+struct YCbCrLevels {
+    std::uint8_t y = 16;
+    std::uint8_t cb = 128;
+    std::uint8_t cr = 128;
+};
+
+// The other way: full-range levels to limited-range Y'CbCr by `matrix`, each
+// rounded to the nearest level and clamped to 16..235 (Y) and 16..240 (Cb, Cr).
+YCbCrLevels RgbToLimitedYCbCr(int red, int green, int blue, YCbCrMatrix matrix);
 
 // The grey level of a colour: the mean of its three levels, rounded down.
 constexpr std::uint8_t GreyLevel(unsigned red, unsigned green, unsigned blue) {

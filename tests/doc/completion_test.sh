@@ -52,7 +52,7 @@ printf '[Default]\r\nFontSize=23\r\n[forced]\r\nForced=1\r\n[ntsc]\r\nFrameH=480
 
 # Options by prefix, and the options that take a value.
 expect "OstrelEncode -no" -nolog
-expect "OstrelEncode -p" -p: -pixel
+expect "OstrelEncode -p" -p: -pgs -pixel
 expect "OstrelEncode -c" -charset:
 expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -title: -list -track: -o: -d: -version
 expect "OstrelVobSub -s" -size: -sup
@@ -64,6 +64,8 @@ expect "OstrelHTML -x"
 expect "OstrelEncode -p:" Default forced ntsc
 expect "OstrelEncode -p:f" forced
 expect "OstrelDecode -fr:2" 25 29.97
+expect "OstrelEncode -fr:2" 23.976 24 25 29.97
+expect "OstrelEncode -size:1" 1920x1080 1280x720
 expect "OstrelEncode -charset:125" 1250 1251 1252 1253 1254 1255 1256 1257 1258
 expect "OstrelVobSub -size:720x4" 720x480
 expect "OstrelHTML -title:" all

@@ -51,6 +51,9 @@ const std::string Usage =
     "                -version      display version info\n"
     "                -pixel        read the drawn text back pixel by pixel (slower)\n"
     "                -charset:CP   code page of a SubRip file that is not UTF-8 (default 1252)\n"
+    "                -pgs          write a Blu-ray PGS stream instead of a DVD one\n"
+    "                -size:WxH     frame of the PGS stream (1920x1080, 1280x720, 720x480, 720x576)\n"
+    "                -fr:N         frame rate the PGS stream names (23.976, 24, 25, 29.97, 50, 59.94)\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
     "\n";

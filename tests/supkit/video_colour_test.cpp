@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace ostrel {
 namespace {
@@ -54,6 +55,27 @@ TEST(VideoColourTest, GreyAndLuminance) {
     EXPECT_EQ(LuminanceLevel(255, 255, 255), 255);
     EXPECT_EQ(LuminanceLevel(0, 255, 0), 149);   // 149.685
     EXPECT_EQ(LuminanceLevel(3, 0, 0), 0);       // 0.897
+}
+
+// Full-range levels to Y'CbCr and back come within the rounding of 8-bit levels.
+TEST(VideoColourTest, RgbToYCbCrAndBack) {
+    for (YCbCrMatrix matrix : {YCbCrMatrix::Bt601, YCbCrMatrix::Bt709}) {
+        for (int r = 0; r < 256; r += 51) {
+            for (int g = 0; g < 256; g += 51) {
+                for (int b = 0; b < 256; b += 51) {
+                    const YCbCrLevels ycc = RgbToLimitedYCbCr(r, g, b, matrix);
+                    const RgbLevels rgb = LimitedYCbCrToRgb(ycc.y, ycc.cb, ycc.cr, matrix);
+                    EXPECT_LE(std::abs(rgb.red - r), 3);
+                    EXPECT_LE(std::abs(rgb.green - g), 3);
+                    EXPECT_LE(std::abs(rgb.blue - b), 3);
+                }
+            }
+        }
+    }
+    const YCbCrLevels white = RgbToLimitedYCbCr(255, 255, 255, YCbCrMatrix::Bt709);
+    EXPECT_EQ(white.y, 235);
+    EXPECT_EQ(white.cb, 128);
+    EXPECT_EQ(white.cr, 128);
 }
 
 }  // namespace
