@@ -22,6 +22,9 @@ constexpr char Usage[] =
     "                -list         list the titles and subtitle streams of a disc\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
+    "                -r            walk folders given: films, discs, sup-files, indexes\n"
+    "                -skip         leave alone an input whose outputs exist\n"
+    "                -json         report in JSON Lines on standard output\n"
     "                -version      display version info\n"
     "\n";
 
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
         .options = ostrel::ocr::OcrOptions(),
         .readsFolder = ostrel::IsDiscFolder,
         .outputExtensions = {".srt", ".html"},
+        .mainExtensions = {".srt"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

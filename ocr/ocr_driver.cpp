@@ -83,6 +83,7 @@ std::vector<OptionSpec> OcrOptions() {
         {"lang", true, LanguageCodesProblem}, {"j", true, ThreadCountProblem},
     };
     for (const OptionSpec& option : DiscOptions()) options.push_back(option);
+    for (const OptionSpec& option : LibraryOptions()) options.push_back(option);
     return options;
 }
 

@@ -113,6 +113,31 @@ std::vector<FoundFile> FindMatchingFiles(const std::string& pattern) {
     return FindByWildcard(directoryPart, namePattern);
 }
 
+std::vector<FoundFile> FindMatchingFolders(const std::string& pattern) {
+    const std::size_t separator = pattern.rfind(DirectorySeparator);
+    std::string directoryPart;
+    std::string namePattern = pattern;
+    if (separator != std::string::npos) {
+        directoryPart = pattern.substr(0, separator == 0 ? 1 : separator);
+        namePattern = pattern.substr(separator + 1);
+    }
+    std::error_code error;
+    if (namePattern.find_first_of(Wildcards) == std::string::npos) {
+        if (!fs::is_directory(pattern, error)) return {};
+        return {{AbsolutePath(pattern), namePattern}};
+    }
+    std::vector<FoundFile> found;
+    fs::directory_iterator entry(ListingFolder(directoryPart), error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code typeError;
+        const std::string name = entry->path().filename().string();
+        if (entry->is_directory(typeError) && WildcardMatches(namePattern, name))
+            found.push_back(MakeFoundFile(directoryPart, name));
+    }
+    std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+    return found;
+}
+
 std::string AbsolutePath(const std::string& path) {
     std::error_code error;
     fs::path absolute = fs::absolute(path, error);

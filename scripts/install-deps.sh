@@ -9,6 +9,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
   libpng-dev
+  # the JSON Lines of library runs (-json), and GNU parallel, which the
+  # tests run the README's recipe for several machines with
+  nlohmann-json3-dev parallel
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   ffmpeg mkvtoolnix

@@ -34,6 +34,9 @@ const std::string Usage =
     "                -list         list the titles and subtitle streams of a disc\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
+    "                -r            walk folders given: films, discs, sup-files, indexes\n"
+    "                -skip         leave alone an input whose outputs exist\n"
+    "                -json         report in JSON Lines on standard output\n"
     "\n";
 
 const std::string Help =
