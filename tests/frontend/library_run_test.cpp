@@ -239,6 +239,26 @@ TEST(LibraryRun, TwoRunsAtOnceWriteEachOutputOnce) {
     }
 }
 
+// On a terminal a library run draws one line for the whole run, redrawn in
+// place; with standard error elsewhere there is no line at all.
+TEST(LibraryRun, OneProgressLineOnATerminalAndNoneElsewhere) {
+    OSTREL_REQUIRE_PROGRAM("script");
+    TempFolder folder;
+    PutSup(folder.path / "lib" / "a.sup");
+    PutSup(folder.path / "lib" / "b.sup");
+    const ProgramRun piped = RunProgram(DecodeProgram, {"-r", "lib"}, folder.path);
+    ASSERT_EQ(piped.exitStatus, 0) << piped.standardError;
+    EXPECT_EQ(piped.standardError.find('\r'), std::string::npos);
+    const std::string command = std::string(DecodeProgram) + " -r lib";
+    const ProgramRun terminal = RunProgram("script", {"-qec", command, "/dev/null"}, folder.path);
+    ASSERT_EQ(terminal.exitStatus, 0) << terminal.standardOutput;
+    EXPECT_NE(terminal.standardOutput.find("\r0/2 inputs, a.sup"), std::string::npos) << terminal.standardOutput;
+    EXPECT_NE(terminal.standardOutput.find("\r1/2 inputs, b.sup"), std::string::npos) << terminal.standardOutput;
+    const ProgramRun single = RunProgram("script", {"-qec", std::string(DecodeProgram) + " lib/a.sup", "/dev/null"},
+                                         folder.path);
+    EXPECT_EQ(single.standardOutput.find("inputs"), std::string::npos) << "only a library run (-r) draws the line";
+}
+
 // The README's recipe for several cores, as written, on this machine.
 TEST(LibraryRun, TheRecipeForSeveralCoresRuns) {
     OSTREL_REQUIRE_PROGRAM("xargs");
