@@ -11,13 +11,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "support/dvd_fixture.h"
+#include "support/json_lines.h"
 #include "support/packages.h"
 #include "support/program_run.h"
 #include "support/sup_fixture.h"
@@ -38,26 +36,6 @@ Bytes SmallSup(std::uint32_t start) {
 void PutSup(const fs::path& path, std::uint32_t start = 90000) {
     fs::create_directories(path.parent_path());
     WriteFileBytes(path, SmallSup(start));
-}
-
-// Every line of standard output parsed; a line that does not parse fails.
-std::vector<Json> JsonLines(const std::string& text) {
-    std::vector<Json> events;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const Json event = Json::parse(line, nullptr, false);
-        EXPECT_FALSE(event.is_discarded()) << "not JSON: " << line;
-        if (!event.is_discarded()) events.push_back(event);
-    }
-    return events;
-}
-
-std::vector<Json> EventsOf(const std::vector<Json>& events, const char* name) {
-    std::vector<Json> chosen;
-    for (const Json& event : events) {
-        if (event.value("event", "") == name) chosen.push_back(event);
-    }
-    return chosen;
 }
 
 // The files under `root`, relative, sorted.

@@ -8,14 +8,12 @@
 
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "ocr/ocr_runs.h"
 #include "support/encoder_fixture.h"
+#include "support/json_lines.h"
 
 namespace ostrel::ocrtest {
 namespace {
@@ -24,25 +22,8 @@ using fixture::ProgramRun;
 using fixture::ReadFileText;
 using fixture::TempFolder;
 using Json = nlohmann::json;
-
-std::vector<Json> JsonLines(const std::string& text) {
-    std::vector<Json> events;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const Json event = Json::parse(line, nullptr, false);
-        EXPECT_FALSE(event.is_discarded()) << "not JSON: " << line;
-        if (!event.is_discarded()) events.push_back(event);
-    }
-    return events;
-}
-
-std::vector<Json> EventsOf(const std::vector<Json>& events, const char* name) {
-    std::vector<Json> chosen;
-    for (const Json& event : events) {
-        if (event.value("event", "") == name) chosen.push_back(event);
-    }
-    return chosen;
-}
+using fixture::EventsOf;
+using fixture::JsonLines;
 
 // Every file under `root` with its bytes.
 std::map<std::string, std::string> TreeContents(const fs::path& root) {
