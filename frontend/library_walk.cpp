@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <strings.h>
 
 #include "frontend/output_names.h"
@@ -25,6 +26,8 @@ constexpr char BluRayFolder[] = "BDMV";
 // a stream or title number. At most this many, each this long at most.
 constexpr std::size_t MostTags = 3;
 constexpr std::size_t MostTagLength = 8;
+// The extension an input's outputs are named with to find their stem.
+constexpr char StemMark[] = ".x";
 
 bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -134,18 +137,41 @@ void SettleInputs(const WalkRules& rules, std::vector<FoundInput>* inputs) {
     inputs->erase(std::unique(inputs->begin(), inputs->end(),
                               [](const FoundInput& a, const FoundInput& b) { return a.path == b.path; }),
                   inputs->end());
+    // Each file input by the name its outputs take without their extension,
+    // so that a candidate is checked against the inputs of its own stem
+    // alone, not against every input of the library.
+    static const OptionList noOptions;
+    const OptionList& options = rules.options != nullptr ? *rules.options : noOptions;
+    std::unordered_map<std::string, std::vector<std::size_t>> byStem;
+    for (std::size_t i = 0; i < inputs->size(); ++i) {
+        if ((*inputs)[i].folder) continue;
+        const std::string& path = (*inputs)[i].path;
+        const std::string planned = OutputName(options, path, path, StemMark, true, nullptr);
+        byStem[planned.substr(0, planned.size() - ExtensionOf(planned).size())].push_back(i);
+    }
     std::vector<bool> isOutput(inputs->size(), false);
     for (std::size_t c = 0; c < inputs->size(); ++c) {
         const FoundInput& candidate = (*inputs)[c];
         if (candidate.folder) continue;
-        for (std::size_t i = 0; i < inputs->size() && !isOutput[c]; ++i) {
-            const FoundInput& input = (*inputs)[i];
-            if (i == c || input.folder) continue;
-            // Each the other's output name (movie.sup and movie.idx for
-            // OstrelVobSub): the older is the input.
-            if (candidate.modified < input.modified) continue;
-            if (candidate.modified == input.modified && c < i) continue;
-            if (IsOutputNameOf(rules, input.path, candidate.path)) isOutput[c] = true;
+        // The candidate's name without its extension, then without each tag.
+        std::string stem = candidate.path.substr(0, candidate.path.size() - ExtensionOf(candidate.path).size());
+        for (std::size_t tags = 0; tags <= MostTags && !isOutput[c]; ++tags) {
+            const auto found = byStem.find(stem);
+            if (found != byStem.end()) {
+                for (const std::size_t i : found->second) {
+                    const FoundInput& input = (*inputs)[i];
+                    if (i == c) continue;
+                    // Each the other's output name (movie.sup and movie.idx
+                    // for OstrelVobSub): the older is the input.
+                    if (candidate.modified < input.modified) continue;
+                    if (candidate.modified == input.modified && c < i) continue;
+                    if (IsOutputNameOf(rules, input.path, candidate.path)) isOutput[c] = true;
+                }
+            }
+            const std::size_t dot = stem.rfind('.');
+            const std::size_t slash = stem.rfind('/');
+            if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) break;
+            stem.erase(dot);
         }
     }
     std::vector<FoundInput> kept;
