@@ -19,6 +19,7 @@ namespace {
 
 constexpr int MostNumberedNames = 99;
 constexpr const char* IndexExtension = ".idx";
+constexpr const char* DiscImageExtension = ".iso";
 constexpr const char* IndexDataExtensions[] = {".sub", ".SUB", ".Sub"};
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -273,6 +274,10 @@ void StartInput(OutputGate* gate, const std::string& input) {
 
 std::string AlreadyMade(const OutputGate& gate, const std::string& inputPath,
                         const std::vector<std::string>& extensions) {
+    // A disc's outputs are named after its label, known once it is read.
+    if (platform::IsFolder(inputPath) || platform::IsDeviceOrPipe(inputPath) ||
+        SameExtension(ExtensionOf(inputPath), DiscImageExtension))
+        return {};
     for (const std::string& extension : extensions) {
         const std::string path = OutputName(*gate.options, inputPath, inputPath, extension.c_str(), true, nullptr);
         if (FileHolds(path) && !platform::IsSameFile(path, inputPath) && !IsInputOfRun(gate, path)) return path;

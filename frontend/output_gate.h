@@ -112,7 +112,8 @@ void StartRun(OutputGate* gate, const OptionList* options, std::vector<std::stri
 
 // For -skip: the first existing main output of `inputPath` among
 // `extensions` (as the options name them; the input itself is never one),
-// or empty when none exists.
+// or empty when none exists. Empty for a disc (a folder, a device, an
+// image), whose outputs are named after its label: CreateOutput decides.
 std::string AlreadyMade(const OutputGate& gate, const std::string& inputPath,
                         const std::vector<std::string>& extensions);
 

@@ -132,8 +132,9 @@ TEST(LibraryRun, ADiscFolderIsOneInput) {
     CopyTestDisc(lib / "Movie");
     PutSup(lib / "Movie" / "VIDEO_TS" / "stray.sup");  // inside the disc: not an input
     PutSup(lib / "extra.sup");
+    WriteFileBytes(lib / "Movie.txt", {'x'});  // beside the disc: no output of it
     fs::create_directories(folder.path / "out");
-    const ProgramRun run = RunProgram(DecodeProgram, {"-r", "-json", "../lib"}, folder.path / "out");
+    const ProgramRun run = RunProgram(DecodeProgram, {"-r", "-skip", "-json", "../lib"}, folder.path / "out");
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     std::vector<std::string> inputs;
     for (const Json& summary : EventsOf(JsonLines(run.standardOutput), "summary"))
@@ -145,6 +146,14 @@ TEST(LibraryRun, ADiscFolderIsOneInput) {
     EXPECT_GE(summaries[0]["tracks"].size(), 1u);
     EXPECT_FALSE(summaries[0]["tracks"][0]["language"].is_null());
     EXPECT_FALSE(fs::exists(lib / "Movie" / "VIDEO_TS" / "stray.txt"));
+    EXPECT_EQ(summaries[0]["status"], "written");
+
+    // The disc's outputs are named after its label: known, and skipped, once it is read.
+    const ProgramRun again = RunProgram(DecodeProgram, {"-r", "-skip", "-json", "../lib"}, folder.path / "out");
+    EXPECT_EQ(again.exitStatus, 0) << again.standardError;
+    for (const Json& summary : EventsOf(JsonLines(again.standardOutput), "summary"))
+        EXPECT_EQ(summary["status"], "skipped") << summary.dump();
+    EXPECT_EQ(EventsOf(JsonLines(again.standardOutput), "output").size(), 0u);
 }
 
 // Failing files are named and the run goes on; a folder that cannot be
