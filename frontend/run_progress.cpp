@@ -67,7 +67,12 @@ void EndWatch(RunWatch* watch) { HideProgressLine(watch); }
 std::string RunProgressText(std::size_t inputsDone, std::size_t inputsTotal, const std::string& input,
                             std::size_t picturesDone, std::size_t picturesTotal) {
     std::string name = input;
-    if (name.size() > MostNameLength) name = Ellipsis + name.substr(name.size() - (MostNameLength - 3));
+    if (name.size() > MostNameLength) {
+        // Cut between characters: never inside a UTF-8 sequence.
+        std::size_t start = name.size() - (MostNameLength - 3);
+        while (start < name.size() && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80) ++start;
+        name = Ellipsis + name.substr(start);
+    }
     std::string text = std::to_string(inputsDone) + "/" + std::to_string(inputsTotal) + " inputs";
     if (!name.empty()) text += ", " + name;
     if (picturesTotal > 0) text += ": " + std::to_string(picturesDone) + "/" + std::to_string(picturesTotal) + " pictures";

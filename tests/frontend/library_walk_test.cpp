@@ -127,6 +127,10 @@ TEST(LibraryWalk, ProgressLineText) {
     expected.append(33, 'x');
     expected += ".sup";
     EXPECT_EQ(RunProgressText(1, 2, longName + ".sup", 0, 0), expected);
+    // "é" is two bytes: the cut falls inside the first and moves past it.
+    std::string accented;
+    for (int i = 0; i < 30; ++i) accented += "\xC3\xA9";
+    EXPECT_EQ(RunProgressText(1, 2, accented, 0, 0), "1/2 inputs, ..." + accented.substr(24));
 }
 
 }  // namespace
