@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         .options = ostrel::ReaderOptions(),
         .readsFolder = ostrel::IsDiscFolder,
         .outputExtensions = {".txt", ".bmp"},
+        .mainExtensions = {".txt"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

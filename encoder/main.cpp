@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
         .fileHandler = ostrel::EncodeSourceFile,
         .options = ostrel::EncoderOptions(),
         .outputExtensions = {".sup", ".log"},
+        .mainExtensions = {},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -4,15 +4,22 @@
 // match to the program's FileHandler.
 #include "frontend/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "frontend/json_events.h"
+#include "frontend/library_walk.h"
 #include "frontend/output_gate.h"
 #include "frontend/output_names.h"
 #include "frontend/path_text.h"
+#include "frontend/run_progress.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
+#include "platform/folder_list.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 
 namespace ostrel {
 namespace {
@@ -80,6 +87,23 @@ void PrintHelpAndVersion(const OptionList& options, const Program& program) {
 void PrintProblem(const std::string& programName, const std::string& problem) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), problem.c_str());
+}
+
+// How the run reports: its name on standard error, JSON events (-json),
+// the progress of a library run (-r).
+struct RunContext {
+    std::string programName;
+    std::FILE* json = nullptr;
+    bool library = false;  // -r
+    bool skip = false;     // -skip
+    RunWatch watch;
+};
+
+// A problem of the run that no input's handling met (a pattern, a folder).
+void PrintRunProblem(RunContext* run, const std::string& problem) {
+    HideProgressLine(&run->watch);
+    PrintProblem(run->programName, problem);
+    PrintProblemEvent(run->json, {}, 0, problem);
 }
 
 bool AsksForScreen(const OptionList& options) {
@@ -155,10 +179,49 @@ bool OptionsAreKnown(const Arguments& arguments, const Program& program, const s
     return true;
 }
 
+// A library run's inputs in byte order of their paths, each once, without
+// the files that are outputs of other inputs.
+void SettleLibraryInputs(const Program& program, const OptionList& options, std::vector<RunInput>* inputs) {
+    const WalkRules rules{&options, program.readsFolder, program.outputExtensions};
+    std::vector<FoundInput> found;
+    for (const RunInput& input : *inputs) {
+        const platform::FolderEntry entry = platform::DescribePath(input.fullPath);
+        found.push_back({input.fullPath, entry.folder, entry.modified});
+    }
+    SettleInputs(rules, &found);
+    std::vector<RunInput> settled;
+    for (const FoundInput& kept : found) {
+        const auto original = std::find_if(inputs->begin(), inputs->end(),
+                                           [&kept](const RunInput& input) { return input.fullPath == kept.path; });
+        settled.push_back(*original);
+    }
+    *inputs = std::move(settled);
+}
+
+// A library run's inputs under the folders a pattern names (walked, or a
+// disc folder taken whole); false when it names no folder.
+bool WalkPatternFolders(const char* pattern, std::size_t p, const Program& program, const OptionList& options,
+                        RunContext* run, std::vector<RunInput>* inputs, bool* allOk) {
+    const std::vector<platform::FoundFile> folders = platform::FindMatchingFolders(pattern);
+    const WalkRules rules{&options, program.readsFolder, program.outputExtensions};
+    WalkResult walked;
+    for (const platform::FoundFile& folder : folders) {
+        if (program.readsFolder != nullptr && program.readsFolder(folder.fullPath))
+            walked.inputs.push_back({folder.fullPath, true, 0});
+        else
+            WalkFolder(folder.fullPath, rules, &walked);
+    }
+    for (const std::string& problem : walked.problems) PrintRunProblem(run, problem);
+    if (!walked.problems.empty()) *allOk = false;
+    for (const FoundInput& found : walked.inputs) inputs->push_back({found.path, FileNamePart(found.path), p});
+    return !folders.empty();
+}
+
 // Every input the patterns name, in order, each pattern expanded once; what
-// names none is reported.
-std::vector<RunInput> ExpandPatterns(const Arguments& arguments, const Program& program,
-                                     const std::string& programName, bool* allOk) {
+// names none is reported. A library run walks the folders they name, and
+// its inputs are sorted by path, each once, without the outputs of others.
+std::vector<RunInput> ExpandPatterns(const Arguments& arguments, const Program& program, const OptionList& options,
+                                     RunContext* run, bool* allOk) {
     std::vector<RunInput> inputs;
     for (std::size_t p = 0; p < arguments.patterns.size(); ++p) {
         const char* pattern = arguments.patterns[p];
@@ -168,26 +231,31 @@ std::vector<RunInput> ExpandPatterns(const Arguments& arguments, const Program& 
             inputs.push_back({fullPath, FileNamePart(fullPath), p});
             continue;
         }
+        bool walked = false;
+        if (run->library && (platform::IsFolder(pattern) || HasWildcard(pattern)))
+            walked = WalkPatternFolders(pattern, p, program, options, run, &inputs, allOk);
+        if (walked && platform::IsFolder(pattern)) continue;
         if (!kindProblem.empty()) {
-            PrintProblem(programName, kindProblem);
+            PrintRunProblem(run, kindProblem);
             *allOk = false;
             continue;
         }
         const std::vector<platform::FoundFile> matches = platform::FindMatchingFiles(pattern);
-        if (matches.empty()) {
-            PrintProblem(programName, HasWildcard(pattern) ? std::string("no file matches \"") + pattern + "\""
-                                                           : std::string("\"") + pattern + "\" not found");
+        if (matches.empty() && !walked) {
+            PrintRunProblem(run, HasWildcard(pattern) ? std::string("no file matches \"") + pattern + "\""
+                                                      : std::string("\"") + pattern + "\" not found");
             *allOk = false;
         }
         for (const platform::FoundFile& match : matches) {
             if (platform::IsDeviceOrPipe(match.fullPath)) {
-                PrintProblem(programName, "\"" + match.fullPath + "\" is not a regular file");
+                PrintRunProblem(run, "\"" + match.fullPath + "\" is not a regular file");
                 *allOk = false;
                 continue;
             }
             inputs.push_back({match.fullPath, match.name, p});
         }
     }
+    if (run->library) SettleLibraryInputs(program, options, &inputs);
     return inputs;
 }
 
@@ -204,26 +272,82 @@ std::size_t SkipRestOfPattern(const std::string& programName, const std::vector<
     return end;
 }
 
+// Handles one input: left alone under -skip when a main output exists,
+// else handed to the handler and its outputs put in place.
+FileOutcome HandleOneInput(const RunInput& input, const OptionList& options, const Program& program, RunContext* run,
+                           OutputGate* gate) {
+    FileOutcome outcome;
+    if (run->skip) {
+        const std::string existing = AlreadyMade(*gate, input.fullPath, program.mainExtensions);
+        if (!existing.empty()) {
+            outcome.report.skipped = true;
+            outcome.notes.push_back(SkipNote(input.fullPath, existing, false));
+            return outcome;
+        }
+    }
+    outcome = program.fileHandler(options, input.fullPath.c_str(), gate);
+    if (!gate->skipped) PlaceOutputs(gate, &outcome);
+    if (gate->skipped) {
+        DiscardOutputs(gate);
+        outcome = FileOutcome{};
+        outcome.report.skipped = true;
+        outcome.notes.push_back(gate->skipNote);
+    }
+    return outcome;
+}
+
+// Prints what one input's handling reports: its notes and problems on
+// standard error, and with -json its outputs, notes, problems and summary.
+void ReportInput(RunContext* run, const RunInput& input, const FileOutcome& outcome) {
+    HideProgressLine(&run->watch);
+    for (const std::string& note : outcome.notes) PrintProblem(run->programName, note);
+    for (const std::string& problem : outcome.problems) PrintProblem(run->programName, problem);
+    if (run->json == nullptr) return;
+    for (const std::string& output : outcome.report.outputs) PrintOutputEvent(run->json, input.fullPath, output);
+    for (const std::string& note : outcome.notes) PrintNoteEvent(run->json, input.fullPath, note);
+    for (std::size_t i = 0; i < outcome.problems.size(); ++i) {
+        const int track = i < outcome.report.problemTracks.size() ? outcome.report.problemTracks[i] : 0;
+        PrintProblemEvent(run->json, input.fullPath, track, outcome.problems[i]);
+    }
+    PrintSummaryEvent(run->json, input.fullPath, outcome);
+}
+
 // Hands every input to the handler, each with its outputs put in place
 // when it is done, and prints what each reports.
 bool HandleInputs(const std::vector<RunInput>& inputs, const OptionList& options, const Program& program,
-                  const std::string& programName) {
+                  RunContext* run, RunTotals* totals) {
     bool allOk = true;
     OutputGate gate;
     std::vector<std::string> paths;
     for (const RunInput& input : inputs) paths.push_back(input.fullPath);
     StartRun(&gate, &options, std::move(paths), program.outputExtensions);
+    gate.skipExisting = run->skip;
+    gate.watch = &run->watch;
+    if (run->json != nullptr) gate.progress = stderr;
+    StartWatch(&run->watch, inputs.size(), run->library && platform::StandardErrorIsTerminal(), run->json);
     for (std::size_t i = 0; i < inputs.size() && program.fileHandler != nullptr;) {
         StartInput(&gate, inputs[i].fullPath);
-        FileOutcome outcome = program.fileHandler(options, inputs[i].fullPath.c_str(), &gate);
-        PlaceOutputs(&gate, &outcome);
-        for (const std::string& note : outcome.notes) PrintProblem(programName, note);
-        for (const std::string& problem : outcome.problems) PrintProblem(programName, problem);
+        WatchInput(&run->watch, inputs[i].fullPath);
+        const FileOutcome outcome = HandleOneInput(inputs[i], options, program, run, &gate);
+        ReportInput(run, inputs[i], outcome);
+        FinishWatchedInput(&run->watch);
+        ++totals->inputs;
+        ++totals->byStatus[static_cast<int>(StatusOfOutcome(outcome))];
         if (outcome.status != FileStatus::Ok) allOk = false;
         ++i;
-        if (outcome.status == FileStatus::Failed) i = SkipRestOfPattern(programName, inputs, i);
+        // A library run goes on after an input that fails.
+        if (outcome.status == FileStatus::Failed && !run->library)
+            i = SkipRestOfPattern(run->programName, inputs, i);
     }
+    EndWatch(&run->watch);
     return allOk;
+}
+
+// True when the program's table has the option `name`.
+bool TakesOption(const Program& program, const char* name) {
+    return std::any_of(program.options.begin(), program.options.end(), [name](const OptionSpec& option) {
+        return option.name != nullptr && std::strcmp(option.name, name) == 0;
+    });
 }
 
 }  // namespace
@@ -253,12 +377,23 @@ OptionList BuildOptionList(int argc, char** argv) {
 }
 
 int RunCommandLine(int argc, char** argv, const Program& program) {
+    RunContext run;
+    const OptionList given = BuildOptionList(argc, argv);
+    if (TakesOption(program, "json") && HasOption(&given, "json")) {
+        // Standard output holds the JSON alone: all else goes to standard error.
+        run.json = platform::SetStandardOutputAside();
+        if (run.json == nullptr) {
+            PrintProblem(ProgramName(argc, argv, program), "-json: standard output cannot be kept for the events");
+            return FailureStatus;
+        }
+    }
     PrintScreen(program.banner);
     if (argc < 2 || argv == nullptr) {
         PrintScreen(program.usage);
         return SuccessStatus;
     }
-    const std::string programName = ProgramName(argc, argv, program);
+    run.programName = ProgramName(argc, argv, program);
+    const std::string& programName = run.programName;
     const Arguments arguments = SortArguments(argc, argv, program);
     if (!OptionsAreKnown(arguments, program, programName)) return FailureStatus;
     OptionList options;
@@ -270,15 +405,24 @@ int RunCommandLine(int argc, char** argv, const Program& program) {
         PrintProblem(programName, "no input file given");
         return FailureStatus;
     }
+    run.library = TakesOption(program, "r") && HasOption(&options, "r");
+    run.skip = TakesOption(program, "skip") && HasOption(&options, "skip");
     bool allOk = true;
-    const std::vector<RunInput> inputs = ExpandPatterns(arguments, program, programName, &allOk);
+    const std::vector<RunInput> inputs = ExpandPatterns(arguments, program, options, &run, &allOk);
     if (NamesOutput(options) && inputs.size() > 1) {
-        PrintProblem(programName, "-o: names the output of one input, and the file patterns match " +
-                                      std::to_string(inputs.size()) + " (say -d:FOLDER instead)");
+        PrintRunProblem(&run, "-o: names the output of one input, and the file patterns match " +
+                                  std::to_string(inputs.size()) + " (say -d:FOLDER instead)");
         return FailureStatus;
     }
-    if (!HandleInputs(inputs, options, program, programName)) allOk = false;
-    return allOk ? SuccessStatus : FailureStatus;
+    RunTotals totals;
+    if (!HandleInputs(inputs, options, program, &run, &totals)) allOk = false;
+    totals.exitStatus = allOk ? SuccessStatus : FailureStatus;
+    PrintRunEvent(run.json, totals);
+    return totals.exitStatus;
+}
+
+std::vector<OptionSpec> LibraryOptions() {
+    return {{"r", false, nullptr}, {"skip", false, nullptr}, {"json", false, nullptr}};
 }
 
 std::string OptionArgumentProblem(const char* argument, const std::vector<OptionSpec>& options) {
@@ -303,7 +447,14 @@ std::string OptionArgumentProblem(const char* argument, const std::vector<Option
 void NoteProblem(FileOutcome* outcome, std::string problem) {
     if (outcome == nullptr) return;
     outcome->problems.push_back(std::move(problem));
+    outcome->report.problemTracks.push_back(outcome->report.currentTrack);
     if (outcome->status == FileStatus::Ok) outcome->status = FileStatus::Problem;
+}
+
+void NoteNothingToRead(FileOutcome* outcome, std::string note) {
+    if (outcome == nullptr) return;
+    outcome->notes.push_back(std::move(note));
+    outcome->report.nothingToRead = true;
 }
 
 void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& path) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/input_report.h"
+
 namespace ostrel {
 
 // The options of one run, in command-line order, each without its leading
@@ -30,10 +32,15 @@ struct FileOutcome {
     FileStatus status = FileStatus::Ok;
     std::vector<std::string> problems;  // printed as "<program>: <problem>\n" on standard error
     std::vector<std::string> notes;     // printed the same way, but not problems (a name that was taken)
+    InputReport report;                 // what the input held and what was made of it
 };
 
 // Adds a problem; the status becomes at least Problem.
 void NoteProblem(FileOutcome* outcome, std::string problem);
+// Notes that the input holds nothing the program reads and that this is no
+// fault ("no picture subtitles" in a film): a note, not a problem; the
+// status is left as it is.
+void NoteNothingToRead(FileOutcome* outcome, std::string note);
 // Adds the problem `<what> "<path>"`.
 void NoteFileProblem(FileOutcome* outcome, const char* what, const std::string& path);
 
@@ -85,7 +92,15 @@ struct Program {
     // Every extension the program's outputs take ("-o:" with one of them
     // names only that output).
     std::vector<std::string> outputExtensions;
+    // The extensions of the main outputs of an input: with -skip an input
+    // for which one of them exists (not the input itself) is left alone.
+    std::vector<std::string> mainExtensions;
 };
+
+// The options of library runs: "r" (walk the folders given), "skip" (leave
+// alone an input whose main outputs exist) and "json" (JSON Lines on
+// standard output, every other text on standard error).
+std::vector<OptionSpec> LibraryOptions();
 
 // What is wrong with one option argument as `options` see it: empty when it
 // is known and its value usable, else `unknown option "-x"` or
@@ -97,7 +112,8 @@ std::string OptionArgumentProblem(const char* argument, const std::vector<Option
 // exit status: 1 when an option is refused, when there are options but no
 // file pattern (and no help or version), when a handler's outcome was not Ok
 // or a file pattern matched nothing, named a folder or something that is not
-// a regular file; else 0.
+// a regular file (with -r: a folder that cannot be read); else 0 (also when
+// every input was skipped, or held nothing to read).
 int RunCommandLine(int argc, char** argv, const Program& program);
 
 // Builds the OptionList from the arguments (argv[0] is skipped), up to a

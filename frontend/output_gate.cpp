@@ -3,12 +3,14 @@
 // placing each input's outputs together.
 #include "frontend/output_gate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
 
 #include "frontend/output_names.h"
 #include "frontend/path_text.h"
+#include "frontend/run_progress.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int MostNumberedNames = 99;
 constexpr const char* IndexExtension = ".idx";
+constexpr const char* DiscImageExtension = ".iso";
 constexpr const char* IndexDataExtensions[] = {".sub", ".SUB", ".Sub"};
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -171,9 +174,19 @@ std::vector<OutputFile*> AllPending(OutputGate* gate) {
     return all;
 }
 
-// Places one output under its name; a free name that another process took
-// meanwhile gives way to the next free one (noted).
-platform::IoStatus PlaceOne(const OutputGate& gate, OutputFile* output, FileOutcome* outcome) {
+// True when the table replaces the file that now holds `path`, which was
+// free when the output was named: what the program makes again, or -o:'s name.
+bool ReplacesFileMadeMeanwhile(const OutputFile& output, const std::string& path) {
+    if (output.named) return true;
+    if (output.use != OutputUse::Regenerated || platform::IsFolder(path) || platform::IsDeviceOrPipe(path)) return false;
+    return output.foreign == nullptr || output.foreign(path).empty();
+}
+
+// Places one output under its name. A free name that another process took
+// meanwhile is decided again by the table with that file there: replaced,
+// or the next free name (noted); with -skip a main output's name taken
+// meanwhile sets `madeMeanwhile` and places nothing.
+platform::IoStatus PlaceOne(const OutputGate& gate, OutputFile* output, FileOutcome* outcome, bool* madeMeanwhile) {
     if (output->replaces)
         return platform::PlaceStagedFile(&output->staged, output->path, platform::Placement::Replace);
     const std::string wanted = output->path;
@@ -182,7 +195,19 @@ platform::IoStatus PlaceOne(const OutputGate& gate, OutputFile* output, FileOutc
         const std::string candidate = NumberedName(wanted, n);
         if (n > 0 && !IsFreeName(gate, candidate)) continue;
         placed = platform::PlaceStagedFile(&output->staged, candidate, platform::Placement::NewName);
-        if (!placed.ok && IsOpen(output)) continue;  // taken meanwhile
+        if (!placed.ok && IsOpen(output)) {  // taken meanwhile
+            if (n > 0) continue;
+            if (gate.skipExisting && output->main) {
+                *madeMeanwhile = true;
+                platform::DiscardStagedFile(&output->staged);
+                return placed;
+            }
+            if (ReplacesFileMadeMeanwhile(*output, wanted)) {
+                output->replaces = true;
+                return platform::PlaceStagedFile(&output->staged, wanted, platform::Placement::Replace);
+            }
+            continue;
+        }
         if (placed.ok && n > 0) {
             output->path = candidate;
             if (outcome != nullptr)
@@ -194,6 +219,16 @@ platform::IoStatus PlaceOne(const OutputGate& gate, OutputFile* output, FileOutc
     platform::DiscardStagedFile(&output->staged);
     return placed;
 }
+
+// Removes what was placed of the current input under new names.
+void RemovePlaced(const std::vector<OutputFile*>& placed) {
+    for (OutputFile* done : placed) {
+        if (!done->replaces) platform::RemoveFile(done->path);
+    }
+}
+
+// A regular file (or something else that is no folder) holds `path`.
+bool FileHolds(const std::string& path) { return platform::PathIsTaken(path) && !platform::IsFolder(path); }
 
 }  // namespace
 
@@ -233,24 +268,65 @@ void StartRun(OutputGate* gate, const OptionList* options, std::vector<std::stri
 void StartInput(OutputGate* gate, const std::string& input) {
     DiscardOutputs(gate);
     gate->input = input;
+    gate->skipped = false;
+    gate->skipNote.clear();
+}
+
+std::string AlreadyMade(const OutputGate& gate, const std::string& inputPath,
+                        const std::vector<std::string>& extensions) {
+    // A disc's outputs are named after its label, known once it is read.
+    if (platform::IsFolder(inputPath) || platform::IsDeviceOrPipe(inputPath) ||
+        SameExtension(ExtensionOf(inputPath), DiscImageExtension))
+        return {};
+    for (const std::string& extension : extensions) {
+        const std::string path = OutputName(*gate.options, inputPath, inputPath, extension.c_str(), true, nullptr);
+        if (FileHolds(path) && !platform::IsSameFile(path, inputPath) && !IsInputOfRun(gate, path)) return path;
+    }
+    return {};
+}
+
+std::string SkipNote(const std::string& inputPath, const std::string& existing, bool meanwhile) {
+    return Quoted(inputPath) + " skipped: " + Quoted(existing) +
+           (meanwhile ? " was made by another run meanwhile" : " exists");
 }
 
 OutputFile* CreateOutput(OutputGate* gate, const OutputRequest& request, FileOutcome* outcome) {
+    if (gate->skipped) return nullptr;
     if (!request.derived && NameHasOthersExtension(*gate, request, outcome)) return nullptr;
     bool named = false;
     const std::string planned =
         OutputName(*gate->options, request.inputPath, request.streamBase, request.extension.c_str(), !request.derived,
                    &named);
+    if (gate->skipExisting && !request.derived && FileHolds(planned) && !IsClaimed(*gate, planned) &&
+        !IsInputOfRun(*gate, planned)) {
+        gate->skipped = true;
+        gate->skipNote = SkipNote(gate->input, planned, false);
+        DiscardOutputs(gate);
+        return nullptr;
+    }
     NameSet set{{planned, request.use, request.foreign, named}, {}};
     for (const OutputCompanion& companion : request.companions) {
         if (companion.sharesName || !named) set.moving.push_back(&companion);
     }
+    const std::size_t notesBefore = outcome != nullptr ? outcome->notes.size() : 0;
     const std::string path = ChooseName(*gate, set, outcome);
     if (path.empty()) return nullptr;
     const bool replaces = Decide(*gate, path, request.use, request.foreign, named).verdict == Verdict::Replace;
+    // Another run made the file since the look above: still an existing output.
+    if (gate->skipExisting && !request.derived && (path != planned || replaces) && FileHolds(planned) &&
+        !IsClaimed(*gate, planned)) {
+        if (outcome != nullptr) outcome->notes.resize(notesBefore);
+        gate->skipped = true;
+        gate->skipNote = SkipNote(gate->input, planned, false);
+        DiscardOutputs(gate);
+        return nullptr;
+    }
     std::unique_ptr<OutputFile> output = OpenStaged(path, replaces, outcome);
     if (!output) return nullptr;
     output->named = named;
+    output->main = !request.derived;
+    output->use = request.use;
+    output->foreign = request.foreign;
     Claim(gate, path);
     for (const OutputCompanion& companion : request.companions) {
         // A companion that moves with the output is free or replaced at the
@@ -263,6 +339,8 @@ OutputFile* CreateOutput(OutputGate* gate, const OutputRequest& request, FileOut
         auto reserved = std::make_unique<OutputFile>();
         reserved->path = companionPath;
         reserved->extension = companion.extension;
+        reserved->use = companion.use;
+        reserved->foreign = companion.foreign;
         reserved->replaces =
             Decide(*gate, companionPath, companion.use, companion.foreign, false).verdict == Verdict::Replace;
         Claim(gate, companionPath);
@@ -301,6 +379,7 @@ OutputFile* CompanionOf(OutputFile* output, const char* extension) {
 }
 
 void AnnounceOutput(const OutputGate& gate, const std::string& inputPath, const std::string& outputPath) {
+    if (gate.watch != nullptr) HideProgressLine(gate.watch);
     std::fprintf(gate.progress, "%s --> %s\n", inputPath.c_str(), outputPath.c_str());
     std::fflush(gate.progress);
 }
@@ -345,21 +424,36 @@ void PlaceOutputs(OutputGate* gate, FileOutcome* outcome) {
     }
     platform::InterruptionsHeld held;
     std::vector<OutputFile*> placed;
-    // New names first: they are the ones another process may have taken.
-    for (bool replacing : {false, true}) {
+    // New names first, main outputs before the others: they are the ones
+    // another process may have taken, and a main output so taken leaves the
+    // input alone under -skip.
+    enum class Pass { MainNew, OtherNew, Replacing };
+    for (Pass pass : {Pass::MainNew, Pass::OtherNew, Pass::Replacing}) {
         for (OutputFile* output : all) {
-            if (!IsOpen(output) || output->replaces != replacing) continue;
-            const platform::IoStatus status = PlaceOne(*gate, output, outcome);
+            if (!IsOpen(output)) continue;
+            const Pass own = output->replaces ? Pass::Replacing : output->main ? Pass::MainNew : Pass::OtherNew;
+            if (own != pass) continue;
+            bool madeMeanwhile = false;
+            const platform::IoStatus status = PlaceOne(*gate, output, outcome, &madeMeanwhile);
             if (status.ok) {
                 placed.push_back(output);
                 continue;
             }
-            NoteProblem(outcome, "cannot write " + Quoted(output->path) + ": " + status.reason);
-            for (OutputFile* done : placed) {
-                if (!done->replaces) platform::RemoveFile(done->path);
+            RemovePlaced(placed);
+            if (madeMeanwhile) {
+                gate->skipped = true;
+                gate->skipNote = SkipNote(gate->input, output->path, true);
+            } else {
+                NoteProblem(outcome, "cannot write " + Quoted(output->path) + ": " + status.reason);
             }
             DiscardOutputs(gate);
             return;
+        }
+    }
+    if (outcome != nullptr) {
+        for (OutputFile* output : all) {
+            if (std::find(placed.begin(), placed.end(), output) != placed.end())
+                outcome->report.outputs.push_back(output->path);
         }
     }
     gate->pending.clear();

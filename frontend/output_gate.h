@@ -14,8 +14,14 @@
 //                                              follows the rows above)
 //
 // A name that is free when planned is claimed when placed: if another
-// process took it meanwhile, the next free one is used, so two runs never
-// write one file twice.
+// process took it meanwhile, the table decides again with that file there
+// (the next free name, or the file replaced), so two runs never write one
+// file twice.
+//
+// With -skip an input whose main output exists is left alone: before it is
+// read when the driver can name that output (AlreadyMade), else when the
+// handler asks for it, and at the latest when it is placed and another run
+// made it meanwhile; its other outputs are then dropped.
 #pragma once
 
 #include <cstdio>
@@ -76,6 +82,9 @@ struct OutputFile {
     platform::StagedFile staged;
     bool replaces = false;      // an older file of the name is replaced
     bool named = false;         // -o: names it
+    bool main = false;          // a main output of the input (not named after another output)
+    OutputUse use = OutputUse::Regenerated;
+    ForeignKind foreign = nullptr;
     const char* extension = ""; // for a companion: the extension it was asked for with
     std::vector<std::unique_ptr<OutputFile>> companions;
 };
@@ -91,17 +100,33 @@ struct OutputGate {
     std::string input;                          // the input being worked on
     std::vector<std::unique_ptr<OutputFile>> pending;
     std::FILE* progress = stdout;               // where "input --> output" lines go
+    bool skipExisting = false;                  // -skip: an input whose main output exists is left alone
+    bool skipped = false;                       // the current input is left alone
+    std::string skipNote;                       // and why
+    struct RunWatch* watch = nullptr;           // the run's progress reports (run_progress.h), when any
 };
 
 // Starts a run over `inputs` (absolute paths).
 void StartRun(OutputGate* gate, const OptionList* options, std::vector<std::string> inputs,
               std::vector<std::string> outputExtensions);
 
+// For -skip: the first existing main output of `inputPath` among
+// `extensions` (as the options name them; the input itself is never one),
+// or empty when none exists. Empty for a disc (a folder, a device, an
+// image), whose outputs are named after its label: CreateOutput decides.
+std::string AlreadyMade(const OutputGate& gate, const std::string& inputPath,
+                        const std::vector<std::string>& extensions);
+
+// The line -skip prints for an input left alone because of `existing`.
+std::string SkipNote(const std::string& inputPath, const std::string& existing, bool meanwhile);
+
 // Starts the outputs of one input.
 void StartInput(OutputGate* gate, const std::string& input);
 
 // Names and opens an output (and its companions) by the table above. Null
 // when it is refused or cannot be created: the problem is noted in `outcome`.
+// Null as well, with the gate's `skipped` set and nothing noted, when -skip
+// is given and a main output's name exists: the input is left alone.
 OutputFile* CreateOutput(OutputGate* gate, const OutputRequest& request, FileOutcome* outcome);
 
 // True when an output of `inputPath` with `extension` could be created
@@ -132,6 +157,7 @@ void DiscardOutput(OutputGate* gate, OutputFile* output);
 
 // Puts every output of the current input in place, together: when one was
 // not written whole or cannot be placed, none is, and the problem is noted.
+// The names placed are added to the outcome's report.
 void PlaceOutputs(OutputGate* gate, FileOutcome* outcome);
 
 // Drops every output of the current input.

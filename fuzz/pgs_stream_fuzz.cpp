@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frontend/output_gate.h"
 #include "fuzz/fuzz_support.h"
 #include "htmlview/html_report.h"
 #include "supkit/pgs_screen.h"
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckStream(ReadPgsStream(bytes), size);
     if (size % PageEvery != 0) return 0;
     const auto path = fuzz::WriteScratchFile("in.sup", bytes);
-    const FileOutcome outcome = RunFileHandler(WriteHtmlReport, OptionList{{"fr:23.976"}}, path);
+    const FileOutcome outcome = RunFileHandler(WriteHtmlReport, OptionList{{"fr:23.976"}}, path.string());
     fuzz::Require(fuzz::FailsOnlyWithoutSubtitles(outcome), "the viewer fails a file only when it holds no subtitles");
     fuzz::ClearScratchFolder();
     return 0;

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         .options = ostrel::ReaderOptions(),
         .readsFolder = ostrel::IsDiscFolder,
         .outputExtensions = {".html", ".bmp", ".png"},
+        .mainExtensions = {".html"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/run_progress.h"
 #include "ocr/progress_line.h"
 
 namespace ostrel::ocr {
@@ -63,14 +64,15 @@ ThreadedRunResult Work(PictureQueue* queue, const std::string& languages, const 
     return ThreadedRunResult::Done;
 }
 
-// Redraws the progress line until every worker has ended.
-void WatchProgress(PictureQueue* queue, ProgressLine* progress) {
+// Redraws the progress line, and tells the run, until every worker has ended.
+void WatchProgress(PictureQueue* queue, ProgressLine* progress, const ThreadSettings& settings) {
     std::unique_lock<std::mutex> lock(queue->mutex);
     while (queue->workersLeft > 0) {
         queue->changed.wait_for(lock, ProgressInterval, [queue] { return queue->workersLeft == 0; });
         const std::size_t done = queue->done;
         lock.unlock();
         ShowProgress(progress, done);
+        ReportPictures(settings.gate, settings.picturesBefore + done, settings.picturesTotal);
         lock.lock();
     }
 }
@@ -105,7 +107,7 @@ ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings
     queue.count = count;
     queue.workersLeft = threads;
     ProgressLine progress;
-    StartProgress(&progress, count, settings.showProgress);
+    StartProgress(&progress, count, settings.showProgress && !RunDrawsProgress(settings.gate));
     std::vector<ThreadedRunResult> results(static_cast<std::size_t>(threads), ThreadedRunResult::Done);
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i) {
@@ -113,7 +115,7 @@ ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings
             *result = Work(&queue, settings.languages, step, engines);
         });
     }
-    WatchProgress(&queue, &progress);
+    WatchProgress(&queue, &progress, settings);
     for (std::thread& worker : workers) worker.join();
     EndProgress(&progress);
     const bool allDone = std::all_of(results.begin(), results.end(),

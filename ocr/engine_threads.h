@@ -16,6 +16,10 @@
 
 #include "platform/ocr_engine.h"
 
+namespace ostrel {
+struct OutputGate;
+}
+
 namespace ostrel::ocr {
 
 // The engines that threaded steps have loaded and handed back, kept for the
@@ -38,6 +42,11 @@ struct ThreadSettings {
     std::string languages = "eng";  // what each thread's engine is started with
     int threads = 1;                // at least 1
     bool showProgress = false;      // draw a progress line on standard error
+    // Where the run hears of the pictures read (run_progress.h): the
+    // stream's pictures read before these and all of them.
+    OutputGate* gate = nullptr;
+    std::size_t picturesBefore = 0;
+    std::size_t picturesTotal = 0;
 };
 
 // How a threaded run ended.

@@ -90,6 +90,7 @@ std::vector<OptionSpec> OcrOptions() {
         {"format", true, FormatsProblem},     {"hi", true, HearingImpairedProblem},
     };
     for (const OptionSpec& option : DiscOptions()) options.push_back(option);
+    for (const OptionSpec& option : LibraryOptions()) options.push_back(option);
     return options;
 }
 

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "frontend/output_gate.h"
+#include "frontend/run_progress.h"
 #include "frontend/path_text.h"
 #include "ocr/clean_picture.h"
 #include "ocr/engine_threads.h"
@@ -134,10 +135,11 @@ std::optional<LanguageChoice> StreamLanguages(const UnitStream& stream, const Ru
 }
 
 // Reads the pictures of `records` with `languages` on the run's threads.
+// `before` of the stream's `total` pictures were read already.
 ThreadedRunResult ReadRecords(std::span<PictureRecord> records, const std::string& languages, int threads,
-                              EngineShelf* engines) {
+                              EngineShelf* engines, OutputGate* gate, std::size_t before, std::size_t total) {
     const std::vector<const LanguageRules*> rules = RulesOfLanguages(languages);
-    const ThreadSettings settings{languages, threads, platform::StandardErrorIsTerminal()};
+    const ThreadSettings settings{languages, threads, platform::StandardErrorIsTerminal(), gate, before, total};
     const PictureStep step = [&records, &rules](platform::OcrEngine* engine, std::size_t i) {
         ReadPicture(engine, rules, &records[i]);                             // text layer to word fixes
     };
@@ -156,6 +158,7 @@ double MeanWordConfidence(const std::vector<PictureRecord>& records) {
 struct EvidenceOutcome {
     std::string language;
     std::size_t read = 0;
+    std::string evidence;  // the choice and its reason
 };
 
 // Reads the first pictures with each candidate, keeps the records of the
@@ -176,7 +179,7 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
         lines += picture.bands.size();
     }
     const std::size_t first = prepared.size();
-    if (first == 0) return EvidenceOutcome{candidates.front(), 0};
+    if (first == 0) return EvidenceOutcome{candidates.front(), 0, "no picture holds text to choose by"};
     std::vector<std::vector<PictureRecord>> readings(candidates.size(), std::vector<PictureRecord>(first));
     const ReadAhead::ReadStep readOn = [](platform::OcrEngine* engine, const std::string& languages,
                                           PictureRecord* picture) {
@@ -202,8 +205,9 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
     std::move(readings[chosen].begin(), readings[chosen].end(), shown->begin());
     std::vector<PictureRecord> readOnward = ahead.TakeReadings(scores[chosen].code);
     std::move(readOnward.begin(), readOnward.end(), shown->begin() + static_cast<std::ptrdiff_t>(first));
-    outcome->notes.push_back(stream.name + ": " + EvidenceNote(scores, chosen, first));
-    return EvidenceOutcome{scores[chosen].code, first + readOnward.size()};
+    const std::string evidence = EvidenceNote(scores, chosen, first);
+    outcome->notes.push_back(stream.name + ": " + evidence);
+    return EvidenceOutcome{scores[chosen].code, first + readOnward.size(), evidence};
 }
 
 // The frame the stream's pictures are placed in: the stream's own, or a
@@ -273,6 +277,8 @@ std::vector<OutputFile*> CreateFormatOutputs(const UnitStream& stream, const Inp
 void RecogniseStream(const UnitStream& stream, const InputStreams& input, const RunOptions& options,
                      EngineShelf* engines, FileOutcome* outcome) {
     const std::string& inputPath = input.files.front();
+    outcome->report.currentTrack = stream.track;
+    TrackReport* track = ReportedTrack(&outcome->report, stream.track);
     const std::optional<LanguageChoice> choice = StreamLanguages(stream, options, outcome);
     if (!choice) return;
     // The outputs are claimed before the pictures are read: a name that
@@ -290,15 +296,24 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     std::vector<PictureRecord>& shown = pictures.shown;
     std::string languages = choice->languages;
     std::size_t alreadyRead = 0;
+    track->ocrEvidence = !options.language.empty() ? "-lang:" + options.language
+                         : choice->candidates.empty() && !stream.languageId.empty() &&
+                                   choice->languages == EngineLanguageCode(stream.languageId)
+                             ? "the track's language " + stream.languageId
+                             : "the only language installed";
+    ReportPictures(options.gate, 0, shown.size());
     if (!choice->candidates.empty()) {                                       // language by evidence
         const std::optional<EvidenceOutcome> chosen =
             ChooseByEvidence(stream, choice->candidates, &shown, options.threads, engines, outcome);
         if (!chosen) return discard();
         languages = chosen->language;
         alreadyRead = chosen->read;
+        track->ocrEvidence = chosen->evidence;
     }
+    track->ocrLanguage = languages;
     const std::span<PictureRecord> rest = std::span<PictureRecord>(shown).subspan(alreadyRead);
-    if (ReadRecords(rest, languages, options.threads, engines) == ThreadedRunResult::EngineCannotStart) {
+    if (ReadRecords(rest, languages, options.threads, engines, options.gate, alreadyRead, shown.size()) ==
+        ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with " + Quoted(languages));
         return discard();
     }
@@ -318,6 +333,11 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
         WriteWholeOutput(CompanionOf(files.front(), ReviewExtension), MakeReviewPage(source, shown, entries.all));
     }
     ListDoubtfulEntries(mainPath, shown, outcome);
+    track->entries = entries.all.size();
+    track->doubtful = static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [](const PictureRecord& picture) {
+        return picture.entryNumber != 0 && picture.AnyDoubtful();
+    }));
+    if (!entries.forced.empty()) track->flags.push_back("forced entries");
     ListPicturesWithoutEntry(stream.name, shown, outcome);
 }
 

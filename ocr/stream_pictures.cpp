@@ -4,6 +4,7 @@
 #include "ocr/stream_pictures.h"
 
 #include "frontend/path_text.h"
+#include "reader/input_summary.h"
 #include "reader/pgs_input.h"
 #include "reader/subtitle_input.h"
 #include "supkit/rle_codec.h"
@@ -47,6 +48,7 @@ InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* 
     if (!OpenInputPart(source, part, &input, outcome)) return streams;
     const std::string& path = source->path;
     streams.opened = true;
+    const int firstTrack = ReportInputTracks(input, outcome);
     streams.files.push_back(path);
     streams.outputBase = input.outputBase;
     if (!input.subPath.empty()) streams.files.push_back(input.subPath);
@@ -54,6 +56,8 @@ InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* 
         const InputStream& source = input.streams[s];
         UnitStream stream;
         stream.outputBase = source.outputBase;
+        stream.track = firstTrack + static_cast<int>(s) + 1;
+        outcome->report.currentTrack = stream.track;
         stream.name = "\"" + path + "\"";
         if (input.isVobSub) {
             stream.name += " stream " + source.id + " (index " + std::to_string(source.index) + ")";
@@ -80,6 +84,7 @@ InputStreams ReadInputStreams(InputSource* source, InputPart part, FileOutcome* 
         }
         streams.streams.push_back(std::move(stream));
     }
+    outcome->report.currentTrack = 0;
     return streams;
 }
 

@@ -30,6 +30,7 @@ struct UnitStream {
     std::string outputBase;                // the path whose extension each output replaces (InputStream's)
     std::string name;                      // how messages name the stream: the input, and its id
     std::string languageId;                // the stream's language id ("en"), when known
+    int track = 0;                         // its number in the run's report of the input
     std::optional<StreamPalette> palette;  // the real colours of the 16 palette entries
     int frameHeight = 0;                   // 0 when unknown
     // The frame the stream is shown on (a PGS stream's own, not the one its

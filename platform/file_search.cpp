@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/ascii_text.h"
 
@@ -97,20 +98,40 @@ std::vector<FoundFile> FindByName(const std::string& directoryPart, const std::s
     return {};
 }
 
+// The pattern's folder part and its last component: "/x" lists the root
+// folder, "a/x" lists "a", "x" the current folder (empty).
+std::pair<std::string, std::string> SplitPattern(const std::string& pattern) {
+    const std::size_t separator = pattern.rfind(DirectorySeparator);
+    if (separator == std::string::npos) return {std::string(), pattern};
+    return {pattern.substr(0, separator == 0 ? 1 : separator), pattern.substr(separator + 1)};
+}
+
 }  // namespace
 
 std::vector<FoundFile> FindMatchingFiles(const std::string& pattern) {
-    const std::size_t separator = pattern.rfind(DirectorySeparator);
-    std::string directoryPart;
-    std::string namePattern = pattern;
-    if (separator != std::string::npos) {
-        // "/x" lists the root folder; "a/x" lists "a".
-        directoryPart = pattern.substr(0, separator == 0 ? 1 : separator);
-        namePattern = pattern.substr(separator + 1);
-    }
+    const auto [directoryPart, namePattern] = SplitPattern(pattern);
     if (namePattern.empty()) return {};
     if (namePattern.find_first_of(Wildcards) == std::string::npos) return FindByName(directoryPart, namePattern);
     return FindByWildcard(directoryPart, namePattern);
+}
+
+std::vector<FoundFile> FindMatchingFolders(const std::string& pattern) {
+    const auto [directoryPart, namePattern] = SplitPattern(pattern);
+    std::error_code error;
+    if (namePattern.find_first_of(Wildcards) == std::string::npos) {
+        if (!fs::is_directory(pattern, error)) return {};
+        return {{AbsolutePath(pattern), namePattern}};
+    }
+    std::vector<FoundFile> found;
+    fs::directory_iterator entry(ListingFolder(directoryPart), error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code typeError;
+        const std::string name = entry->path().filename().string();
+        if (entry->is_directory(typeError) && WildcardMatches(namePattern, name))
+            found.push_back(MakeFoundFile(directoryPart, name));
+    }
+    std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+    return found;
 }
 
 std::string AbsolutePath(const std::string& path) {

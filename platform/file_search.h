@@ -19,6 +19,11 @@ struct FoundFile {
 // one whose name differs only in case. Results come in byte order of names.
 std::vector<FoundFile> FindMatchingFiles(const std::string& pattern);
 
+// The folders whose names the last component of `pattern` matches (with
+// wildcards, as FindMatchingFiles matches files; without, that folder), in
+// byte order of names: for a run that walks folders.
+std::vector<FoundFile> FindMatchingFolders(const std::string& pattern);
+
 // `path` made absolute and normalised, without a separator at its end.
 std::string AbsolutePath(const std::string& path);
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "reader/input_summary.h"
+
 namespace ostrel {
 namespace {
 
@@ -15,7 +17,10 @@ FileOutcome ForEachPart(const OptionList& options, const char* fullPath, Work wo
     InputSource source = OpenInput(options, path, &outcome);
     for (const InputPart& part : source.parts) {
         SubtitleInput input;
-        if (OpenInputPart(&source, part, &input, &outcome)) work(&input, &outcome);
+        if (!OpenInputPart(&source, part, &input, &outcome)) continue;
+        const int firstTrack = ReportInputTracks(input, &outcome);
+        work(&input, firstTrack, &outcome);
+        outcome.report.currentTrack = 0;
     }
     return outcome;
 }
@@ -24,16 +29,18 @@ FileOutcome ForEachPart(const OptionList& options, const char* fullPath, Work wo
 
 FileOutcome HandleEachStream(const OptionList& options, const char* fullPath, OutputGate* gate,
                              StreamHandler handler) {
-    return ForEachPart(options, fullPath, [&](SubtitleInput* input, FileOutcome* outcome) {
-        for (std::size_t stream = 0; stream < input->streams.size(); ++stream)
+    return ForEachPart(options, fullPath, [&](SubtitleInput* input, int firstTrack, FileOutcome* outcome) {
+        for (std::size_t stream = 0; stream < input->streams.size(); ++stream) {
+            outcome->report.currentTrack = firstTrack + static_cast<int>(stream) + 1;
             handler(options, input, stream, gate, outcome);
+        }
     });
 }
 
 FileOutcome HandleEachInput(const OptionList& options, const char* fullPath, OutputGate* gate,
                             InputHandler handler) {
     return ForEachPart(options, fullPath,
-                       [&](SubtitleInput* input, FileOutcome* outcome) { handler(options, input, gate, outcome); });
+                       [&](SubtitleInput* input, int, FileOutcome* outcome) { handler(options, input, gate, outcome); });
 }
 
 }  // namespace ostrel

@@ -28,6 +28,9 @@ constexpr char UsageLines[] =
     "                -track:N      read track N of a video file (all: every track)\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
+    "                -r            walk folders given: films, discs, sup-files, indexes\n"
+    "                -skip         leave alone an input whose outputs exist\n"
+    "                -json         report in JSON Lines on standard output\n"
     "\n";
 
 constexpr char ReleaseHistory[] =

@@ -29,6 +29,7 @@ std::vector<OptionSpec> ReaderOptions() {
         {"ntsc", false, nullptr},
     };
     for (const OptionSpec& option : DiscOptions()) options.push_back(option);
+    for (const OptionSpec& option : LibraryOptions()) options.push_back(option);
     return options;
 }
 

@@ -11,6 +11,9 @@ packages=(
   libpng-dev
   # colour reduction of pictures with more colours than a PGS palette holds
   libimagequant-dev
+  # the JSON Lines of library runs (-json), and GNU parallel, which the
+  # tests run the README's recipe for several machines with
+  nlohmann-json3-dev parallel
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   ffmpeg mkvtoolnix

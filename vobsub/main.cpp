@@ -25,6 +25,9 @@ constexpr char Usage[] =
     "                -track:N      read track N of a video file (all: every track)\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
+    "                -r            walk folders given: films, discs, sup-files, indexes\n"
+    "                -skip         leave alone an input whose outputs exist\n"
+    "                -json         report in JSON Lines on standard output\n"
     "                -version      display version info\n"
     "\n";
 
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
         .options = ostrel::VobSubOptions(),
         .readsFolder = ostrel::IsDiscFolder,
         .outputExtensions = {".idx", ".sub", ".sup"},
+        .mainExtensions = {".idx", ".sup"},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

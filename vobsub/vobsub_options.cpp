@@ -90,6 +90,7 @@ std::vector<OptionSpec> VobSubOptions() {
         {"sup", false, nullptr},
     };
     for (const OptionSpec& option : DiscOptions()) options.push_back(option);
+    for (const OptionSpec& option : LibraryOptions()) options.push_back(option);
     return options;
 }
 

@@ -54,11 +54,11 @@ printf '[Default]\r\nFontSize=23\r\n[forced]\r\nForced=1\r\n[ntsc]\r\nFrameH=480
 expect "OstrelEncode -no" -nolog
 expect "OstrelEncode -p" -p: -pgs -pixel
 expect "OstrelEncode -c" -charset:
-expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -title: -list -track: -o: -d: -version
-expect "OstrelVobSub -s" -size: -sup
+expect "OstrelDecode -" -help -bitmap -fr: -pal -ntsc -title: -list -track: -o: -d: -r -skip -json -version
+expect "OstrelVobSub -s" -size: -sup -skip
 expect "OstrelOCR -l" -lang: -list
 expect "OstrelVobSub -pa" -palette:
-expect "OstrelOCR -r" -review
+expect "OstrelOCR -r" -review -r
 expect "OstrelHTML -x"
 # Values after the colon: bash replaces only what follows it.
 expect "OstrelEncode -p:" Default forced ntsc

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every option in each program's table, -o: and -d: included, is named by
-// the program's -help, by its manual page (doc/man/<program>.1) and by the
-// bash completion (doc/bash-completion/ostrel); and -help lists no option
-// the program does not take.
+// the program's -help, by its manual page (doc/man/<program>.1), by the
+// bash completion (doc/bash-completion/ostrel) and by the usage block of
+// README.md; and -help lists no option the program does not take.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +111,29 @@ TEST(OptionDocs, EveryOptionOfTheTableIsInHelpManualPageAndCompletion) {
         for (const std::string& listed : column) {
             EXPECT_NE(std::find(spellings.begin(), spellings.end(), listed), spellings.end())
                 << "-help lists " << listed << ", which is not in the program's table";
+        }
+    }
+}
+
+// The usage block of the README's section of a program: the code block
+// that begins "Usage:  <program>".
+std::string ReadmeUsage(const std::string& program) {
+    const std::string readme = ReadFileText(fs::path(fixture::TestSources).parent_path() / "README.md");
+    const std::size_t start = readme.find("Usage:  " + program + " ");
+    if (start == std::string::npos) return {};
+    return readme.substr(start, readme.find("```", start) - start);
+}
+
+// The README's usage blocks name every option of the program's table, as
+// the help does ("-h" is named by "-help").
+TEST(OptionDocs, TheReadmesUsageNamesEveryOption) {
+    for (const DocumentedProgram& program : Programs) {
+        SCOPED_TRACE(program.name);
+        const std::string usage = ReadmeUsage(program.name);
+        ASSERT_FALSE(usage.empty()) << "README.md has no usage block";
+        for (const std::string& spelling : Spellings(program)) {
+            if (spelling == std::string("-") + ShortHelp) continue;
+            EXPECT_TRUE(Names(usage, spelling)) << "README.md's usage does not name " << spelling;
         }
     }
 }

@@ -129,6 +129,7 @@ struct RunLog {
     std::vector<std::vector<std::string>> handlerOptions;
     std::set<std::string> failingNames;  // the handler's outcome is Failed for these
     std::set<std::string> problemNames;  // and a Problem for these
+    std::set<std::string> nothingNames;  // hold nothing to read (a film without picture subtitles)
     std::string makes;                   // a file the handler writes beside each input
 };
 
@@ -147,6 +148,7 @@ FileOutcome RecordFile(const OptionList& options, const char* fullPath, OutputGa
         NoteProblem(&outcome, "second problem");
     }
     if (activeLog->failingNames.count(fileName) != 0) outcome.status = FileStatus::Failed;
+    if (activeLog->nothingNames.count(fileName) != 0) NoteNothingToRead(&outcome, "\"" + fileName + "\": no picture subtitles");
     return outcome;
 }
 
@@ -354,6 +356,28 @@ TEST_F(DriverTest, PatternWithoutFilesWarnsGivesStatusOneAndTheOthersGoOn) {
     EXPECT_EQ(standardError,
               "OstrelDecode: no file matches \"none*.sup\"\n"
               "OstrelDecode: \"c.sup\" is a folder, not a subtitle file\n");
+}
+
+// An input that holds nothing to read is noted, and is no failure.
+TEST_F(DriverTest, AnInputWithNothingToReadIsNotedWithStatusZero) {
+    log.nothingNames = {"a.sup"};
+    EXPECT_EQ(Run({"*.sup"}), 0);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"a.sup", "b.sup"}));
+    EXPECT_EQ(standardError, "OstrelDecode: \"a.sup\": no picture subtitles\n");
+}
+
+// A library run (-r) walks the folders named, in byte order of the paths,
+// and goes on after a file that fails, where a pattern stops.
+TEST_F(DriverTest, ALibraryRunWalksFoldersAndGoesOnAfterAFailure) {
+    options = LibraryOptions();
+    log.failingNames = {"x1.sup"};
+    EXPECT_EQ(Run({"-r", "pair", "a.sup"}), 1);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"a.sup", "x1.sup", "x2.sup", "y1.sup", "y2.sup"}));
+    EXPECT_EQ(standardError.find("skipped"), std::string::npos) << standardError;
+    log = RunLog{};
+    log.failingNames = {"x1.sup"};
+    EXPECT_EQ(Run({"pair/*.sup"}), 1);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"x1.sup"}));
 }
 
 TEST_F(DriverTest, OptionsWithoutAFileAreAProblem) {

@@ -222,6 +222,83 @@ TEST(OutputGate, TheExtensionOfAnotherOutputIsRefusedToDashO) {
 
 // A lost write places nothing of the input, not even its whole outputs; a
 // discarded output is not placed.
+// Another process makes a file of the name between the naming and the
+// placing: the table holds against it as against a file that was there.
+// With -skip the input is left alone and nothing of it is placed.
+TEST(OutputGate, AFileMadeMeanwhileByAnotherRunIsDecidedByTheTable) {
+    const struct {
+        const char* extension;
+        OutputUse use;
+        bool skip;
+        const char* placedAt;  // empty: nothing placed
+        bool skipped;
+    } cases[] = {
+        {".txt", OutputUse::HandEdited, false, "movie.01.txt", false},
+        {".html", OutputUse::Regenerated, false, "movie.html", false},
+        {".txt", OutputUse::HandEdited, true, "", true},
+        {".html", OutputUse::Regenerated, true, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.extension) + (c.skip ? " -skip" : ""));
+        TempFolder folder;
+        const std::string input = (folder.path / "movie.sup").string();
+        WriteFileBytes(input, {'S', 'P'});
+        const OptionList none;
+        OutputGate gate;
+        StartRun(&gate, &none, {input}, {});
+        gate.skipExisting = c.skip;
+        StartInput(&gate, input);
+        FileOutcome outcome;
+        OutputFile* output = CreateOutput(&gate, Request(input, input, c.extension, c.use), &outcome);
+        ASSERT_NE(output, nullptr);
+        OutputFile* picture =
+            CreateOutput(&gate, DerivedRequest(input, (folder.path / "movie_1.bmp").string(), OutputUse::Regenerated, nullptr),
+                         &outcome);
+        WriteWholeOutput(output, "text ours");
+        WriteWholeOutput(picture, "picture");
+        const fs::path theirs = folder.path / (std::string("movie") + c.extension);
+        WriteFileBytes(theirs, Bytes("text theirs"));
+        PlaceOutputs(&gate, &outcome);
+        EXPECT_TRUE(outcome.problems.empty());
+        EXPECT_EQ(gate.skipped, c.skipped);
+        if (c.skipped) {
+            EXPECT_EQ(gate.skipNote, "\"" + input + "\" skipped: \"" + theirs.string() +
+                                         "\" was made by another run meanwhile");
+            EXPECT_EQ(ReadFileText(theirs), "text theirs");
+            EXPECT_FALSE(fs::exists(folder.path / "movie_1.bmp"));
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+        } else {
+            EXPECT_EQ(ReadFileText(folder.path / c.placedAt), "text ours");
+            EXPECT_TRUE(fs::exists(folder.path / "movie_1.bmp"));
+        }
+    }
+}
+
+// With -skip an output whose name exists when it is asked for leaves the
+// input alone: nothing is created, nothing noted as a problem.
+TEST(OutputGate, SkipLeavesAnInputAloneWhenItsOutputExists) {
+    TempFolder folder;
+    const std::string input = (folder.path / "movie.idx").string();
+    WriteFileBytes(input, Bytes("# VobSub index file"));
+    WriteFileBytes(folder.path / "movie.en.srt", Bytes("text older"));
+    const OptionList none;
+    OutputGate gate;
+    StartRun(&gate, &none, {input}, {".srt"});
+    gate.skipExisting = true;
+    EXPECT_EQ(AlreadyMade(gate, input, {".srt"}), "");  // the stream's tag is known only when read
+    StartInput(&gate, input);
+    FileOutcome outcome;
+    const std::string stream = (folder.path / "movie.en.idx").string();
+    EXPECT_EQ(CreateOutput(&gate, Request(input, stream, ".srt", OutputUse::HandEdited), &outcome), nullptr);
+    EXPECT_TRUE(gate.skipped);
+    EXPECT_TRUE(outcome.problems.empty());
+    EXPECT_EQ(CreateOutput(&gate, Request(input, (folder.path / "movie.de.idx").string(), ".srt", OutputUse::HandEdited),
+                           &outcome),
+              nullptr);
+    WriteFileBytes(folder.path / "movie.srt", Bytes("text"));
+    EXPECT_EQ(AlreadyMade(gate, input, {".idx", ".srt"}), (folder.path / "movie.srt").string());  // never the input
+}
+
 TEST(OutputGate, AnInputsOutputsArePlacedTogetherOrNotAtAll) {
     TempFolder folder;
     const std::string input = (folder.path / "movie.sup").string();

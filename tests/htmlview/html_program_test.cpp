@@ -35,6 +35,9 @@ const std::string Usage =
     "                -track:N      read track N of a video file (all: every track)\n"
     "                -o:NAME       name the output (with one input only)\n"
     "                -d:FOLDER     write the outputs into FOLDER\n"
+    "                -r            walk folders given: films, discs, sup-files, indexes\n"
+    "                -skip         leave alone an input whose outputs exist\n"
+    "                -json         report in JSON Lines on standard output\n"
     "\n";
 
 const std::string Help =
