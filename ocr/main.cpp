@@ -71,7 +71,10 @@ int main(int argc, char** argv) {
         .options = ostrel::ocr::OcrOptions(),
         .readsFolder = ostrel::IsDiscFolder,
         .outputExtensions = {".srt", ".vtt", ".ass", ".html"},
-        .mainExtensions = {".srt"},
+        // The main output is the first format's (-format:), known once the
+        // options are read: -skip leaves an input alone when that output is
+        // asked for and exists, before any picture is recognised.
+        .mainExtensions = {},
     };
     return ostrel::RunCommandLine(argc, argv, program);
 }

@@ -10,6 +10,7 @@ const char* InputKindLabel(InputKind kind) {
     case InputKind::PgsSup: return "pgs-sup";
     case InputKind::VobSubIndex: return "vobsub";
     case InputKind::DvdDisc: return "dvd-disc";
+    case InputKind::VideoFile: return "video";
     default: return "";
     }
 }
@@ -21,6 +22,7 @@ int ReportInputTracks(const SubtitleInput& input, FileOutcome* outcome) {
     for (std::size_t i = 0; i < input.streams.size(); ++i) {
         TrackReport* track = ReportedTrack(&report, before + static_cast<int>(i) + 1);
         track->language = input.streams[i].id;
+        track->flags = input.streams[i].flags;
     }
     return before;
 }

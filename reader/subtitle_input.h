@@ -38,6 +38,8 @@ struct InputStream {
     // A disc's streams are named in the current folder after the disc, always
     // with their id: MOVIE.en.dvd, MOVIE.t03.fr.dvd.
     std::string outputBase;
+    // How its file marks it ("forced", "default"): a video file's tracks.
+    std::vector<std::string> flags;
 };
 
 // One unit of a stream.

@@ -303,10 +303,9 @@ std::vector<InputPart> VideoParts(const OptionList& options, InputProbe* probe, 
                                        [&](const MediaTrack& track) { return track.id == id; });
         if (!known) NoteProblem(outcome, Quoted(path) + " has no subtitle track " + std::to_string(id) + " (see -list)");
     }
-    if (parts.empty() && request.all) {
-        NoteProblem(outcome, Quoted(path) + " holds no picture subtitle track");
-        if (outcome != nullptr) outcome->status = FileStatus::Failed;
-    }
+    // Most films of a library have no picture subtitles: that is said, and
+    // is no fault of the film.
+    if (parts.empty() && request.all && outcome != nullptr) NoteNothingToRead(outcome, Quoted(path) + ": no picture subtitles");
     return parts;
 }
 
@@ -318,7 +317,9 @@ bool OpenTrack(InputProbe* probe, InputPart part, SubtitleInput* input, FileOutc
     const MediaTrack& track = probe->video->contents.tracks[t];
     MediaTrackData& data = probe->video->contents.data[t];
     const std::string& path = input->path;
-    input->streams.push_back({TrackLanguage(track), 0, probe->video->outputBases[t]});
+    input->streams.push_back({TrackLanguage(track), 0, probe->video->outputBases[t], {}});
+    if (track.forced) input->streams.back().flags.push_back("forced");
+    if (track.isDefault) input->streams.back().flags.push_back("default");
     input->nextSupPosition.assign(1, 0);
     if (track.kind == MediaTrackKind::Dvd) {
         input->isVobSub = true;

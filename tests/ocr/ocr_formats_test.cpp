@@ -62,6 +62,23 @@ void ExpectSameEntries(const std::vector<WrittenEntry>& subRip, const std::vecto
     }
 }
 
+// -skip looks for the first format's output: a SubRip file beside the
+// stream does not stop a WebVTT run, and the WebVTT file stops the next one.
+TEST(OcrFormats, SkipLooksForTheFirstFormatsOutput) {
+    OcrFolder f;
+    const fs::path& folder = f.folder.path;
+    ASSERT_EQ(EncodeSource(folder, "movie", Source).exitStatus, 0);
+    WriteText(folder / "movie.srt", "1\n00:00:01,000 --> 00:00:02,000\nby hand\n");
+    const ProgramRun first = RunOcr(folder, {"-skip", "-format:vtt", "movie.sup"});
+    ASSERT_EQ(first.exitStatus, 0) << first.standardError;
+    EXPECT_TRUE(fs::exists(folder / "movie.vtt")) << first.standardError;
+    const ProgramRun second = RunOcr(folder, {"-skip", "-format:vtt", "movie.sup"});
+    EXPECT_EQ(second.exitStatus, 0) << second.standardError;
+    EXPECT_NE(second.standardError.find("movie.sup\" skipped: \"" + (folder / "movie.vtt").string() + "\" exists"),
+              std::string::npos)
+        << second.standardError;
+}
+
 TEST(OcrFormats, EachFormatIsReadBackByFfmpegWithTheSameEntries) {
     OSTREL_REQUIRE_PROGRAM("ffmpeg");
     OcrFolder f;

@@ -17,6 +17,7 @@
 #include "reader/subtitle_input.h"
 #include "reader/video_file_reading.h"
 #include "support/dvd_fixture.h"
+#include "support/json_lines.h"
 #include "support/packages.h"
 #include "support/sup_fixture.h"
 #include "support/program_run.h"
@@ -173,6 +174,30 @@ TEST(VideoFileInput, TracksAreListedChosenAndPassedOver) {
     EXPECT_NE(sup.standardError.find("pgs.sup\", which is no video file: ignored"),
               std::string::npos)
         << sup.standardError;
+}
+
+// In a library run: a film's tracks carry their flags into the summary, and
+// a film of text subtitles alone is noted, not failed.
+TEST(VideoFileInput, LibraryRunReportsTrackFlagsAndFilmsWithoutPictures) {
+    OSTREL_REQUIRE_PROGRAM("mkvmerge");
+    TempFolder folder;
+    MakeFilm(folder.path);
+    RunTool("mkvmerge", {"-o", "talk.mkv", "--language", "0:eng", "text.srt"}, folder.path);
+    const ProgramRun run = RunProgram(DecodeProgram, {"-json", "film.mkv", "talk.mkv"}, folder.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::vector<nlohmann::json> summaries = EventsOf(JsonLines(run.standardOutput), "summary");
+    ASSERT_EQ(summaries.size(), 2u) << run.standardOutput;
+    const nlohmann::json& film = summaries[0];
+    EXPECT_EQ(film["kind"], "video");
+    ASSERT_EQ(film["tracks"].size(), 2u) << film.dump();
+    EXPECT_EQ(film["tracks"][0]["language"], "en");
+    EXPECT_EQ(film["tracks"][1]["language"], "de");
+    // mkvmerge marks every track default unless told otherwise.
+    EXPECT_EQ(film["tracks"][0]["flags"], nlohmann::json::array({"default"})) << film.dump();
+    EXPECT_EQ(film["tracks"][1]["flags"], nlohmann::json::array({"forced", "default"})) << film.dump();
+    EXPECT_EQ(summaries[1]["status"], "nothing") << summaries[1].dump();
+    EXPECT_NE(run.standardError.find("talk.mkv\": no picture subtitles"), std::string::npos) << run.standardError;
+    EXPECT_TRUE(Outputs(folder.path, ".txt") == (std::vector<std::string>{"film.de.forced.txt", "film.en.txt"}));
 }
 
 // A track without palette is read with the default one, and says so.
