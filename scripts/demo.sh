@@ -5,6 +5,8 @@
 # bitmaps, writes its HTML page, and says where everything is. It also
 # writes a stream made by the toolkit alone and describes it, and encodes a
 # SubRip sample (italic words, a line placed on top, right-to-left lines).
+# Last, a library run over a Matroska film that holds a DVD and a Blu-ray
+# track.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +34,20 @@ if command -v mkvmerge >/dev/null; then
   mkvmerge -q -o "$out/vobsub/demo.mkv" "$out/vobsub/demo.idx"
 fi
 
+# A library run: the demo's DVD stream and the SubRip sample as a Blu-ray
+# stream, muxed into one Matroska film by mkvmerge, read by OstrelOCR over
+# the whole library folder, reported as JSON Lines.
+if command -v mkvmerge >/dev/null; then
+  parts="$out/library-parts"
+  film="$out/library/Demo Film (2026)"
+  mkdir -p "$parts" "$film"
+  cp samples/movie.srt "$parts/"
+  "$bin/OstrelEncode" -pgs -nolog "$parts/movie.srt"
+  mkvmerge -q -o "$film/Demo Film (2026).mkv" --language 0:eng "$out/vobsub/demo.idx" \
+    --language 0:eng --track-name "0:Blu-ray" "$parts/movie.sup"
+  "$bin/OstrelOCR" -r -json "$out/library" >"$out/library/run.jsonl"
+fi
+
 echo
 echo "Demo outputs in $(pwd)/$out:"
 echo "  demo.txt, logo.bmp         the sample subtitle text and the bitmap it names"
@@ -42,3 +58,5 @@ echo "  decoded/demo.html          the page that describes every block (open it 
 echo "  toolkit_sample.sup/.html   a stream written by the toolkit alone, and its page"
 echo "  subrip/movie.srt           a SubRip sample, and movie.sup, movie.log and movie.html made from it"
 echo "  vobsub/demo.idx, demo.sub  the encoded stream as VobSub (and demo.mkv, muxed by mkvmerge when installed)"
+echo "  library/                   a film holding both streams, its SubRip files and run.jsonl,"
+echo "                             from OstrelOCR -r -json over the folder (when mkvmerge is installed)"
