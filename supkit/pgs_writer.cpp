@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "supkit/big_endian_bytes.h"
 #include "supkit/video_colour.h"
 
 namespace ostrel {
@@ -24,20 +25,6 @@ constexpr std::uint32_t MaxObjectDataLength = 0xFFFFFF;
 constexpr std::uint8_t FirstInSequence = 0x80;
 constexpr std::uint8_t LastInSequence = 0x40;
 constexpr std::uint8_t ForcedFlag = 0x40;
-
-void Put8(Bytes* out, unsigned value) { out->push_back(static_cast<std::uint8_t>(value)); }
-void Put16(Bytes* out, unsigned value) {
-    Put8(out, value >> 8);
-    Put8(out, value);
-}
-void Put24(Bytes* out, unsigned value) {
-    Put8(out, value >> 16);
-    Put16(out, value);
-}
-void Put32(Bytes* out, std::uint32_t value) {
-    Put16(out, value >> 16);
-    Put16(out, value);
-}
 
 // The head of a segment whose payload follows; its size is patched by EndSegment.
 std::size_t StartSegment(Bytes* out, std::uint8_t type, std::uint32_t pts, std::uint32_t dts) {

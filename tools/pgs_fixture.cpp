@@ -5,22 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "supkit/big_endian_bytes.h"
+
 namespace ostrel::fixture {
 namespace {
-
-void Put8(Bytes* out, unsigned value) { out->push_back(static_cast<std::uint8_t>(value)); }
-void Put16(Bytes* out, unsigned value) {
-    Put8(out, value >> 8);
-    Put8(out, value);
-}
-void Put24(Bytes* out, unsigned value) {
-    Put8(out, value >> 16);
-    Put16(out, value);
-}
-void Put32(Bytes* out, std::uint32_t value) {
-    Put16(out, value >> 16);
-    Put16(out, value);
-}
 
 Bytes CompositionPayload(const PgsComposition& composition) {
     Bytes out;
