@@ -378,6 +378,19 @@ OutputFile* CompanionOf(OutputFile* output, const char* extension) {
     return nullptr;
 }
 
+void ReleaseCompanion(OutputGate* gate, OutputFile* output, const char* extension) {
+    if (output == nullptr) return;
+    auto& companions = output->companions;
+    for (auto it = companions.begin(); it != companions.end(); ++it) {
+        OutputFile* companion = it->get();
+        if (std::strcmp(companion->extension, extension) != 0) continue;
+        if (IsOpen(companion) || companion->staged.failed) return;
+        gate->claimed.erase(platform::AbsolutePath(companion->path));
+        companions.erase(it);
+        return;
+    }
+}
+
 void AnnounceOutput(const OutputGate& gate, const std::string& inputPath, const std::string& outputPath) {
     if (gate.watch != nullptr) HideProgressLine(gate.watch);
     std::fprintf(gate.progress, "%s --> %s\n", inputPath.c_str(), outputPath.c_str());

@@ -138,6 +138,11 @@ bool CanCreateOutput(const OutputGate& gate, const std::string& inputPath, const
 // The companion of `output` with `extension`.
 OutputFile* CompanionOf(OutputFile* output, const char* extension);
 
+// Gives up the companion of `output` with `extension` when CompanionOf never
+// asked for it: its name is no longer the run's, so a later output may take
+// it (a forced track after the track whose forced entries there were none).
+void ReleaseCompanion(OutputGate* gate, OutputFile* output, const char* extension);
+
 // Prints "<input> --> <output>" for the main output of an input.
 void AnnounceOutput(const OutputGate& gate, const std::string& inputPath, const std::string& outputPath);
 

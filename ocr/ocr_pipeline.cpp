@@ -326,6 +326,8 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
         if (!entries.forced.empty())
             WriteWholeOutput(CompanionOf(files[k], ForcedFormatExtension(format)),
                              FormatOutputFile(format, entries.forced, frame));
+        else  // the name is free for a forced track of the same language
+            ReleaseCompanion(options.gate, files[k], ForcedFormatExtension(format));
     }
     if (options.review) {
         const ReviewSource source{FileNamePart(inputPath), FileNamePart(mainPath), stream.palette,

@@ -94,9 +94,9 @@ TEST(VideoFilePrograms, EveryReadingProgramTakesEveryKindOfFile) {
         {VobSubProgram, "Film (2001).mkv", {"Film (2001).en.forced.idx", "Film (2001).en.forced.sub", "Film (2001).en.sup"}},
         {VobSubProgram, "Film (2001).mp4", {"Film (2001).en.sup"}},
         {VobSubProgram, "Film (2001).m2ts", {"Film (2001).0.idx", "Film (2001).0.sub"}},
-        // The English track claims its forced entries' name before the forced
-        // track comes: the forced track takes the next free one.
-        {OcrProgram, "Film (2001).mkv", {"Film (2001).en.forced.01.srt", "Film (2001).en.srt"}},
+        // The English track holds no forced entries: the forced track takes
+        // the name its forced file would have had.
+        {OcrProgram, "Film (2001).mkv", {"Film (2001).en.forced.srt", "Film (2001).en.srt"}},
         {OcrProgram, "Film (2001).mp4", {"Film (2001).en.srt"}},
         {OcrProgram, "Film (2001).m2ts", {"Film (2001).0.srt"}},
     };
