@@ -140,7 +140,7 @@ OutputFile* CompanionOf(OutputFile* output, const char* extension);
 
 // Gives up the companion of `output` with `extension` when CompanionOf never
 // asked for it: its name is no longer the run's, so a later output may take
-// it (a forced track after the track whose forced entries there were none).
+// it (a forced track that follows a track with no forced entries).
 void ReleaseCompanion(OutputGate* gate, OutputFile* output, const char* extension);
 
 // Prints "<input> --> <output>" for the main output of an input.
