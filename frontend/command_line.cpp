@@ -213,6 +213,14 @@ bool WalkPatternFolders(const char* pattern, std::size_t p, const Program& progr
     }
     for (const std::string& problem : walked.problems) PrintRunProblem(run, problem);
     if (!walked.problems.empty()) *allOk = false;
+    // A folder with nothing to read is no fault, but a mistyped folder must
+    // not pass in silence.
+    if (!folders.empty() && walked.inputs.empty() && walked.problems.empty()) {
+        const std::string note = "nothing to read in \"" + std::string(pattern) + "\"";
+        HideProgressLine(&run->watch);
+        PrintProblem(run->programName, note);
+        if (run->json != nullptr) PrintNoteEvent(run->json, {}, note);
+    }
     for (const FoundInput& found : walked.inputs) inputs->push_back({found.path, FileNamePart(found.path), p});
     return !folders.empty();
 }

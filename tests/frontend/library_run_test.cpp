@@ -192,6 +192,20 @@ TEST(LibraryRun, FailuresAreNamedAndTheRunGoesOn) {
     }
 }
 
+// A folder with nothing to read (an empty one, or one of other files) is
+// said, not passed over in silence, and is no failure.
+TEST(LibraryRun, AFolderWithNothingToReadIsSaid) {
+    TempFolder folder;
+    fs::create_directories(folder.path / "empty");
+    WriteFileBytes(folder.path / "empty" / "notes.txt", {'h', 'i'});
+    const ProgramRun run = RunProgram(DecodeProgram, {"-r", "-json", "empty"}, folder.path);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("nothing to read in \"empty\""), std::string::npos) << run.standardError;
+    const std::vector<Json> notes = EventsOf(JsonLines(run.standardOutput), "note");
+    ASSERT_EQ(notes.size(), 1u) << run.standardOutput;
+    EXPECT_TRUE(notes[0]["input"].is_null());
+}
+
 // Two runs at once over one tree: every input is written by one of them and
 // left alone by the other, and no output is written twice (no numbered
 // name). Run several times, so that the runs overlap in different ways
