@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -43,17 +44,27 @@ const fs::path& FilmFolder() {
     return film.folder;
 }
 
-void Convert(benchmark::State& state, const fs::path& input) {
+// `kept`: outputs that the next pass would keep (an index and its ".sub" are
+// never replaced), removed between passes so that each pass writes the same
+// names, as a single run does.
+void Convert(benchmark::State& state, const fs::path& input, const std::vector<fs::path>& kept = {}) {
     for (auto _ : state) {
         const ostrel::FileOutcome outcome = ostrel::RunFileHandler(ostrel::ConvertVobSub, ostrel::OptionList{}, input.c_str());
         if (outcome.status != ostrel::FileStatus::Ok) state.SkipWithError("the conversion failed");
+        if (kept.empty()) continue;
+        state.PauseTiming();
+        for (const fs::path& path : kept) fs::remove(path);
+        state.ResumeTiming();
     }
     std::fflush(stdout);
     state.counters["units/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * FilmUnits,
                                                    benchmark::Counter::kIsRate);
 }
 
-void BM_SupToVobSub(benchmark::State& state) { Convert(state, FilmFolder() / "sup" / "film.sup"); }
+void BM_SupToVobSub(benchmark::State& state) {
+    const fs::path sup = FilmFolder() / "sup";
+    Convert(state, sup / "film.sup", {sup / "film.idx", sup / "film.sub"});
+}
 void BM_VobSubToSup(benchmark::State& state) { Convert(state, FilmFolder() / "vobsub" / "film.idx"); }
 
 BENCHMARK(BM_SupToVobSub)->Unit(benchmark::kMillisecond)->UseRealTime();
