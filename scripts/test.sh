@@ -35,10 +35,11 @@ for preset in release sanitize; do
   step_done
 done
 
-# Every fuzz target runs; on CI (CI set) for less time each, which keeps the
-# whole run within its budget.
+# Every fuzz target runs; on CI (CI set) for a few seconds each, which keeps
+# the whole run within its budget: the long campaigns run apart, with
+# scripts/fuzz.sh and its corpora.
 fuzz_seconds=20
-[[ -n ${CI:-} ]] && fuzz_seconds=8
+[[ -n ${CI:-} ]] && fuzz_seconds=3
 step "fuzz targets: $fuzz_seconds s each"
 OSTREL_FUZZ_PRESET=sanitize scripts/fuzz.sh "$fuzz_seconds"
 step_done

@@ -73,6 +73,15 @@ constexpr std::size_t ProseSubtitleCount = SIZE_MAX;
 #endif
 constexpr bool ReadsProseSample = ProseSubtitleCount != SIZE_MAX;
 
+// The cases of a table that differ only in their face or size: they take
+// the same code paths, so under the sanitizers the first is read, and the
+// optimised build, which measures the error rates, reads them all.
+template <typename Case>
+std::vector<Case> FaceCases(std::vector<Case> cases) {
+    if (ReadsProseSample && cases.size() > 1) cases.resize(1);
+    return cases;
+}
+
 // The most errors an error rate allows in the characters of a reading. The
 // sample read under the sanitizers holds a few hundred characters, where one
 // error in a thousand would allow none: there the count is rounded up.

@@ -76,11 +76,12 @@ TEST_P(SpumuxPictures, ReadWithinOnePerThousandCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     FacesAndSizes, SpumuxPictures,
-    ::testing::Values(SpumuxCase{"DejaVuSans22", "DejaVuSans.ttf", 22}, SpumuxCase{"DejaVuSans28", "DejaVuSans.ttf", 28},
-                      SpumuxCase{"LiberationSans22", "LiberationSans-Regular.ttf", 22},
-                      SpumuxCase{"LiberationSans28", "LiberationSans-Regular.ttf", 28},
-                      SpumuxCase{"LiberationSansBold22", "LiberationSans-Bold.ttf", 22},
-                      SpumuxCase{"DejaVuSansBold26", "DejaVuSans-Bold.ttf", 26}),
+    ::testing::ValuesIn(FaceCases<SpumuxCase>({{"DejaVuSans22", "DejaVuSans.ttf", 22},
+                                               {"DejaVuSans28", "DejaVuSans.ttf", 28},
+                                               {"LiberationSans22", "LiberationSans-Regular.ttf", 22},
+                                               {"LiberationSans28", "LiberationSans-Regular.ttf", 28},
+                                               {"LiberationSansBold22", "LiberationSans-Bold.ttf", 22},
+                                               {"DejaVuSansBold26", "DejaVuSans-Bold.ttf", 26}})),
     [](const ::testing::TestParamInfo<SpumuxCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
