@@ -111,10 +111,11 @@ std::string Tag(const AVDictionary* metadata, const char* key) {
     return entry != nullptr && entry->value != nullptr ? entry->value : "";
 }
 
-MediaTrack DescribeTrack(const AVStream* stream) {
+MediaTrack DescribeTrack(const AVStream* stream, bool transportStream) {
     const AVCodecParameters* parameters = stream->codecpar;
     MediaTrack track;
     track.id = stream->index;
+    if (transportStream) track.pid = stream->id;
     track.kind = KindOf(parameters->codec_id);
     track.codec = avcodec_get_name(parameters->codec_id);
     track.language = Tag(stream->metadata, "language");
@@ -359,7 +360,7 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
             state.wrapBits = stream->pts_wrap_bits;
             if (stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) {
                 state.track = static_cast<int>(contents.tracks.size());
-                contents.tracks.push_back(DescribeTrack(stream));
+                contents.tracks.push_back(DescribeTrack(stream, contents.format == "mpegts"));
                 contents.data.emplace_back();
                 const MediaTrack& track = contents.tracks.back();
                 state.read = !wanted || wanted(track);
@@ -439,6 +440,7 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
     }
     // Times from the file's start.
     const std::int64_t start = FileStart(*context, states);
+    contents.start = start;
     // What the library said of damage, with where each track's packets end.
     if (!scope.messages.empty()) {
         std::string ends;

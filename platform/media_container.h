@@ -26,6 +26,7 @@ enum class MediaTrackKind { Dvd, Pgs, Dvb, Text, Other };
 // A subtitle track as the container describes it.
 struct MediaTrack {
     int id = 0;                         // the container's stream index, as ffprobe numbers it
+    int pid = -1;                       // a transport stream's packet id (its format's own stream id); -1 elsewhere
     MediaTrackKind kind = MediaTrackKind::Other;
     std::string codec;                  // the codec's short name ("dvd_subtitle", "subrip")
     std::string language;               // its language tag as written ("eng", "de"); empty for none or "und"
@@ -81,6 +82,10 @@ struct MediaContents {
     std::vector<MediaTrack> tracks;      // its subtitle tracks, in stream order
     std::vector<MediaTrackData> data;    // per track, filled for the tracks read
     std::int64_t fileSize = -1;
+    // The clock value (90 kHz ticks) of the file's start, from which the
+    // packets' times count: a packet's own time stamp is `start` + its time
+    // (on a transport stream's 33-bit clock, modulo its period).
+    std::int64_t start = 0;
     // Problems, each naming its place: `cannot read past byte N: <reason>`,
     // a track's packet that cannot be decoded.
     std::vector<std::string> problems;

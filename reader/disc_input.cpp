@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/bluray_disc.h"
 #include "platform/dvd_disc.h"
 #include "platform/file_system.h"
 #include "reader/dvd_listing.h"
@@ -173,6 +174,7 @@ std::string FileNameOf(const std::string& name) {
 }
 
 bool IsDiscFolder(const std::string& path) {
+    if (platform::LooksLikeBluRayFolder(path)) return true;
     return (platform::IsFolder(path) || platform::IsDeviceOrPipe(path)) && platform::LooksLikeDvdDisc(path);
 }
 
