@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -24,7 +25,6 @@ constexpr char IndexFile[] = "index.bdmv";
 constexpr char StreamFolder[] = "BDMV/STREAM/";
 constexpr char StreamExtension[] = ".m2ts";
 constexpr std::uint8_t PgsCoding = 0x90;  // a stream table's coding type of presentation graphics
-constexpr std::size_t ReadChunk = 6144;   // libbluray reads a disc's files in aligned units of this size
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -198,27 +198,37 @@ std::string BluRayClipFilePath(const BluRayDisc* disc, const BluRayClip& clip) {
     return (fs::path(disc->root) / clip.streamPath).string();
 }
 
-bool ReadBluRayClip(BluRayDisc* disc, const BluRayClip& clip, std::vector<std::uint8_t>* bytes,
-                    std::string* problem) {
-    bytes->clear();
+struct BluRayFile {
+    BD_FILE_H* file = nullptr;
+};
+
+void BluRayFileCloser::operator()(BluRayFile* file) const {
+    if (file == nullptr) return;
+    if (file->file != nullptr) file->file->close(file->file);
+    delete file;
+}
+
+BluRayFilePtr OpenBluRayClipFile(BluRayDisc* disc, const BluRayClip& clip) {
     BD_FILE_H* file = disc == nullptr ? nullptr : bd_open_file_dec(disc->bd, clip.streamPath.c_str());
-    if (file == nullptr) {
-        *problem = "cannot open " + clip.streamPath;
-        return false;
-    }
-    std::uint8_t chunk[ReadChunk];
-    while (true) {
-        const std::int64_t read = file->read(file, chunk, ReadChunk);
-        if (read < 0) {
-            *problem = "cannot read " + clip.streamPath + " past byte " + std::to_string(bytes->size());
-            file->close(file);
-            return false;
-        }
-        if (read == 0) break;
-        bytes->insert(bytes->end(), chunk, chunk + read);
-    }
-    file->close(file);
-    return true;
+    if (file == nullptr) return nullptr;
+    BluRayFilePtr opened(new BluRayFile);
+    opened->file = file;
+    return opened;
+}
+
+std::int64_t BluRayFileSize(BluRayFile* file) {
+    const std::int64_t at = file->file->tell(file->file);
+    const std::int64_t size = file->file->seek(file->file, 0, SEEK_END);
+    file->file->seek(file->file, at, SEEK_SET);
+    return size;
+}
+
+std::int64_t ReadBluRayFile(BluRayFile* file, std::uint8_t* buffer, std::int64_t size) {
+    return file->file->read(file->file, buffer, size);
+}
+
+bool SeekBluRayFile(BluRayFile* file, std::int64_t position) {
+    return file->file->seek(file->file, position, SEEK_SET) == position;
 }
 
 }  // namespace ostrel::platform

@@ -78,9 +78,18 @@ bool BluRayClipExists(BluRayDisc* disc, const BluRayClip& clip);
 // empty for an image, whose clips are read with ReadBluRayClip.
 std::string BluRayClipFilePath(const BluRayDisc* disc, const BluRayClip& clip);
 
-// The whole stream file of a clip read through libbluray (an image's);
-// false with `problem` set when it cannot be read.
-bool ReadBluRayClip(BluRayDisc* disc, const BluRayClip& clip, std::vector<std::uint8_t>* bytes,
-                    std::string* problem);
+// A clip's stream file opened through libbluray (an image's), read in
+// order and sought in; null when it cannot be opened.
+struct BluRayFile;
+struct BluRayFileCloser {
+    void operator()(BluRayFile* file) const;
+};
+using BluRayFilePtr = std::unique_ptr<BluRayFile, BluRayFileCloser>;
+BluRayFilePtr OpenBluRayClipFile(BluRayDisc* disc, const BluRayClip& clip);
+std::int64_t BluRayFileSize(BluRayFile* file);
+// Up to `size` bytes at the current place: how many (0 at the end, -1 on an error).
+std::int64_t ReadBluRayFile(BluRayFile* file, std::uint8_t* buffer, std::int64_t size);
+// Moves to `position` from the start; false when it cannot.
+bool SeekBluRayFile(BluRayFile* file, std::int64_t position);
 
 }  // namespace ostrel::platform

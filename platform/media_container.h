@@ -111,6 +111,19 @@ MediaContents ReadMediaContainer(const std::string& path,
 MediaContents ReadMediaContainerBytes(std::span<const std::uint8_t> bytes,
                                       const std::function<bool(const MediaTrack&)>& read = {});
 
+// Bytes read through the caller's own reader (a file inside a disc image):
+// `read` gives up to `size` bytes at the current place and says how many
+// (0 at the end, -1 on an error); `seek` moves to a place from the start
+// (false when it cannot); `size` is the whole length.
+struct MediaByteSource {
+    std::function<std::int64_t(std::uint8_t* buffer, std::int64_t size)> read;
+    std::function<bool(std::int64_t position)> seek;
+    std::int64_t size = 0;
+};
+
+// ReadMediaContainer from such a source.
+MediaContents ReadMediaContainerSource(MediaByteSource source, const std::function<bool(const MediaTrack&)>& read = {});
+
 // The name of a kind of track in listings: "DVD", "PGS", "DVB", "text".
 const char* MediaTrackKindName(MediaTrackKind kind);
 

@@ -225,9 +225,18 @@ MediaContents ReadClip(platform::BluRayDisc* disc, const BluRayClip& clip, const
     const std::string file = platform::BluRayClipFilePath(disc, clip);
     *name = file.empty() ? clip.streamPath : file;
     if (!file.empty()) return platform::ReadMediaContainer(file, wanted);
-    std::vector<std::uint8_t> bytes;
-    if (!platform::ReadBluRayClip(disc, clip, &bytes, problem)) return {};
-    return platform::ReadMediaContainerBytes(bytes, wanted);
+    std::shared_ptr<platform::BluRayFile> opened = platform::OpenBluRayClipFile(disc, clip);
+    if (opened == nullptr) {
+        *problem = "cannot open it in the image";
+        return {};
+    }
+    platform::MediaByteSource source;
+    source.size = platform::BluRayFileSize(opened.get());
+    source.read = [opened](std::uint8_t* buffer, std::int64_t size) {
+        return platform::ReadBluRayFile(opened.get(), buffer, size);
+    };
+    source.seek = [opened](std::int64_t position) { return platform::SeekBluRayFile(opened.get(), position); };
+    return platform::ReadMediaContainerSource(std::move(source), wanted);
 }
 
 // Reads the playlist's clips in order into one track per PGS stream, each
