@@ -45,25 +45,14 @@ constexpr std::size_t MaxPlaylistDigits = 5;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-bool SameIgnoringCase(const std::string& a, const char* b) {
-    const std::string other = b;
-    return a.size() == other.size() &&
-           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-}
-
-// The path's last part, separators at its end dropped; `parent` gets the rest.
-std::string LastPart(std::string path, std::string* parent) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const std::size_t slash = path.rfind('/');
-    if (parent != nullptr) *parent = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The folder that holds BDMV, for a folder given as either.
 std::string HolderFolder(const std::string& path) {
     std::string parent;
     const std::string name = LastPart(path, &parent);
-    if (SameIgnoringCase(name, DiscFolderName)) return parent.empty() ? std::string("/") : parent;
+    if (SameIgnoringCase(name, DiscFolderName)) {
+        if (!parent.empty()) return parent;
+        return path.front() == '/' ? "/" : ".";  // "/BDMV", "BDMV"
+    }
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
     return trimmed;
@@ -269,9 +258,12 @@ void ReadPlaylist(BluRayTracks* tracks, const BluRayPlaylist& playlist, FileOutc
                                      Quoted(file.empty() ? clip.streamPath : file) + " is missing");
             continue;
         }
+        // The play item's own stream table says which packet id each stream has in this clip.
+        std::vector<int> clipPids = pids;
+        for (std::size_t k = 0; k < clipPids.size() && k < clip.pgs.size(); ++k) clipPids[k] = clip.pgs[k].pid;
         std::string name;
         std::string problem;
-        MediaContents contents = ReadClip(tracks->opened.disc.get(), clip, pids, &name, &problem);
+        MediaContents contents = ReadClip(tracks->opened.disc.get(), clip, clipPids, &name, &problem);
         if (!contents.opened) {
             if (problem.empty() && !contents.problems.empty()) problem = contents.problems.front();
             NoteProblem(outcome, "cannot read the clip " + Quoted(name) + " of " + place + ": " +
@@ -280,9 +272,9 @@ void ReadPlaylist(BluRayTracks* tracks, const BluRayPlaylist& playlist, FileOutc
         }
         for (const std::string& said : contents.problems) NoteProblem(outcome, Quoted(name) + ": " + said);
         for (std::size_t t = 0; t < contents.tracks.size(); ++t) {
-            const auto stream = std::find(pids.begin(), pids.end(), contents.tracks[t].pid);
-            if (stream == pids.end()) continue;
-            MediaTrackData& into = tracks->data[static_cast<std::size_t>(stream - pids.begin())];
+            const auto stream = std::find(clipPids.begin(), clipPids.end(), contents.tracks[t].pid);
+            if (stream == clipPids.end()) continue;
+            MediaTrackData& into = tracks->data[static_cast<std::size_t>(stream - clipPids.begin())];
             for (MediaPacket& packet : contents.data[t].packets) {
                 // The packet's own time stamp, then its time from the clip's in-time.
                 std::int64_t time = ((packet.time + contents.start) % ClockPeriod - clip.inTime) % ClockPeriod;

@@ -71,20 +71,6 @@ const platform::DvdTitle* FindTitle(const platform::DvdDiscInfo& disc, int numbe
     return nullptr;
 }
 
-bool SameIgnoringCase(const std::string& a, const char* b) {
-    const std::string other = b;
-    return a.size() == other.size() &&
-           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-}
-
-// The path's last part, separators at its end dropped.
-std::string LastPart(std::string path, std::string* parent) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const std::size_t slash = path.rfind('/');
-    if (parent != nullptr) *parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The disc's name as a folder names it: the folder above VIDEO_TS, or an
 // image's name without ".iso".
 std::string FolderName(const std::string& path) {
@@ -160,6 +146,19 @@ void PrintListing(const OptionList& options, const platform::DvdOpenResult& open
 }
 
 }  // namespace
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+    const std::string other = b;
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+}
+
+std::string LastPart(std::string path, std::string* parent) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    if (parent != nullptr) *parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 std::string FileNameOf(const std::string& name) {
     std::string out;

@@ -2,7 +2,7 @@
 // Blu-ray folders and images as inputs: the test tool's folder as libbluray
 // itself lists it (bd_list_titles), the main playlist read over its two
 // clips on one clock, another playlist picked by its number, and an ".iso"
-// image of the folder read as a Blu-ray.
+// image of the folder read as a Blu-ray (a DVD's image still a DVD).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "reader/bluray_reading.h"
 #include "reader/subtitle_input.h"
 #include "support/bluray_fixture.h"
+#include "support/dvd_fixture.h"
 #include "support/packages.h"
 #include "support/program_run.h"
 
@@ -127,6 +128,11 @@ TEST(BluRayInput, PlaylistsAreReadOnOneClock) {
         EXPECT_EQ(other.starts, Seconds({1, 5, 9}));
         EXPECT_EQ(other.outputBases, std::vector<std::string>{name + ".t800.fr.bd"});
     }
+    const TestDisc& dvd = SharedTestDisc();
+    ASSERT_TRUE(dvd.made) << dvd.log;
+    FileOutcome outcome;
+    EXPECT_EQ(OpenInput(OptionList{}, dvd.image.string(), &outcome).kind, InputKind::DvdDisc);
+
     ReadDisc missing;
     Read(disc.disc.string(), {"title:7"}, &missing);
     EXPECT_TRUE(missing.source.parts.empty());
