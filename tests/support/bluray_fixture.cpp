@@ -3,6 +3,7 @@
 // files written field by field, the clips made by ffmpeg.
 #include "support/bluray_fixture.h"
 
+#include <functional>
 #include <system_error>
 
 #include "supkit/big_endian_bytes.h"
@@ -67,6 +68,16 @@ void PutStreamEntry(Bytes* out, int pid, std::uint8_t coding, const std::string&
         Put8(out, 0x11);  // video format and frame rate
         PutZeros(out, 3);
     }
+}
+
+// ffmpeg's arguments for a clip: a few seconds of black video beside the
+// PGS stream, every time stamp kept as it is and moved on by the clip's
+// in-time.
+std::vector<std::string> ClipArguments(const fs::path& sup, const fs::path& clip) {
+    return {"-v", "error", "-f", "lavfi", "-i", "color=c=black:s=320x240:r=5:d=" + std::to_string(ClipLengthMs / 1000),
+            "-i", sup.string(), "-copyts", "-map", "0", "-map", "1", "-c:v", "mpeg2video", "-c:s", "copy",
+            "-muxdelay", "0", "-muxpreload", "0", "-output_ts_offset", std::to_string(ClipInTimeMs / 1000),
+            "-f", "mpegts", "-mpegts_m2ts_mode", "1", clip.string()};
 }
 
 }  // namespace
@@ -214,15 +225,7 @@ BluRayFixture MakeBluRayFolder(const fs::path& folder, const fs::path& sup) {
     made.disc = folder;
     const fs::path bdmv = folder / "BDMV";
     for (const char* part : {"PLAYLIST", "CLIPINF", "STREAM"}) fs::create_directories(bdmv / part);
-    const std::string lengthSeconds = std::to_string(ClipLengthMs / 1000);
-    const std::string offsetSeconds = std::to_string(ClipInTimeMs / 1000);
-    const ProgramRun run = RunProgram(
-        "ffmpeg",
-        {"-v", "error", "-f", "lavfi", "-i", "color=c=black:s=320x240:r=5:d=" + lengthSeconds, "-i", sup.string(),
-         "-copyts", "-map", "0", "-map", "1", "-c:v", "mpeg2video", "-c:s", "copy", "-muxdelay", "0", "-muxpreload", "0",
-         "-output_ts_offset", offsetSeconds, "-f", "mpegts", "-mpegts_m2ts_mode", "1",
-         (bdmv / "STREAM" / "00000.m2ts").string()},
-        folder);
+    const ProgramRun run = RunProgram("ffmpeg", ClipArguments(sup, bdmv / "STREAM" / "00000.m2ts"), folder);
     if (run.exitStatus != 0) {
         made.log = "ffmpeg: " + run.standardError;
         return made;
@@ -246,15 +249,38 @@ BluRayFixture MakeBluRayFolder(const fs::path& folder, const fs::path& sup) {
 const std::vector<std::string> BluRayFixtureLines = {"The harbour was quiet.", "Then where could he be?",
                                                      "Nobody answered him."};
 
+// The disc lies in a folder of the system's temporary folder named after
+// what its files are made of, so that the test programs (one process per
+// test under CTest) make it once: each makes it in a folder of its own, then
+// renames that into place; whoever comes second takes the one already there.
 const BluRayFixture& SharedBluRayFolder() {
-    static const TempFolder folder;
     static const BluRayFixture disc = [] {
+        std::string key;
+        for (const std::string& argument : ClipArguments("", "")) key += argument + " ";
+        for (const std::string& line : BluRayFixtureLines) key += line + "\n";
+        for (const Bytes& bytes : {BluRayIndexBytes(), BluRayClipInfoBytes(BluRayPgsPid, 0, 0, 0),
+                                   BluRayPlaylistBytes({{"00000", 0, 0}}, BluRayPgsPid, "eng")})
+            key.append(bytes.begin(), bytes.end());
+        const fs::path shared = fs::temp_directory_path() / ("ostrel_test_bluray_" + std::to_string(std::hash<std::string>{}(key)));
+        BluRayFixture made;
+        made.disc = shared / "Film (2001)";
+        std::error_code ignored;
+        if (fs::exists(made.disc / "BDMV" / "index.bdmv", ignored)) {
+            made.made = true;
+            return made;
+        }
         constexpr std::uint32_t Second = 90000;
+        TempFolder building;
         std::vector<PgsTextSubtitle> subtitles;
         for (std::size_t i = 0; i < BluRayFixtureLines.size(); ++i)
             subtitles.push_back({{BluRayFixtureLines[i]}, static_cast<std::uint32_t>(1 + 4 * i) * Second, 2 * Second});
-        WriteFileBytes(folder.path / "source.sup", PgsTextStream(TestFonts(), subtitles, {}));
-        return MakeBluRayFolder(folder.path / "Film (2001)", folder.path / "source.sup");
+        WriteFileBytes(building.path / "source.sup", PgsTextStream(TestFonts(), subtitles, {}));
+        const fs::path out = building.path / "shared";
+        const BluRayFixture built = MakeBluRayFolder(out / "Film (2001)", building.path / "source.sup");
+        if (!built.made) return built;
+        fs::rename(out, shared, ignored);  // fails when another test program was first: its disc is the same
+        made.made = fs::exists(made.disc / "BDMV" / "index.bdmv", ignored);
+        return made;
     }();
     return disc;
 }

@@ -41,9 +41,10 @@ BluRayFixture MakeBluRayFolder(const std::filesystem::path& folder, const std::f
 // engine reads it back).
 extern const std::vector<std::string> BluRayFixtureLines;
 
-// The disc of MakeBluRayFolder made once per test program, in a folder kept
-// while it runs ("<folder>/Film (2001)/BDMV/..."); tests that change it
-// work on a copy.
+// The disc of MakeBluRayFolder made on first use in a folder of the
+// system's temporary folder that is kept for later test programs (named
+// after what its files are made of, so a change makes a new disc):
+// "<folder>/Film (2001)/BDMV/...". Tests that change it work on a copy.
 const BluRayFixture& SharedBluRayFolder();
 
 // The files' bytes, for tests that write variants of them.
