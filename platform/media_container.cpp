@@ -111,10 +111,11 @@ std::string Tag(const AVDictionary* metadata, const char* key) {
     return entry != nullptr && entry->value != nullptr ? entry->value : "";
 }
 
-MediaTrack DescribeTrack(const AVStream* stream) {
+MediaTrack DescribeTrack(const AVStream* stream, bool transportStream) {
     const AVCodecParameters* parameters = stream->codecpar;
     MediaTrack track;
     track.id = stream->index;
+    if (transportStream) track.pid = stream->id;
     track.kind = KindOf(parameters->codec_id);
     track.codec = avcodec_get_name(parameters->codec_id);
     track.language = Tag(stream->metadata, "language");
@@ -129,32 +130,53 @@ MediaTrack DescribeTrack(const AVStream* stream) {
     return track;
 }
 
-// The bytes a custom reader gives libavformat.
-struct MemorySource {
-    std::span<const std::uint8_t> bytes;
+// The bytes a custom reader gives libavformat: the caller's source, and
+// where in it the reading is.
+struct CustomSource {
+    MediaByteSource source;
     std::int64_t position = 0;
 };
 
-int ReadMemory(void* opaque, std::uint8_t* buffer, int size) {
-    auto* source = static_cast<MemorySource*>(opaque);
-    const std::int64_t left = static_cast<std::int64_t>(source->bytes.size()) - source->position;
-    if (left <= 0) return AVERROR_EOF;
-    const int count = static_cast<int>(std::min<std::int64_t>(left, size));
-    std::memcpy(buffer, source->bytes.data() + source->position, static_cast<std::size_t>(count));
-    source->position += count;
-    return count;
+int ReadCustom(void* opaque, std::uint8_t* buffer, int size) {
+    auto* custom = static_cast<CustomSource*>(opaque);
+    const std::int64_t count = custom->source.read(buffer, size);
+    if (count < 0) return AVERROR(EIO);
+    if (count == 0) return AVERROR_EOF;
+    custom->position += count;
+    return static_cast<int>(count);
 }
 
-std::int64_t SeekMemory(void* opaque, std::int64_t offset, int whence) {
-    auto* source = static_cast<MemorySource*>(opaque);
-    const auto size = static_cast<std::int64_t>(source->bytes.size());
+std::int64_t SeekCustom(void* opaque, std::int64_t offset, int whence) {
+    auto* custom = static_cast<CustomSource*>(opaque);
+    const std::int64_t size = custom->source.size;
     if ((whence & AVSEEK_SIZE) != 0) return size;
     std::int64_t position = offset;
-    if ((whence & ~AVSEEK_FORCE) == SEEK_CUR) position = source->position + offset;
+    if ((whence & ~AVSEEK_FORCE) == SEEK_CUR) position = custom->position + offset;
     else if ((whence & ~AVSEEK_FORCE) == SEEK_END) position = size + offset;
     if (position < 0) return AVERROR(EINVAL);
-    source->position = std::min(position, size);
-    return source->position;
+    position = std::min(position, size);
+    if (!custom->source.seek(position)) return AVERROR(EIO);
+    custom->position = position;
+    return position;
+}
+
+// A source over bytes in memory.
+MediaByteSource MemorySource(std::span<const std::uint8_t> bytes) {
+    auto position = std::make_shared<std::int64_t>(0);
+    MediaByteSource source;
+    source.size = static_cast<std::int64_t>(bytes.size());
+    source.read = [bytes, position](std::uint8_t* buffer, std::int64_t size) {
+        const std::int64_t count = std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()) - *position, size);
+        if (count <= 0) return std::int64_t{0};
+        std::memcpy(buffer, bytes.data() + *position, static_cast<std::size_t>(count));
+        *position += count;
+        return count;
+    };
+    source.seek = [position](std::int64_t to) {
+        *position = to;
+        return true;
+    };
+    return source;
 }
 
 struct ContextCloser {
@@ -178,7 +200,7 @@ using Context = std::unique_ptr<AVFormatContext, ContextCloser>;
 // An opened file: the context, and for bytes in memory their reader (freed
 // after the context, which reads through it).
 struct Opened {
-    std::unique_ptr<MemorySource> memory;
+    std::unique_ptr<CustomSource> custom;
     std::unique_ptr<AVIOContext, IoCloser> io;
     Context context;
     std::string problem;
@@ -186,7 +208,7 @@ struct Opened {
 
 // Opens with libavformat, taking only the containers read and, for a path,
 // only the file protocol.
-Opened Open(const std::string* path, std::span<const std::uint8_t> bytes) {
+Opened Open(const std::string* path, MediaByteSource source) {
     SilenceLibraries();
     Opened opened;
     AVFormatContext* context = avformat_alloc_context();
@@ -201,11 +223,11 @@ Opened Open(const std::string* path, std::span<const std::uint8_t> bytes) {
         context->protocol_whitelist = av_strdup("file");
         url = "file:" + *path;
     } else {
-        opened.memory = std::make_unique<MemorySource>(MemorySource{bytes, 0});
+        opened.custom = std::make_unique<CustomSource>(CustomSource{std::move(source), 0});
         auto* buffer = static_cast<unsigned char*>(av_malloc(MemoryBufferBytes));
         AVIOContext* io = buffer == nullptr ? nullptr
-                                            : avio_alloc_context(buffer, MemoryBufferBytes, 0, opened.memory.get(),
-                                                                 ReadMemory, nullptr, SeekMemory);
+                                            : avio_alloc_context(buffer, MemoryBufferBytes, 0, opened.custom.get(),
+                                                                 ReadCustom, nullptr, SeekCustom);
         if (io == nullptr) {
             av_free(buffer);
             avformat_free_context(context);
@@ -359,7 +381,7 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
             state.wrapBits = stream->pts_wrap_bits;
             if (stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) {
                 state.track = static_cast<int>(contents.tracks.size());
-                contents.tracks.push_back(DescribeTrack(stream));
+                contents.tracks.push_back(DescribeTrack(stream, contents.format == "mpegts"));
                 contents.data.emplace_back();
                 const MediaTrack& track = contents.tracks.back();
                 state.read = !wanted || wanted(track);
@@ -439,6 +461,7 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
     }
     // Times from the file's start.
     const std::int64_t start = FileStart(*context, states);
+    contents.start = start;
     // What the library said of damage, with where each track's packets end.
     if (!scope.messages.empty()) {
         std::string ends;
@@ -509,7 +532,12 @@ MediaContents ReadMediaContainer(const std::string& path, const std::function<bo
 MediaContents ReadMediaContainerBytes(std::span<const std::uint8_t> bytes,
                                       const std::function<bool(const MediaTrack&)>& read) {
     bool saw = false;
-    return Read(Open(nullptr, bytes), read, false, &saw);
+    return Read(Open(nullptr, MemorySource(bytes)), read, false, &saw);
+}
+
+MediaContents ReadMediaContainerSource(MediaByteSource source, const std::function<bool(const MediaTrack&)>& read) {
+    bool saw = false;
+    return Read(Open(nullptr, std::move(source)), read, false, &saw);
 }
 
 const char* MediaTrackKindName(MediaTrackKind kind) {

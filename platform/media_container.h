@@ -26,6 +26,7 @@ enum class MediaTrackKind { Dvd, Pgs, Dvb, Text, Other };
 // A subtitle track as the container describes it.
 struct MediaTrack {
     int id = 0;                         // the container's stream index, as ffprobe numbers it
+    int pid = -1;                       // a transport stream's packet id (its format's own stream id); -1 elsewhere
     MediaTrackKind kind = MediaTrackKind::Other;
     std::string codec;                  // the codec's short name ("dvd_subtitle", "subrip")
     std::string language;               // its language tag as written ("eng", "de"); empty for none or "und"
@@ -81,6 +82,10 @@ struct MediaContents {
     std::vector<MediaTrack> tracks;      // its subtitle tracks, in stream order
     std::vector<MediaTrackData> data;    // per track, filled for the tracks read
     std::int64_t fileSize = -1;
+    // The clock value (90 kHz ticks) of the file's start, from which the
+    // packets' times count: a packet's own time stamp is `start` + its time
+    // (on a transport stream's 33-bit clock, modulo its period).
+    std::int64_t start = 0;
     // Problems, each naming its place: `cannot read past byte N: <reason>`,
     // a track's packet that cannot be decoded.
     std::vector<std::string> problems;
@@ -105,6 +110,19 @@ MediaContents ReadMediaContainer(const std::string& path,
 // custom reader rather than the file system.
 MediaContents ReadMediaContainerBytes(std::span<const std::uint8_t> bytes,
                                       const std::function<bool(const MediaTrack&)>& read = {});
+
+// Bytes read through the caller's own reader (a file inside a disc image):
+// `read` gives up to `size` bytes at the current place and says how many
+// (0 at the end, -1 on an error); `seek` moves to a place from the start
+// (false when it cannot); `size` is the whole length.
+struct MediaByteSource {
+    std::function<std::int64_t(std::uint8_t* buffer, std::int64_t size)> read;
+    std::function<bool(std::int64_t position)> seek;
+    std::int64_t size = 0;
+};
+
+// ReadMediaContainer from such a source.
+MediaContents ReadMediaContainerSource(MediaByteSource source, const std::function<bool(const MediaTrack&)>& read = {});
 
 // The name of a kind of track in listings: "DVD", "PGS", "DVB", "text".
 const char* MediaTrackKindName(MediaTrackKind kind);

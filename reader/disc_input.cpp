@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/bluray_disc.h"
 #include "platform/dvd_disc.h"
 #include "platform/file_system.h"
 #include "reader/dvd_listing.h"
@@ -68,20 +69,6 @@ const platform::DvdTitle* FindTitle(const platform::DvdDiscInfo& disc, int numbe
     for (const platform::DvdTitle& title : disc.titles)
         if (title.number == number) return &title;
     return nullptr;
-}
-
-bool SameIgnoringCase(const std::string& a, const char* b) {
-    const std::string other = b;
-    return a.size() == other.size() &&
-           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-}
-
-// The path's last part, separators at its end dropped.
-std::string LastPart(std::string path, std::string* parent) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const std::size_t slash = path.rfind('/');
-    if (parent != nullptr) *parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The disc's name as a folder names it: the folder above VIDEO_TS, or an
@@ -160,6 +147,19 @@ void PrintListing(const OptionList& options, const platform::DvdOpenResult& open
 
 }  // namespace
 
+bool SameIgnoringCase(const std::string& a, const char* b) {
+    const std::string other = b;
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+}
+
+std::string LastPart(std::string path, std::string* parent) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    if (parent != nullptr) *parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string FileNameOf(const std::string& name) {
     std::string out;
     for (const char c : name) {
@@ -173,6 +173,7 @@ std::string FileNameOf(const std::string& name) {
 }
 
 bool IsDiscFolder(const std::string& path) {
+    if (platform::LooksLikeBluRayFolder(path)) return true;
     return (platform::IsFolder(path) || platform::IsDeviceOrPipe(path)) && platform::LooksLikeDvdDisc(path);
 }
 

@@ -29,6 +29,13 @@ bool IsDiscFolder(const std::string& path);
 // leaves the folder).
 std::string FileNameOf(const std::string& name);
 
+// True when `a` is `b` but for the case of ASCII letters ("video_ts").
+bool SameIgnoringCase(const std::string& a, const char* b);
+
+// The last part of a disc's path, separators at its end dropped; `parent`
+// (when given) gets the rest, empty when there is none.
+std::string LastPart(std::string path, std::string* parent);
+
 // Empty when `value` (of "-title:") is "all" or a title number from 1 on,
 // else why not.
 std::string TitleValueProblem(const std::string& value);

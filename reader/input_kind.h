@@ -13,6 +13,7 @@ enum class InputKind {
     PgsSup,       // a Blu-ray presentation graphics ".sup" (segments marked "PG")
     VobSubIndex,  // a VobSub index, its ".sub" beside it
     DvdDisc,      // a DVD-Video disc: a VIDEO_TS folder, the folder above it, an image, a drive
+    BluRayDisc,   // a Blu-ray disc: a BDMV folder, the folder above it, an image
     VideoFile,    // a video file: Matroska, MP4/MOV, MPEG-TS/M2TS, an MPEG program stream (a lone VOB among them)
     // Refused: they hold no subtitles the programs read.
     Unopened,     // a file that cannot be opened

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "reader/bluray_reading.h"
 #include "reader/disc_files.h"
 #include "reader/disc_reading.h"
 #include "reader/pgs_reading.h"
@@ -21,6 +22,8 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 bool Anything(const InputProbe&) { return true; }
 
 const InputKindRow Rows[] = {
+    // Before the DVD row, which takes every ".iso": a Blu-ray image is one by its contents.
+    {InputKind::BluRayDisc, true, IsBluRayInputProbe, &BluRayReading, nullptr},
     {InputKind::DvdDisc, true, IsDiscInputProbe, &DiscReading, nullptr},
     {InputKind::Unopened, false, [](const InputProbe& probe) { return !probe.opened; }, nullptr,
      [](const std::string& path) { return "cannot open " + Quoted(path); }},

@@ -25,6 +25,7 @@
 namespace ostrel {
 
 struct VideoFileTracks;
+struct BluRayTracks;
 
 // What the probes look at, and what they leave open for the reading.
 struct InputProbe {
@@ -35,6 +36,7 @@ struct InputProbe {
     FileKind content = FileKind::Empty;   // what the first bytes say (supkit/file_kind)
     std::unique_ptr<platform::DvdOpenResult> disc;  // a disc, once its reading opened it
     std::shared_ptr<VideoFileTracks> video;         // a video file's tracks, once its reading read them
+    std::shared_ptr<BluRayTracks> bluray;           // a Blu-ray disc, once its reading opened it
 };
 
 // How a kind that holds subtitles is read.

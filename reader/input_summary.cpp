@@ -10,6 +10,7 @@ const char* InputKindLabel(InputKind kind) {
     case InputKind::PgsSup: return "pgs-sup";
     case InputKind::VobSubIndex: return "vobsub";
     case InputKind::DvdDisc: return "dvd-disc";
+    case InputKind::BluRayDisc: return "bluray-disc";
     case InputKind::VideoFile: return "video";
     default: return "";
     }

@@ -314,10 +314,31 @@ bool OpenTrack(InputProbe* probe, InputPart part, SubtitleInput* input, FileOutc
         static_cast<std::size_t>(part.track) >= probe->video->contents.tracks.size())
         return false;
     const auto t = static_cast<std::size_t>(part.track);
-    const MediaTrack& track = probe->video->contents.tracks[t];
-    MediaTrackData& data = probe->video->contents.data[t];
-    const std::string& path = input->path;
-    input->streams.push_back({TrackLanguage(track), 0, probe->video->outputBases[t], {}});
+    return OpenPictureTrack(input->path, probe->video->contents.tracks[t], &probe->video->contents.data[t],
+                            probe->video->outputBases[t], input, outcome);
+}
+
+bool ReadTrackUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) {
+    return input->isPgs ? ReadPgsUnit(input, stream, unit, block) : ReadGatheredUnit(input, stream, unit, block);
+}
+
+}  // namespace
+
+bool IsVideoFileProbe(const InputProbe& probe) {
+    if (!probe.opened) return false;
+    // A program stream: a disc's VOB or an MPEG file given alone, read when
+    // it holds subtitle streams (a VobSub's ".sub" is not taken).
+    if (probe.content == FileKind::VobSubPacks)
+        return IsLoneDvdVobProbe(probe) && platform::HoldsPictureSubtitleTracks(probe.path);
+    return probe.content == FileKind::Other && platform::LooksLikeMediaContainer(probe.path);
+}
+
+const InputReading VideoFileReading{VideoParts, OpenTrack, ReadTrackUnit};
+
+bool OpenPictureTrack(const std::string& path, const MediaTrack& track, MediaTrackData* read,
+                      const std::string& outputBase, SubtitleInput* input, FileOutcome* outcome) {
+    MediaTrackData& data = *read;
+    input->streams.push_back({TrackLanguage(track), 0, outputBase, {}});
     if (track.forced) input->streams.back().flags.push_back("forced");
     if (track.isDefault) input->streams.back().flags.push_back("default");
     input->nextSupPosition.assign(1, 0);
@@ -354,22 +375,9 @@ bool OpenTrack(InputProbe* probe, InputPart part, SubtitleInput* input, FileOutc
     return true;
 }
 
-bool ReadTrackUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) {
-    return input->isPgs ? ReadPgsUnit(input, stream, unit, block) : ReadGatheredUnit(input, stream, unit, block);
+bool ReadPictureTrackUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block) {
+    return ReadTrackUnit(input, stream, unit, block);
 }
-
-}  // namespace
-
-bool IsVideoFileProbe(const InputProbe& probe) {
-    if (!probe.opened) return false;
-    // A program stream: a disc's VOB or an MPEG file given alone, read when
-    // it holds subtitle streams (a VobSub's ".sub" is not taken).
-    if (probe.content == FileKind::VobSubPacks)
-        return IsLoneDvdVobProbe(probe) && platform::HoldsPictureSubtitleTracks(probe.path);
-    return probe.content == FileKind::Other && platform::LooksLikeMediaContainer(probe.path);
-}
-
-const InputReading VideoFileReading{VideoParts, OpenTrack, ReadTrackUnit};
 
 std::string TrackValueProblem(const std::string& value) {
     std::vector<int> ids;

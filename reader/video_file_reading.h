@@ -38,6 +38,16 @@ bool IsVideoFileProbe(const InputProbe& probe);
 
 extern const InputReading VideoFileReading;
 
+// Opens one picture track of the file at `path` (its packets `data`, read;
+// taken by the opening) as the one stream of `input`, named `outputBase`:
+// a DVD track as a VobSub stream, a PGS or DVB track as a PGS stream. False
+// (the problem noted) when nothing of it can be read. Read its units with
+// ReadPictureTrackUnit. The disc readers whose clips are video files read
+// their streams through this too.
+bool OpenPictureTrack(const std::string& path, const platform::MediaTrack& track, platform::MediaTrackData* data,
+                      const std::string& outputBase, SubtitleInput* input, FileOutcome* outcome);
+bool ReadPictureTrackUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, SubtitleBlock* block);
+
 // Empty when `value` (of "-track:") is "all", a track number or a comma
 // list of them, else why not.
 std::string TrackValueProblem(const std::string& value);

@@ -25,6 +25,9 @@ packages=(
   # libraries read their subtitle tracks (mkvtoolnix and ffmpeg above make
   # the tests' files)
   libavformat-dev libavcodec-dev libavutil-dev
+  # Blu-ray folders and images: the library that reads their playlists, and
+  # its bd_info, which the tests check their small Blu-ray folders with
+  libbluray-dev libbluray-bin
   # text recognition: the engine's library, its English, French and German
   # data (the tests read prose in each), and its command-line program (the
   # measurements compare against it)

@@ -139,8 +139,8 @@ TEST(InputKinds, TheTableEndsWithAnyBytesAndReadsOnlyWhatHoldsSubtitles) {
     const std::span<const InputKindRow> rows = InputKindTable();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back().kind, InputKind::Other);
-    const InputKind read[] = {InputKind::DvdSup, InputKind::PgsSup, InputKind::VobSubIndex, InputKind::DvdDisc,
-                              InputKind::VideoFile};
+    const InputKind read[] = {InputKind::DvdSup, InputKind::PgsSup,    InputKind::VobSubIndex,
+                              InputKind::DvdDisc, InputKind::BluRayDisc, InputKind::VideoFile};
     for (const InputKindRow& row : rows) {
         const bool isRead = std::find(std::begin(read), std::end(read), row.kind) != std::end(read);
         EXPECT_EQ(row.reading != nullptr, isRead) << static_cast<int>(row.kind);

@@ -3,7 +3,9 @@
 // OstrelVobSub and OstrelOCR on Matroska (a VobSub track and a forced PGS
 // track, as mkvmerge muxes them), MP4 (a VobSub track, as ffmpeg muxes it)
 // and M2TS (a PGS track, as ffmpeg muxes it), each track's outputs beside
-// the file under its language. The pictures are text drawn as the tests
+// the file under its language; and a Blu-ray folder (the test tool's, its
+// main playlist's PGS stream over two clips), whose outputs are named after
+// the folder in the current folder. The pictures are text drawn as the tests
 // draw it, so that OstrelOCR reads it back; OstrelDecode's text of a track
 // is what it writes for the stream that was muxed.
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bluray_fixture.h"
 #include "support/language_data.h"
 #include "support/packages.h"
 #include "support/program_run.h"
@@ -32,8 +35,12 @@ constexpr std::uint32_t Second = 90000;
 const std::vector<std::string> Lines = {"The harbour was quiet.", "Then where could he be?", "Nobody answered him."};
 
 // source.sup (PGS) and source.idx/.sub (the same pictures as DVD
-// sub-pictures, by OstrelVobSub), then the three films.
+// sub-pictures, by OstrelVobSub), then the three films, and the Blu-ray
+// folder beside them.
 void MakeFilms(const fs::path& folder) {
+    ASSERT_EQ(BluRayFixtureLines, Lines);
+    ASSERT_TRUE(SharedBluRayFolder().made) << SharedBluRayFolder().log;
+    fs::copy(SharedBluRayFolder().disc, folder / "Film (2001)", fs::copy_options::recursive);
     std::vector<PgsTextSubtitle> subtitles;
     for (std::size_t i = 0; i < Lines.size(); ++i)
         subtitles.push_back({{Lines[i]}, static_cast<std::uint32_t>(1 + 4 * i) * Second, 2 * Second});
@@ -75,6 +82,7 @@ TEST(VideoFilePrograms, EveryReadingProgramTakesEveryKindOfFile) {
     OSTREL_REQUIRE(language.MissingPackage());
     TempFolder folder;
     MakeFilms(folder.path);
+    if (HasFatalFailure()) return;
     std::vector<std::string> before;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.path))
         before.push_back(entry.path().filename().string());
@@ -88,17 +96,21 @@ TEST(VideoFilePrograms, EveryReadingProgramTakesEveryKindOfFile) {
         {DecodeProgram, "Film (2001).mp4", {"Film (2001).en.txt"}},
         // ffmpeg writes no language for a PGS stream of an M2TS: the track's number names it.
         {DecodeProgram, "Film (2001).m2ts", {"Film (2001).0.txt"}},
+        {DecodeProgram, "Film (2001)", {"Film (2001).en.txt"}},
         {HtmlProgram, "Film (2001).mkv", {"Film (2001).en.forced.html", "Film (2001).en.html"}},
         {HtmlProgram, "Film (2001).mp4", {"Film (2001).en.html"}},
         {HtmlProgram, "Film (2001).m2ts", {"Film (2001).0.html"}},
+        {HtmlProgram, "Film (2001)", {"Film (2001).en.html"}},
         {VobSubProgram, "Film (2001).mkv", {"Film (2001).en.forced.idx", "Film (2001).en.forced.sub", "Film (2001).en.sup"}},
         {VobSubProgram, "Film (2001).mp4", {"Film (2001).en.sup"}},
         {VobSubProgram, "Film (2001).m2ts", {"Film (2001).0.idx", "Film (2001).0.sub"}},
+        {VobSubProgram, "Film (2001)", {"Film (2001).en.idx", "Film (2001).en.sub"}},
         // The English track holds no forced entries: the forced track takes
         // the name its forced file would have had.
         {OcrProgram, "Film (2001).mkv", {"Film (2001).en.forced.srt", "Film (2001).en.srt"}},
         {OcrProgram, "Film (2001).mp4", {"Film (2001).en.srt"}},
         {OcrProgram, "Film (2001).m2ts", {"Film (2001).0.srt"}},
+        {OcrProgram, "Film (2001)", {"Film (2001).en.srt"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(fs::path(c.program).filename()) + " " + c.input);
