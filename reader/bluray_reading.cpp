@@ -45,22 +45,9 @@ constexpr std::size_t MaxPlaylistDigits = 5;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// The folder that holds BDMV, for a folder given as either.
-std::string HolderFolder(const std::string& path) {
-    std::string parent;
-    const std::string name = LastPart(path, &parent);
-    if (SameIgnoringCase(name, DiscFolderName)) {
-        if (!parent.empty()) return parent;
-        return path.front() == '/' ? "/" : ".";  // "/BDMV", "BDMV"
-    }
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    return trimmed;
-}
-
 // The disc's name as its folder or image names it.
 std::string FolderName(const BluRayDiscInfo& disc) {
-    std::string name = LastPart(disc.image ? disc.path : HolderFolder(disc.path), nullptr);
+    std::string name = LastPart(disc.image ? disc.path : DiscHolderFolder(disc.path, DiscFolderName), nullptr);
     if (disc.image) {
         const std::size_t dot = name.rfind('.');
         if (dot != std::string::npos && dot > 0) name.erase(dot);
@@ -131,10 +118,7 @@ std::string OutputStem(const BluRayTracks& tracks, int playlist) {
     const BluRayDiscInfo& disc = tracks.opened.info;
     std::string name;
     if (tracks.library && !disc.image) {
-        const std::string holder = HolderFolder(disc.path);
-        name = FileNameOf(LastPart(holder, nullptr));
-        if (name.empty()) name = FallbackName;
-        name = holder + "/" + name;
+        name = LibraryDiscStem(disc.path, DiscFolderName, FallbackName);
     } else {
         name = FileNameOf(disc.name);
         if (name.empty()) name = FileNameOf(FolderName(disc));

@@ -84,10 +84,15 @@ std::string FolderName(const std::string& path) {
     return name;
 }
 
-std::string OutputName(const platform::DvdDiscInfo& disc, int title, int mainTitle) {
-    std::string name = FileNameOf(disc.volumeLabel);
-    if (name.empty()) name = FileNameOf(FolderName(disc.path));
-    if (name.empty()) name = FallbackName;
+std::string OutputName(const platform::DvdDiscInfo& disc, int title, int mainTitle, bool library) {
+    std::string name;
+    if (library && platform::IsFolder(disc.path)) {
+        name = LibraryDiscStem(disc.path, VideoFolderName, FallbackName);
+    } else {
+        name = FileNameOf(disc.volumeLabel);
+        if (name.empty()) name = FileNameOf(FolderName(disc.path));
+        if (name.empty()) name = FallbackName;
+    }
     if (title != mainTitle) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".t%02d", title);
@@ -160,6 +165,25 @@ std::string LastPart(std::string path, std::string* parent) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string DiscHolderFolder(const std::string& path, const char* discFolderName) {
+    std::string parent;
+    const std::string name = LastPart(path, &parent);
+    if (SameIgnoringCase(name, discFolderName)) {
+        if (!parent.empty()) return parent;
+        return path.front() == '/' ? "/" : ".";  // "/VIDEO_TS", "VIDEO_TS"
+    }
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    return trimmed;
+}
+
+std::string LibraryDiscStem(const std::string& path, const char* discFolderName, const char* fallback) {
+    const std::string holder = DiscHolderFolder(path, discFolderName);
+    std::string name = FileNameOf(LastPart(holder, nullptr));
+    if (name.empty()) name = fallback;
+    return holder + "/" + name;
+}
+
 std::string FileNameOf(const std::string& name) {
     std::string out;
     for (const char c : name) {
@@ -209,11 +233,12 @@ platform::DvdOpenResult OpenDisc(const std::string& path, FileOutcome* outcome) 
     return opened;
 }
 
-bool ReadDiscTitle(const platform::DvdOpenResult& opened, int number, DiscTitle* read, FileOutcome* outcome) {
+bool ReadDiscTitle(const platform::DvdOpenResult& opened, int number, bool library, DiscTitle* read,
+                   FileOutcome* outcome) {
     if (opened.disc == nullptr) return false;
     const platform::DvdTitle* title = ChosenTitle(opened.info, number, outcome);
     if (title == nullptr) return false;
-    read->outputName = OutputName(opened.info, title->number, DvdMainTitle(opened.info));
+    read->outputName = OutputName(opened.info, title->number, DvdMainTitle(opened.info), library);
     read->palette = DvdPaletteToRgb(title->palette);
     read->frameWidth = title->frameWidth;
     read->frameHeight = title->frameHeight;

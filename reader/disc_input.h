@@ -36,6 +36,15 @@ bool SameIgnoringCase(const std::string& a, const char* b);
 // (when given) gets the rest, empty when there is none.
 std::string LastPart(std::string path, std::string* parent);
 
+// The folder that holds a disc's VIDEO_TS or BDMV (`discFolderName`), for
+// a path that names either.
+std::string DiscHolderFolder(const std::string& path, const char* discFolderName);
+
+// The stem of a disc folder's outputs in a library run (-r): beside the
+// folder that holds the disc's own, and named after it
+// ("Film (2001)/Film (2001)"), `fallback` where its name gives none.
+std::string LibraryDiscStem(const std::string& path, const char* discFolderName, const char* fallback);
+
 // Empty when `value` (of "-title:") is "all" or a title number from 1 on,
 // else why not.
 std::string TitleValueProblem(const std::string& value);
@@ -56,6 +65,7 @@ std::vector<int> DiscTitlesToRead(const OptionList& options, const platform::Dvd
 // One title of a disc, read.
 struct DiscTitle {
     std::string outputName;   // "MOVIE" or "MOVIE.t03": the stem of its outputs, in the current folder
+                              // ("Film/Film" beside the disc in a library run)
     std::array<std::uint32_t, 16> palette{};  // 0xRRGGBB
     int frameWidth = 0;
     int frameHeight = 0;
@@ -67,10 +77,12 @@ struct DiscTitle {
 // disc.
 platform::DvdOpenResult OpenDisc(const std::string& path, FileOutcome* outcome);
 
-// Reads title `title` (0: the main title) of the open disc. False when
-// nothing of it can be read: no such title, a title without subtitle
-// streams, a scrambled one. Every problem met is noted in `outcome`, those
-// of the disc as a whole once however many titles are read.
-bool ReadDiscTitle(const platform::DvdOpenResult& opened, int title, DiscTitle* read, FileOutcome* outcome);
+// Reads title `title` (0: the main title) of the open disc, its outputs
+// named for a library run (-r) when `library`. False when nothing of it can
+// be read: no such title, a title without subtitle streams, a scrambled
+// one. Every problem met is noted in `outcome`, those of the disc as a
+// whole once however many titles are read.
+bool ReadDiscTitle(const platform::DvdOpenResult& opened, int title, bool library, DiscTitle* read,
+                   FileOutcome* outcome);
 
 }  // namespace ostrel

@@ -20,6 +20,7 @@ const platform::DvdOpenResult& OpenedDisc(InputProbe* probe, FileOutcome* outcom
 }
 
 std::vector<InputPart> DiscParts(const OptionList& options, InputProbe* probe, FileOutcome* outcome) {
+    probe->library = HasOption(&options, "r") != 0;
     const platform::DvdOpenResult* opened = TitlesNeedNoDisc(options) ? nullptr : &OpenedDisc(probe, outcome);
     std::vector<InputPart> parts;
     for (const int title : DiscTitlesToRead(options, opened, outcome)) parts.push_back({title});
@@ -31,7 +32,7 @@ std::vector<InputPart> DiscParts(const OptionList& options, InputProbe* probe, F
 bool OpenTitle(InputProbe* probe, InputPart part, SubtitleInput* input, FileOutcome* outcome) {
     input->isVobSub = true;
     DiscTitle title;
-    if (!ReadDiscTitle(OpenedDisc(probe, outcome), part.title, &title, outcome)) return false;
+    if (!ReadDiscTitle(OpenedDisc(probe, outcome), part.title, probe->library, &title, outcome)) return false;
     input->title = title.units.title;
     input->outputBase = title.outputName + DiscOutputExtension;
     input->index.width = title.frameWidth;
@@ -46,7 +47,7 @@ bool OpenTitle(InputProbe* probe, InputPart part, SubtitleInput* input, FileOutc
         }
         input->index.streams.push_back({stream.id, stream.number, {}});
         input->units.push_back(std::move(units));
-        input->streams.push_back({stream.id, stream.number, ""});
+        input->streams.push_back({stream.id, stream.number, "", {}});
     }
     NameStreams(input->outputBase, &input->streams, true);
     input->nextUnit.assign(input->streams.size(), 0);

@@ -37,6 +37,7 @@ struct InputProbe {
     std::unique_ptr<platform::DvdOpenResult> disc;  // a disc, once its reading opened it
     std::shared_ptr<VideoFileTracks> video;         // a video file's tracks, once its reading read them
     std::shared_ptr<BluRayTracks> bluray;           // a Blu-ray disc, once its reading opened it
+    bool library = false;                           // a library run (-r): a disc's outputs go beside it
 };
 
 // How a kind that holds subtitles is read.

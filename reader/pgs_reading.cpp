@@ -22,7 +22,7 @@ bool OpenPgs(InputProbe* probe, InputPart /*part*/, SubtitleInput* input, FileOu
     input->isPgs = true;
     input->pgs.byteCount = bytes.size();
     input->pgs.stream = ReadPgsInput(bytes, input->path, outcome);
-    input->streams.push_back({"", 0, input->path});
+    input->streams.push_back({"", 0, input->path, {}});
     input->nextSupPosition.assign(1, 0);
     return true;
 }

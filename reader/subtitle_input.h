@@ -36,7 +36,8 @@ struct InputStream {
     // ids repeat, the index) put before the extension: movie.en.idx,
     // movie.en.1.idx; so that outputs are named movie.en.txt, movie.en.1.sup.
     // A disc's streams are named in the current folder after the disc, always
-    // with their id: MOVIE.en.dvd, MOVIE.t03.fr.dvd.
+    // with their id: MOVIE.en.dvd, MOVIE.t03.fr.dvd; in a library run (-r)
+    // beside the disc, after the folder that holds it: Film/Film.en.dvd.
     std::string outputBase;
     // How its file marks it ("forced", "default"): a video file's tracks.
     std::vector<std::string> flags;

@@ -32,7 +32,7 @@ bool OpenSup(InputProbe* probe, InputPart /*part*/, SubtitleInput* input, FileOu
         return false;
     }
     input->supFraming.fileSize = DataFileSize(input->sup.get());
-    input->streams.push_back({"", 0, input->path});
+    input->streams.push_back({"", 0, input->path, {}});
     return true;
 }
 

@@ -84,7 +84,7 @@ bool OpenVobSub(InputProbe* probe, InputPart /*part*/, SubtitleInput* input, Fil
         return false;
     }
     for (const VobSubIndexStream& stream : input->index.streams)
-        input->streams.push_back({stream.id, stream.index, ""});
+        input->streams.push_back({stream.id, stream.index, "", {}});
     // Named among all the index's streams, so that a stream's outputs keep
     // their names whichever others hold units.
     NameStreams(input->path, &input->streams);

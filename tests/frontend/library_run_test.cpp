@@ -147,8 +147,12 @@ TEST(LibraryRun, ADiscFolderIsOneInput) {
     EXPECT_FALSE(summaries[0]["tracks"][0]["language"].is_null());
     EXPECT_FALSE(fs::exists(lib / "Movie" / "VIDEO_TS" / "stray.txt"));
     EXPECT_EQ(summaries[0]["status"], "written");
+    // The disc's outputs lie beside its VIDEO_TS, named after the folder
+    // that holds it, as media servers look for them.
+    EXPECT_TRUE(fs::exists(lib / "Movie" / "Movie.en.txt"));
+    EXPECT_TRUE(fs::is_empty(folder.path / "out"));
 
-    // The disc's outputs are named after its label: known, and skipped, once it is read.
+    // Known, and skipped, once the disc is read.
     const ProgramRun again = RunProgram(DecodeProgram, {"-r", "-skip", "-json", "../lib"}, folder.path / "out");
     EXPECT_EQ(again.exitStatus, 0) << again.standardError;
     for (const Json& summary : EventsOf(JsonLines(again.standardOutput), "summary"))

@@ -105,7 +105,7 @@ TEST(SubtitleInput, StreamsAreNamedForTheirOutputs) {
     const std::string path = "/subs/movie.idx";
     for (const auto& c : cases) {
         std::vector<InputStream> streams;
-        for (const auto& [id, index] : c.streams) streams.push_back({id, index, ""});
+        for (const auto& [id, index] : c.streams) streams.push_back({id, index, "", {}});
         NameStreams(path, &streams);
         ASSERT_EQ(streams.size(), c.bases.size());
         for (std::size_t i = 0; i < c.bases.size(); ++i) EXPECT_EQ(streams[i].outputBase, "/subs/" + c.bases[i]);
@@ -113,7 +113,7 @@ TEST(SubtitleInput, StreamsAreNamedForTheirOutputs) {
                   "/subs/" + fs::path(c.bases.back()).replace_extension(".txt").string());
     }
     // A disc's streams always carry their id.
-    std::vector<InputStream> disc{{"fr", 1, ""}};
+    std::vector<InputStream> disc{{"fr", 1, "", {}}};
     NameStreams("MOVIE.dvd", &disc, true);
     EXPECT_EQ(disc[0].outputBase, "MOVIE.fr.dvd");
 }
