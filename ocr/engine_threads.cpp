@@ -124,12 +124,16 @@ ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings
 }
 
 ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step,
-                                 EngineShelf* engines, const SpareStep& spare) {
+                                 EngineShelf* engines, const SpareStep& spare, const LanguageWanted& wanted) {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::atomic<bool> allStarted{true};
     const auto work = [&] {
         for (std::size_t index; (index = next.fetch_add(1)) < languages.size();) {
+            if (wanted && !wanted(index)) {
+                ++done;
+                continue;
+            }
             platform::OcrEnginePtr engine = engines->Take(languages[index]);
             if (engine == nullptr) {
                 allStarted = false;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
+#include "ocr/language_scripts.h"
 #include "platform/ascii_text.h"
 #include "platform/ocr_engine.h"
 
@@ -62,6 +64,7 @@ std::string LanguagePackage(const std::string& code) {
 
 LanguageChoice ChooseLanguage(const std::string& requested, const std::string& streamId) {
     LanguageChoice choice;
+    choice.scripts = LanguagesByScript(platform::InstalledLanguages());
     if (!requested.empty()) {
         choice.languages = requested;
         choice.missing = platform::MissingLanguageData(requested);
@@ -89,22 +92,75 @@ bool EnoughEvidence(std::size_t pictures, std::size_t lines) {
     return lines >= EvidenceLines || pictures >= EvidencePictures;
 }
 
+double EvidenceOf(const LanguageScore& score) {
+    if (score.known < 0) return score.confidence;
+    return KnownWordsWeight * 100.0 * score.known + (1.0 - KnownWordsWeight) * score.confidence;
+}
+
+bool DecisiveEvidence(const LanguageScore& score, std::size_t words) {
+    return words >= DecisiveWords && score.known >= DecisiveKnownShare;
+}
+
+double KnownShare(const std::vector<std::string>& words, const std::function<bool(const std::string&)>& known,
+                  std::size_t* counted) {
+    std::size_t count = 0;
+    std::size_t found = 0;
+    for (const std::string& word : words) {
+        // The marks around a word are no part of it: "evening," "«Où".
+        std::size_t begin = 0;
+        std::size_t end = word.size();
+        const auto isMark = [](unsigned char c) { return c < 0x80 && !platform::IsAsciiLetterOrDigit(static_cast<char>(c)); };
+        while (begin < end && isMark(static_cast<unsigned char>(word[begin]))) ++begin;
+        while (end > begin && isMark(static_cast<unsigned char>(word[end - 1]))) --end;
+        // Quotes and dashes beyond ASCII: „ “ « » – …
+        for (const std::string_view mark : {"\u201e", "\u201c", "\u201d", "\u00ab", "\u00bb", "\u2013", "\u2026", "\u2019"}) {
+            if (word.compare(begin, mark.size(), mark) == 0) begin += mark.size();
+            if (end >= begin + mark.size() && word.compare(end - mark.size(), mark.size(), mark) == 0) end -= mark.size();
+        }
+        const std::string bare = word.substr(begin, end - begin);
+        const bool letters = std::any_of(bare.begin(), bare.end(), [](char c) {
+            return platform::IsAsciiLetterOrDigit(c) ? !(c >= '0' && c <= '9') : (static_cast<unsigned char>(c) & 0x80) != 0;
+        });
+        if (!letters) continue;
+        ++count;
+        if (known(bare)) ++found;
+    }
+    if (counted != nullptr) *counted = count;
+    return count == 0 ? -1.0 : static_cast<double>(found) / static_cast<double>(count);
+}
+
+std::vector<std::string> OtherScriptLanguages(const std::string& main,
+                                              const std::vector<std::vector<std::string>>& scripts) {
+    std::vector<std::string> others;
+    const Script own = ScriptOfLanguage(main);
+    for (const std::vector<std::string>& group : scripts) {
+        const Script script = ScriptOfLanguage(group.front());
+        if (script != own && script != Script::Other) others.push_back(group.front());
+    }
+    return others;
+}
+
 std::size_t SurestLanguage(const std::vector<LanguageScore>& scores) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < scores.size(); ++i) {
-        if (scores[i].confidence > scores[best].confidence) best = i;
+        if (EvidenceOf(scores[i]) > EvidenceOf(scores[best])) best = i;
     }
     return best;
 }
 
 std::string EvidenceNote(const std::vector<LanguageScore>& scores, std::size_t chosen, std::size_t pictures) {
     const auto rounded = [](double confidence) { return std::to_string(static_cast<int>(std::lround(confidence))); };
-    std::string note = "language " + scores[chosen].code + " chosen (mean word confidence " +
-                       rounded(scores[chosen].confidence) + " against ";
+    const auto known = [&](const LanguageScore& score) {
+        return score.known < 0 ? std::string() : rounded(100.0 * score.known) + "% ";
+    };
+    const bool counted = scores[chosen].known >= 0;
+    std::string note = "language " + scores[chosen].code + " chosen (" +
+                       (counted ? "words known " + known(scores[chosen]) + "and " : std::string()) +
+                       "mean word confidence " + rounded(scores[chosen].confidence);
     bool first = true;
     for (std::size_t i = 0; i < scores.size(); ++i) {
         if (i == chosen) continue;
-        note += (first ? "" : ", ") + scores[i].code + " " + rounded(scores[i].confidence);
+        note += (first ? " against " : ", ") + scores[i].code + " " + known(scores[i]) + rounded(scores[i].confidence);
         first = false;
     }
     return note + " on the first " + std::to_string(pictures) + (pictures == 1 ? " picture)" : " pictures)");

@@ -26,6 +26,8 @@
 #include "ocr/ocr_pipeline.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -43,6 +45,7 @@
 #include "ocr/index_picture.h"
 #include "ocr/language_choice.h"
 #include "ocr/language_rules.h"
+#include "ocr/language_scripts.h"
 #include "ocr/ocr_driver.h"
 #include "ocr/line_finder.h"
 #include "ocr/picture_record.h"
@@ -100,24 +103,80 @@ std::optional<PreparedPicture> PreparePicture(PictureRecord* picture) {
     return prepared;
 }
 
-// The engine's reading of a prepared picture, and the word fixes. `rules`
-// are the tables of the languages the engine reads.
-void ReadPrepared(platform::OcrEngine* engine, const std::vector<const LanguageRules*>& rules,
-                  const PreparedPicture& prepared, PictureRecord* picture) {
-    picture->lines = ReadWords(engine, prepared.clean, picture->bands, prepared.ink);   // engine
+// The languages of the other installed scripts, one of each, and where
+// their engines are kept: a line the stream's language reads badly is read
+// again with each (language_scripts.h).
+struct OtherScripts {
+    std::vector<std::string> languages;
+    EngineShelf* engines = nullptr;
+};
+
+// The engine's reading of lines and the word fixes of `languages`.
+void ReadAndFix(platform::OcrEngine* engine, const std::vector<const LanguageRules*>& rules,
+                const StackedPicture& clean, const std::vector<TextBand>& bands, const InkMask& ink,
+                std::vector<RecognisedLine>* lines) {
+    *lines = ReadWords(engine, clean, bands, ink);                          // engine
     const DictionaryCheck known = [engine](const std::string& word) {
         return platform::IsDictionaryWord(engine, word);
     };
-    FixWords(&picture->lines, rules, known);                                // word fixes
+    FixWords(lines, rules, known);                                          // word fixes
+}
+
+// Reads again, in each other script, every band whose lines `own` read
+// with a mean confidence below OtherScriptCheck (or not at all), and keeps
+// the reading of the script the band fits best.
+void ReadOtherScripts(const std::string& own, const OtherScripts& others, const PreparedPicture& prepared,
+                      PictureRecord* picture) {
+    if (others.languages.empty() || others.engines == nullptr) return;
+    std::vector<RecognisedLine> lines;
+    for (std::size_t band = 0; band < picture->bands.size(); ++band) {
+        std::vector<RecognisedLine> best;
+        for (RecognisedLine& line : picture->lines) {
+            if (line.band == band) best.push_back(std::move(line));
+        }
+        if (best.empty() || MeanConfidence(best) < OtherScriptCheck) {
+            double bestFit = ScriptFit(best, ScriptOfLanguage(own)) + OtherScriptMargin;
+            const std::vector<TextBand> alone = {picture->bands[band]};
+            const StackedPicture clean = StackCleanBands(prepared.ink, alone);
+            for (const std::string& language : others.languages) {
+                platform::OcrEnginePtr engine = others.engines->Take(language);
+                if (engine == nullptr) continue;
+                std::vector<RecognisedLine> read;
+                ReadAndFix(engine.get(), RulesOfLanguages(language), clean, alone, prepared.ink, &read);
+                others.engines->HandBack(language, std::move(engine));
+                const double fit = ScriptFit(read, ScriptOfLanguage(language));
+                if (fit <= bestFit) continue;
+                bestFit = fit;
+                for (RecognisedLine& line : read) line.band = band;
+                best = std::move(read);
+            }
+        }
+        for (RecognisedLine& line : best) lines.push_back(std::move(line));
+    }
+    picture->lines = std::move(lines);
+}
+
+// The picture's confidence, and whether it holds readable text.
+void ConcludeReading(PictureRecord* picture) {
     picture->confidence = MeanConfidence(picture->lines);
-    if (picture->confidence < ReadableConfidence) picture->problem = PictureProblem::NoReadableText;
+    picture->problem =
+        picture->confidence < ReadableConfidence ? PictureProblem::NoReadableText : PictureProblem::None;
+}
+
+// The engine's reading of a prepared picture in `languages`, the word
+// fixes, and with `others` the lines of other scripts.
+void ReadPrepared(platform::OcrEngine* engine, const std::string& languages, const PreparedPicture& prepared,
+                  const OtherScripts* others, PictureRecord* picture) {
+    ReadAndFix(engine, RulesOfLanguages(languages), prepared.clean, picture->bands, prepared.ink, &picture->lines);
+    if (others != nullptr) ReadOtherScripts(languages, *others, prepared, picture);
+    ConcludeReading(picture);
 }
 
 // Reads one shown picture, from the text layer to the word fixes.
-void ReadPicture(platform::OcrEngine* engine, const std::vector<const LanguageRules*>& rules,
+void ReadPicture(platform::OcrEngine* engine, const std::string& languages, const OtherScripts* others,
                  PictureRecord* picture) {
     const std::optional<PreparedPicture> prepared = PreparePicture(picture);
-    if (prepared) ReadPrepared(engine, rules, *prepared, picture);
+    if (prepared) ReadPrepared(engine, languages, *prepared, others, picture);
 }
 
 // The engine's languages for the stream, or the candidates to try on its
@@ -136,12 +195,12 @@ std::optional<LanguageChoice> StreamLanguages(const UnitStream& stream, const Ru
 
 // Reads the pictures of `records` with `languages` on the run's threads.
 // `before` of the stream's `total` pictures were read already.
-ThreadedRunResult ReadRecords(std::span<PictureRecord> records, const std::string& languages, int threads,
-                              EngineShelf* engines, OutputGate* gate, std::size_t before, std::size_t total) {
-    const std::vector<const LanguageRules*> rules = RulesOfLanguages(languages);
+ThreadedRunResult ReadRecords(std::span<PictureRecord> records, const std::string& languages,
+                              const OtherScripts& others, int threads, EngineShelf* engines, OutputGate* gate,
+                              std::size_t before, std::size_t total) {
     const ThreadSettings settings{languages, threads, platform::StandardErrorIsTerminal(), gate, before, total};
-    const PictureStep step = [&records, &rules](platform::OcrEngine* engine, std::size_t i) {
-        ReadPicture(engine, rules, &records[i]);                             // text layer to word fixes
+    const PictureStep step = [&records, &languages, &others](platform::OcrEngine* engine, std::size_t i) {
+        ReadPicture(engine, languages, &others, &records[i]);                // text layer to word fixes
     };
     return RunOnThreads(records.size(), settings, step, engines);
 }
@@ -153,6 +212,17 @@ double MeanWordConfidence(const std::vector<PictureRecord>& records) {
     return MeanConfidence(lines);
 }
 
+// The words of `records` as read.
+std::vector<std::string> WordsRead(const std::vector<PictureRecord>& records) {
+    std::vector<std::string> words;
+    for (const PictureRecord& record : records) {
+        for (const RecognisedLine& line : record.lines) {
+            for (const RecognisedWord& word : line.words) words.push_back(word.text);
+        }
+    }
+    return words;
+}
+
 // The language a stream's first pictures chose, and how many of its
 // pictures are read with it.
 struct EvidenceOutcome {
@@ -161,13 +231,63 @@ struct EvidenceOutcome {
     std::string evidence;  // the choice and its reason
 };
 
-// Reads the first pictures with each candidate, keeps the records of the
-// language whose words the engine was surest of, and says which it was and
+// The script trial reads the first pictures until they hold this many
+// lines: a line or two tell a script, and one language of each installed
+// script reads them.
+constexpr std::size_t ScriptTrialLines = 3;
+
+// The installed languages of the script the first `first` pictures fit
+// best: one language of each script of `scripts` reads them (ScriptFit).
+// Empty when an engine cannot start. `why` tells the fits.
+std::vector<std::string> ChooseScript(const std::vector<std::vector<std::string>>& scripts,
+                                      const std::vector<PictureRecord>& shown,
+                                      const std::vector<std::optional<PreparedPicture>>& prepared, int threads,
+                                      EngineShelf* engines, std::string* why) {
+    std::vector<std::string> trial;
+    std::vector<std::size_t> groups;
+    for (std::size_t g = 0; g < scripts.size(); ++g) {
+        if (ScriptOfLanguage(scripts[g].front()) == Script::Other) continue;
+        trial.push_back(scripts[g].front());
+        groups.push_back(g);
+    }
+    if (trial.size() < 2) return trial.empty() ? scripts.front() : scripts[groups.front()];
+    std::size_t count = 0;
+    for (std::size_t lines = 0; count < prepared.size() && lines < ScriptTrialLines; ++count)
+        lines += shown[count].bands.size();
+    std::vector<double> fits(trial.size(), 0);
+    const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t t) {
+        std::vector<RecognisedLine> lines;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!prepared[i]) continue;
+            PictureRecord reading = shown[i];
+            ReadPrepared(engine, trial[t], *prepared[i], nullptr, &reading);
+            lines.insert(lines.end(), reading.lines.begin(), reading.lines.end());
+        }
+        fits[t] = ScriptFit(lines, ScriptOfLanguage(trial[t]));
+    };
+    if (RunPerLanguage(trial, threads, step, engines) == ThreadedRunResult::EngineCannotStart) return {};
+    const std::size_t best =
+        static_cast<std::size_t>(std::max_element(fits.begin(), fits.end()) - fits.begin());
+    const auto rounded = [](double fit) { return std::to_string(static_cast<int>(std::lround(fit))); };
+    *why = std::string("script ") + ScriptName(ScriptOfLanguage(trial[best])) + " " + rounded(fits[best]);
+    const char* separator = " against ";
+    for (std::size_t t = 0; t < trial.size(); ++t) {
+        if (t == best) continue;
+        *why += separator + std::string(ScriptName(ScriptOfLanguage(trial[t]))) + " " + rounded(fits[t]);
+        separator = ", ";
+    }
+    return scripts[groups[best]];
+}
+
+// Finds the script of the first pictures when the candidates are of more
+// than one, then reads them with each candidate of that script until one's
+// word list knows nearly all its words (DecisiveEvidence), keeps the
+// records of the language of the best evidence, and says which it was and
 // why. A thread with no candidate left reads on with the leading language
 // (read_ahead); what it read is kept when that language is chosen. None
 // when an engine cannot start (noted). The engines stay in `engines` for the
 // rest of the stream.
-std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const std::vector<std::string>& candidates,
+std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const LanguageChoice& choice,
                                                 std::vector<PictureRecord>* shown, int threads, EngineShelf* engines,
                                                 FileOutcome* outcome) {
     // The stages before the engine run once for every candidate.
@@ -179,35 +299,66 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
         lines += picture.bands.size();
     }
     const std::size_t first = prepared.size();
-    if (first == 0) return EvidenceOutcome{candidates.front(), 0, "no picture holds text to choose by"};
+    const std::vector<std::string>& all = choice.candidates;
+    if (first == 0) return EvidenceOutcome{all.front(), 0, "no picture holds text to choose by"};
+    std::string scriptWhy;
+    std::vector<std::string> candidates = all;
+    if (LanguagesByScript(all).size() > 1) {
+        candidates = ChooseScript(LanguagesByScript(all), *shown, prepared, threads, engines, &scriptWhy);
+        if (candidates.empty()) {
+            NoteProblem(outcome, "the text engine cannot start with one of the installed languages");
+            return std::nullopt;
+        }
+    }
+    const OtherScripts others{OtherScriptLanguages(candidates.front(), choice.scripts), engines};
     std::vector<std::vector<PictureRecord>> readings(candidates.size(), std::vector<PictureRecord>(first));
-    const ReadAhead::ReadStep readOn = [](platform::OcrEngine* engine, const std::string& languages,
-                                          PictureRecord* picture) {
-        ReadPicture(engine, RulesOfLanguages(languages), picture);
+    std::vector<std::optional<LanguageScore>> scores(candidates.size());
+    std::atomic<bool> decided{false};
+    const ReadAhead::ReadStep readOn = [&others](platform::OcrEngine* engine, const std::string& languages,
+                                                 PictureRecord* picture) {
+        ReadPicture(engine, languages, &others, picture);
     };
     ReadAhead ahead(std::span<const PictureRecord>(*shown).subspan(first), candidates, readOn);
     const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t c) {
-        const std::vector<const LanguageRules*> rules = RulesOfLanguages(candidates[c]);
         for (std::size_t i = 0; i < first; ++i) {
             readings[c][i] = (*shown)[i];
-            if (prepared[i]) ReadPrepared(engine, rules, *prepared[i], &readings[c][i]);
+            if (prepared[i]) ReadPrepared(engine, candidates[c], *prepared[i], nullptr, &readings[c][i]);
         }
-        ahead.NoteScore(c, MeanWordConfidence(readings[c]));
+        std::size_t words = 0;
+        const double known = KnownShare(
+            WordsRead(readings[c]), [engine](const std::string& word) { return platform::IsDictionaryWord(engine, word); },
+            &words);
+        const LanguageScore score{candidates[c], MeanWordConfidence(readings[c]), known};
+        scores[c] = score;
+        if (DecisiveEvidence(score, words)) decided = true;
+        ahead.NoteScore(c, EvidenceOf(score));
     };
     const SpareStep spare = [&ahead](EngineShelf* shelf) { return ahead.ReadNext(shelf); };
-    if (RunPerLanguage(candidates, threads, step, engines, spare) == ThreadedRunResult::EngineCannotStart) {
+    const LanguageWanted wanted = [&decided](std::size_t) { return !decided; };
+    if (RunPerLanguage(candidates, threads, step, engines, spare, wanted) == ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with one of the installed languages");
         return std::nullopt;
     }
-    std::vector<LanguageScore> scores;
-    for (std::size_t c = 0; c < candidates.size(); ++c) scores.push_back({candidates[c], MeanWordConfidence(readings[c])});
-    const std::size_t chosen = SurestLanguage(scores);
-    std::move(readings[chosen].begin(), readings[chosen].end(), shown->begin());
-    std::vector<PictureRecord> readOnward = ahead.TakeReadings(scores[chosen].code);
+    std::vector<LanguageScore> read;
+    std::vector<std::size_t> readIndex;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        if (scores[c]) read.push_back(*scores[c]), readIndex.push_back(c);
+    }
+    const std::size_t chosen = SurestLanguage(read);
+    const std::size_t chosenIndex = readIndex[chosen];
+    std::string evidence = EvidenceNote(read, chosen, first);
+    // The lines of other scripts among the first pictures.
+    for (std::size_t i = 0; i < first; ++i) {
+        if (!prepared[i]) continue;
+        ReadOtherScripts(candidates[chosenIndex], others, *prepared[i], &readings[chosenIndex][i]);
+        ConcludeReading(&readings[chosenIndex][i]);
+    }
+    std::move(readings[chosenIndex].begin(), readings[chosenIndex].end(), shown->begin());
+    std::vector<PictureRecord> readOnward = ahead.TakeReadings(candidates[chosenIndex]);
     std::move(readOnward.begin(), readOnward.end(), shown->begin() + static_cast<std::ptrdiff_t>(first));
-    const std::string evidence = EvidenceNote(scores, chosen, first);
+    if (!scriptWhy.empty()) evidence += ", " + scriptWhy;
     outcome->notes.push_back(stream.name + ": " + evidence);
-    return EvidenceOutcome{scores[chosen].code, first + readOnward.size(), evidence};
+    return EvidenceOutcome{candidates[chosenIndex], first + readOnward.size(), evidence};
 }
 
 // The frame the stream's pictures are placed in: the stream's own, or a
@@ -304,7 +455,7 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     ReportPictures(options.gate, 0, shown.size());
     if (!choice->candidates.empty()) {                                       // language by evidence
         const std::optional<EvidenceOutcome> chosen =
-            ChooseByEvidence(stream, choice->candidates, &shown, options.threads, engines, outcome);
+            ChooseByEvidence(stream, *choice, &shown, options.threads, engines, outcome);
         if (!chosen) return discard();
         languages = chosen->language;
         alreadyRead = chosen->read;
@@ -312,7 +463,8 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     }
     track->ocrLanguage = languages;
     const std::span<PictureRecord> rest = std::span<PictureRecord>(shown).subspan(alreadyRead);
-    if (ReadRecords(rest, languages, options.threads, engines, options.gate, alreadyRead, shown.size()) ==
+    const OtherScripts others{OtherScriptLanguages(languages, choice->scripts), engines};
+    if (ReadRecords(rest, languages, others, options.threads, engines, options.gate, alreadyRead, shown.size()) ==
         ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with " + Quoted(languages));
         return discard();
