@@ -94,11 +94,12 @@ bool EnoughEvidence(std::size_t pictures, std::size_t lines) {
 
 double EvidenceOf(const LanguageScore& score) {
     if (score.known < 0) return score.confidence;
-    return KnownWordsWeight * 100.0 * score.known + (1.0 - KnownWordsWeight) * score.confidence;
+    return 100.0 * (CommonWordsWeight * std::max(score.common, 0.0) + KnownWordsWeight * score.known) +
+           (1.0 - CommonWordsWeight - KnownWordsWeight) * score.confidence;
 }
 
 bool DecisiveEvidence(const LanguageScore& score, std::size_t words) {
-    return words >= DecisiveWords && score.known >= DecisiveKnownShare;
+    return words >= DecisiveWords && score.common >= DecisiveCommonShare && score.known >= DecisiveKnownShare;
 }
 
 double KnownShare(const std::vector<std::string>& words, const std::function<bool(const std::string&)>& known,
@@ -151,12 +152,13 @@ std::size_t SurestLanguage(const std::vector<LanguageScore>& scores) {
 std::string EvidenceNote(const std::vector<LanguageScore>& scores, std::size_t chosen, std::size_t pictures) {
     const auto rounded = [](double confidence) { return std::to_string(static_cast<int>(std::lround(confidence))); };
     const auto known = [&](const LanguageScore& score) {
-        return score.known < 0 ? std::string() : rounded(100.0 * score.known) + "% ";
+        if (score.known < 0) return std::string();
+        return rounded(100.0 * std::max(score.common, 0.0)) + "% " + rounded(100.0 * score.known) + "% ";
     };
     const bool counted = scores[chosen].known >= 0;
     std::string note = "language " + scores[chosen].code + " chosen (" +
-                       (counted ? "words known " + known(scores[chosen]) + "and " : std::string()) +
-                       "mean word confidence " + rounded(scores[chosen].confidence);
+                       (counted ? "common words, words known and " : "") + "mean word confidence " +
+                       known(scores[chosen]) + rounded(scores[chosen].confidence);
     bool first = true;
     for (std::size_t i = 0; i < scores.size(); ++i) {
         if (i == chosen) continue;

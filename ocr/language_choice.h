@@ -44,25 +44,31 @@ struct LanguageScore {
     std::string code;
     double confidence = 0;  // the mean of its words' confidences, 0 to 100
     double known = -1;      // the share of its words its word list knows, 0 to 1; below 0 when not counted
+    double common = -1;     // the share of its words among its common words (common_words.h); below 0 without a list
 };
 
-// The weight of the share of known words in a candidate's evidence; the
-// mean confidence has the rest. Each engine is sure of the words of its own
-// dictionary, so confidence alone does not tell languages apart: English
-// prose read in German is read as surely as in English, but German's word
-// list knows few of its words.
-constexpr double KnownWordsWeight = 0.8;
+// The weights of a candidate's evidence: the share of its common words,
+// the share of words its engine's word list knows, and the mean confidence
+// has the rest. Each engine is sure of the words of its own dictionary, so
+// confidence alone does not tell languages apart (English prose read in
+// German is read as surely as in English); the engines' word lists know
+// many words of other languages too; the common words tell them apart.
+constexpr double CommonWordsWeight = 0.6;
+constexpr double KnownWordsWeight = 0.25;
 
-// A candidate whose word list knows this share of its words, of at least
-// DecisiveWords words, ends the choice: the candidates after it are not
-// tried. Prose in one language reads 0.9 and more in its own and less than
-// 0.5 in the others.
-constexpr double DecisiveKnownShare = 0.85;
+// A candidate whose common words make up this share of its words, and its
+// word list knows DecisiveKnownShare of them, of at least DecisiveWords
+// words, ends the choice: the candidates after it are not tried. Prose
+// reads a third or more of common words in its own language, less than a
+// tenth in another; the engines' word lists know 70% to 80% of the words of
+// other languages of the script.
+constexpr double DecisiveCommonShare = 0.25;
+constexpr double DecisiveKnownShare = 0.6;
 constexpr std::size_t DecisiveWords = 4;
 
-// One number for a candidate's evidence, 0 to 100: the weighted share of
-// known words and confidence, or the confidence alone when words were not
-// counted.
+// One number for a candidate's evidence, 0 to 100: the weighted shares of
+// common and known words and the confidence, or the confidence alone when
+// words were not counted.
 double EvidenceOf(const LanguageScore& score);
 
 // Whether `score` ends the choice (see DecisiveKnownShare), of `words` words.

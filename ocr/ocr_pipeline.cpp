@@ -40,6 +40,7 @@
 #include "frontend/run_progress.h"
 #include "frontend/path_text.h"
 #include "ocr/clean_picture.h"
+#include "ocr/common_words.h"
 #include "ocr/engine_threads.h"
 #include "ocr/engine_words.h"
 #include "ocr/index_picture.h"
@@ -122,6 +123,17 @@ void ReadAndFix(platform::OcrEngine* engine, const std::vector<const LanguageRul
     FixWords(lines, rules, known);                                          // word fixes
 }
 
+// Takes the italics off lines of a script whose letters do not lean in
+// italics as Latin ones do (Hebrew, Arabic, Chinese): the slant measure
+// takes their own diagonals for italics.
+void UprightUnlessSlanted(Script script, std::vector<RecognisedLine>* lines) {
+    if (script == Script::Latin || script == Script::Cyrillic || script == Script::Greek) return;
+    for (RecognisedLine& line : *lines) {
+        line.italic = false;
+        for (RecognisedWord& word : line.words) word.italic = false;
+    }
+}
+
 // Reads again, in each other script, every band whose lines `own` read
 // with a mean confidence below OtherScriptCheck (or not at all), and keeps
 // the reading of the script the band fits best.
@@ -147,6 +159,7 @@ void ReadOtherScripts(const std::string& own, const OtherScripts& others, const 
                 const double fit = ScriptFit(read, ScriptOfLanguage(language));
                 if (fit <= bestFit) continue;
                 bestFit = fit;
+                UprightUnlessSlanted(ScriptOfLanguage(language), &read);
                 for (RecognisedLine& line : read) line.band = band;
                 best = std::move(read);
             }
@@ -168,6 +181,7 @@ void ConcludeReading(PictureRecord* picture) {
 void ReadPrepared(platform::OcrEngine* engine, const std::string& languages, const PreparedPicture& prepared,
                   const OtherScripts* others, PictureRecord* picture) {
     ReadAndFix(engine, RulesOfLanguages(languages), prepared.clean, picture->bands, prepared.ink, &picture->lines);
+    UprightUnlessSlanted(ScriptOfLanguage(languages), &picture->lines);
     if (others != nullptr) ReadOtherScripts(languages, *others, prepared, picture);
     ConcludeReading(picture);
 }
@@ -325,10 +339,15 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
             if (prepared[i]) ReadPrepared(engine, candidates[c], *prepared[i], nullptr, &readings[c][i]);
         }
         std::size_t words = 0;
-        const double known = KnownShare(
-            WordsRead(readings[c]), [engine](const std::string& word) { return platform::IsDictionaryWord(engine, word); },
-            &words);
-        const LanguageScore score{candidates[c], MeanWordConfidence(readings[c]), known};
+        const std::vector<std::string> read = WordsRead(readings[c]);
+        const std::string& code = candidates[c];
+        const double known =
+            KnownShare(read, [engine](const std::string& word) { return platform::IsDictionaryWord(engine, word); },
+                       &words);
+        const double common = !HasCommonWords(code) ? -1.0 : KnownShare(read, [&code](const std::string& word) {
+            return IsCommonWord(code, word);
+        });
+        const LanguageScore score{code, MeanWordConfidence(readings[c]), known, common};
         scores[c] = score;
         if (DecisiveEvidence(score, words)) decided = true;
         ahead.NoteScore(c, EvidenceOf(score));
