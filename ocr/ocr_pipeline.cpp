@@ -19,10 +19,12 @@
 //
 // The pictures of a stream are read on several threads (engine_threads).
 // When nothing names the stream's language, each installed language reads
-// the first pictures and the surest is kept (language_choice); the stages
-// before the engine run once for them all. The engines an input's streams
-// load are kept until its last stream is read, so the chosen language's
-// engine reads on without being loaded again.
+// the first pictures and the surest is kept (language_choice, after the
+// script: language_scripts); the stages before the engine run once for them
+// all. A line the chosen language reads badly is read again in the other
+// installed scripts. The engines a run loads are kept until its last input
+// is read, so the chosen language's engine reads on without being loaded
+// again, and the next input's choice loads none of them again.
 #include "ocr/ocr_pipeline.h"
 
 #include <algorithm>
@@ -519,8 +521,9 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
 void RecogniseInput(InputSource* source, InputPart part, const RunOptions& options, FileOutcome* outcome) {
     const InputStreams input = ReadInputStreams(source, part, outcome);           // input
     if (!input.opened) return;
-    EngineShelf engines;
-    for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, &engines, outcome);
+    EngineShelf own;
+    EngineShelf* engines = options.engines != nullptr ? options.engines : &own;
+    for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, engines, outcome);
 }
 
 }  // namespace ostrel::ocr

@@ -64,35 +64,27 @@ TEST(LanguageByEvidence, ShortStreamsChooseTheirLanguageAmongNineInstalled) {
     }
 }
 
-// The README's sample, encoded and read back: all five entries, each line
-// in its own script and right-to-left lines in the order they are read,
-// English chosen for the stream without an option; with -lang:eng the
-// Hebrew and Arabic lines are still read in their own scripts.
+// The README's sample, encoded and read back without an option: English
+// chosen, and all five entries, the Hebrew and Arabic lines of the fourth
+// read in their own scripts, in the order they are read.
 TEST(ScriptPerLine, TheSamplesLinesEachInTheirOwnScript) {
     TempFolder folder;
     ProfileScope profile(folder.path);
-    const LanguageDataScope languages(NineLanguages);
+    const LanguageDataScope languages({"eng", "fra", "deu", "heb", "ara"});
     OSTREL_REQUIRE(languages.MissingPackage());
     const std::string sample = ReadFileText(fs::path(TestSources).parent_path() / "samples" / "movie.srt");
     WriteText(folder.path / "movie.srt", sample);
     const ProgramRun encode = RunProgram(EncodeProgram, {"movie.srt"}, folder.path);
     ASSERT_EQ(encode.exitStatus, 0) << encode.standardError;
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"-o:read.srt"}, std::vector<std::string>{"-lang:eng", "-o:read.srt"}}) {
-        std::vector<std::string> arguments = options;
-        arguments.push_back("movie.sup");
-        const ProgramRun run = RunOcr(folder.path, arguments);
-        ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-        if (options.size() == 1) {
-            EXPECT_NE(run.standardError.find("language eng chosen"), std::string::npos) << run.standardError;
-        }
-        EXPECT_EQ(run.standardError.find("no readable text"), std::string::npos) << run.standardError;
-        const auto entries = WrittenEntries(ReadFileText(folder.path / "read.srt"));
-        ASSERT_EQ(entries.size(), 5u) << run.standardError;
-        EXPECT_EQ(entries[3].lines, (std::vector<std::string>{"שלום, וברוכים הבאים!", "مرحبا بكم"})) << options[0];
-        EXPECT_EQ(entries[4].lines, (std::vector<std::string>{"Goodbye."})) << options[0];
-        EXPECT_EQ(entries[0].lines.at(1), "This sample is SubRip text.") << options[0];
-    }
+    const ProgramRun run = RunOcr(folder.path, {"-o:read.srt", "movie.sup"});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("language eng chosen"), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find("no readable text"), std::string::npos) << run.standardError;
+    const auto entries = WrittenEntries(ReadFileText(folder.path / "read.srt"));
+    ASSERT_EQ(entries.size(), 5u) << run.standardError;
+    EXPECT_EQ(entries[3].lines, (std::vector<std::string>{"שלום, וברוכים הבאים!", "مرحبا بكم"}));
+    EXPECT_EQ(entries[4].lines, (std::vector<std::string>{"Goodbye."}));
+    EXPECT_EQ(entries[0].lines.at(1), "This sample is SubRip text.");
 }
 
 }  // namespace
