@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "ocr/language_scripts.h"
 #include "platform/ascii_text.h"
+#include "platform/code_page.h"
 #include "platform/ocr_engine.h"
 
 namespace ostrel::ocr {
@@ -107,24 +107,15 @@ double KnownShare(const std::vector<std::string>& words, const std::function<boo
     std::size_t count = 0;
     std::size_t found = 0;
     for (const std::string& word : words) {
-        // The marks around a word are no part of it: "evening," "«Où".
-        std::size_t begin = 0;
-        std::size_t end = word.size();
-        const auto isMark = [](unsigned char c) { return c < 0x80 && !platform::IsAsciiLetterOrDigit(static_cast<char>(c)); };
-        while (begin < end && isMark(static_cast<unsigned char>(word[begin]))) ++begin;
-        while (end > begin && isMark(static_cast<unsigned char>(word[end - 1]))) --end;
-        // Quotes and dashes beyond ASCII: „ “ « » – …
-        for (const std::string_view mark : {"\u201e", "\u201c", "\u201d", "\u00ab", "\u00bb", "\u2013", "\u2026", "\u2019"}) {
-            if (word.compare(begin, mark.size(), mark) == 0) begin += mark.size();
-            if (end >= begin + mark.size() && word.compare(end - mark.size(), mark.size(), mark) == 0) end -= mark.size();
-        }
-        const std::string bare = word.substr(begin, end - begin);
-        const bool letters = std::any_of(bare.begin(), bare.end(), [](char c) {
-            return platform::IsAsciiLetterOrDigit(c) ? !(c >= '0' && c <= '9') : (static_cast<unsigned char>(c) & 0x80) != 0;
-        });
-        if (!letters) continue;
+        // The marks around a word are no part of it: "evening," "«Où" "keys?".
+        std::u32string letters;
+        platform::ConvertToUtf32(word, platform::Utf8CodePage, &letters);
+        const auto isLetter = [](char32_t c) { return ScriptOfLetter(c) != Script::Other; };
+        const auto begin = std::find_if(letters.begin(), letters.end(), isLetter);
+        if (begin == letters.end()) continue;  // numbers and marks alone are no words
+        const auto end = std::find_if(letters.rbegin(), letters.rend(), isLetter).base();
         ++count;
-        if (known(bare)) ++found;
+        if (known(platform::Utf32ToUtf8(std::u32string(begin, end)))) ++found;
     }
     if (counted != nullptr) *counted = count;
     return count == 0 ? -1.0 : static_cast<double>(found) / static_cast<double>(count);
