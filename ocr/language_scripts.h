@@ -41,6 +41,12 @@ std::vector<std::vector<std::string>> LanguagesByScript(const std::vector<std::s
 // with middling confidence; the share tells those apart. 0 without letters.
 double ScriptFit(const std::vector<RecognisedLine>& lines, Script script);
 
+// A script whose trial reading fits it this well ends the script trial:
+// the scripts after it are not tried. Prose read in its own script fits it
+// 85 to 95; a reading in a wrong script is made of letters of that script
+// read with a confidence of 60 at most, or of few of its letters.
+constexpr double DecisiveScriptFit = 75.0;
+
 // A line whose words the stream's language reads with a mean confidence
 // below this is read again in the other installed scripts. Lines of the
 // stream's own script, even italic or outlined, read above it; lines of

@@ -270,7 +270,8 @@ std::vector<std::string> ChooseScript(const std::vector<std::vector<std::string>
     std::size_t count = 0;
     for (std::size_t lines = 0; count < prepared.size() && lines < ScriptTrialLines; ++count)
         lines += shown[count].bands.size();
-    std::vector<double> fits(trial.size(), 0);
+    std::vector<std::optional<double>> fits(trial.size());
+    std::atomic<bool> decided{false};
     const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t t) {
         std::vector<RecognisedLine> lines;
         for (std::size_t i = 0; i < count; ++i) {
@@ -280,16 +281,21 @@ std::vector<std::string> ChooseScript(const std::vector<std::vector<std::string>
             lines.insert(lines.end(), reading.lines.begin(), reading.lines.end());
         }
         fits[t] = ScriptFit(lines, ScriptOfLanguage(trial[t]));
+        if (*fits[t] >= DecisiveScriptFit) decided = true;
     };
-    if (RunPerLanguage(trial, threads, step, engines) == ThreadedRunResult::EngineCannotStart) return {};
-    const std::size_t best =
-        static_cast<std::size_t>(std::max_element(fits.begin(), fits.end()) - fits.begin());
+    const LanguageWanted wanted = [&decided](std::size_t) { return !decided; };
+    if (RunPerLanguage(trial, threads, step, engines, nullptr, wanted) == ThreadedRunResult::EngineCannotStart)
+        return {};
+    std::size_t best = 0;
+    for (std::size_t t = 1; t < trial.size(); ++t) {
+        if (fits[t] && (!fits[best] || *fits[t] > *fits[best])) best = t;
+    }
     const auto rounded = [](double fit) { return std::to_string(static_cast<int>(std::lround(fit))); };
-    *why = std::string("script ") + ScriptName(ScriptOfLanguage(trial[best])) + " " + rounded(fits[best]);
+    *why = std::string("script ") + ScriptName(ScriptOfLanguage(trial[best])) + " " + rounded(fits[best].value_or(0));
     const char* separator = " against ";
     for (std::size_t t = 0; t < trial.size(); ++t) {
-        if (t == best) continue;
-        *why += separator + std::string(ScriptName(ScriptOfLanguage(trial[t]))) + " " + rounded(fits[t]);
+        if (t == best || !fits[t]) continue;
+        *why += separator + std::string(ScriptName(ScriptOfLanguage(trial[t]))) + " " + rounded(*fits[t]);
         separator = ", ";
     }
     return scripts[groups[best]];
