@@ -142,14 +142,14 @@ std::size_t SurestLanguage(const std::vector<LanguageScore>& scores) {
 
 std::string EvidenceNote(const std::vector<LanguageScore>& scores, std::size_t chosen, std::size_t pictures) {
     const auto rounded = [](double confidence) { return std::to_string(static_cast<int>(std::lround(confidence))); };
+    const auto percent = [&](double share) { return share < 0 ? std::string() : rounded(100.0 * share) + "% "; };
     const auto known = [&](const LanguageScore& score) {
-        if (score.known < 0) return std::string();
-        return rounded(100.0 * std::max(score.common, 0.0)) + "% " + rounded(100.0 * score.known) + "% ";
+        return score.known < 0 ? std::string() : percent(score.common) + percent(score.known);
     };
-    const bool counted = scores[chosen].known >= 0;
-    std::string note = "language " + scores[chosen].code + " chosen (" +
-                       (counted ? "common words, words known and " : "") + "mean word confidence " +
-                       known(scores[chosen]) + rounded(scores[chosen].confidence);
+    const LanguageScore& best = scores[chosen];
+    const std::string counted = best.known < 0 ? "" : best.common < 0 ? "words known and " : "common words, words known and ";
+    std::string note = "language " + best.code + " chosen (" + counted + "mean word confidence " + known(best) +
+                       rounded(best.confidence);
     bool first = true;
     for (std::size_t i = 0; i < scores.size(); ++i) {
         if (i == chosen) continue;

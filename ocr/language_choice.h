@@ -94,8 +94,9 @@ std::size_t SurestLanguage(const std::vector<LanguageScore>& scores);
 
 // What the choice was and why: "language fra chosen (mean word confidence
 // 91 against eng 74 on the first 10 pictures)", or with words counted
-// "language fra chosen (words known 96% and mean word confidence 91 against
-// eng 31% 74 on the first 10 pictures)".
+// "language fra chosen (common words, words known and mean word confidence
+// 41% 96% 91 against eng 2% 71% 74 on the first 10 pictures)" (without the
+// common words where the chosen language has no list of them).
 std::string EvidenceNote(const std::vector<LanguageScore>& scores, std::size_t chosen, std::size_t pictures);
 
 // The engine's code for a two- or three-letter language id ("de" gives

@@ -3,6 +3,7 @@
 #include "ocr/language_scripts.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/code_page.h"
 
@@ -62,6 +63,9 @@ constexpr LetterRange LetterRanges[] = {
     {0xF900, 0xFAFF, Script::Han},        {0x20000, 0x2FA1F, Script::Han},
     {0x1100, 0x11FF, Script::Korean},     {0xAC00, 0xD7AF, Script::Korean},
 };
+
+// The stops that end a sentence or a clause, Arabic ones among them.
+constexpr char32_t EndStops[] = U".,?!:;\u061F\u060C\u061B\u2026";
 
 std::u32string Letters(std::string_view text) {
     std::u32string letters;
@@ -164,6 +168,71 @@ char32_t LastLetter(std::string_view text) {
     }
     const std::u32string letters = Letters(text.substr(start));
     return letters.empty() ? 0 : letters.back();
+}
+
+namespace {
+
+void KeepRightToLeftMarksAtTheEnd(RecognisedLine* line) {
+    if (line->words.empty()) return;
+    std::size_t rightToLeft = 0;
+    std::size_t letters = 0;
+    for (const RecognisedWord& word : line->words) {
+        for (char32_t letter : Letters(word.text)) {
+            const Script script = ScriptOfLetter(letter);
+            if (script == Script::Other) continue;
+            ++letters;
+            if (script == Script::Hebrew || script == Script::Arabic) ++rightToLeft;
+        }
+    }
+    if (2 * rightToLeft <= letters) return;
+    const std::u32string first = Letters(line->words.front().text);
+    const std::u32string last = Letters(line->words.back().text);
+    const auto isStop = [](char32_t c) { return std::u32string_view(EndStops).find(c) != std::u32string_view::npos; };
+    std::size_t stops = 0;
+    while (stops < first.size() && isStop(first[stops])) ++stops;
+    if (stops == 0 || (!last.empty() && isStop(last.back()))) return;
+    // The stops in the order they are read: the leftmost is read last.
+    const std::u32string moved(first.rbegin() + static_cast<std::ptrdiff_t>(first.size() - stops), first.rend());
+    line->words.front().text = platform::Utf32ToUtf8(first.substr(stops));
+    line->words.back().text += platform::Utf32ToUtf8(moved);
+    if (line->words.front().text.empty()) line->words.erase(line->words.begin());
+}
+
+// ASCII marks and the full-width ones Chinese and Japanese text is written with.
+constexpr std::pair<char32_t, char32_t> FullWidthMarks[] = {
+    {U'?', 0xFF1F}, {U'!', 0xFF01}, {U',', 0xFF0C}, {U':', 0xFF1A}, {U';', 0xFF1B}, {U'(', 0xFF08}, {U')', 0xFF09},
+};
+
+std::u32string FullWidth(std::u32string text) {
+    for (char32_t& c : text) {
+        for (const auto& [ascii, full] : FullWidthMarks) {
+            if (c == ascii) c = full;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void FixMarksOfScript(Script script, RecognisedLine* line) {
+    if (script == Script::Hebrew || script == Script::Arabic) {
+        KeepRightToLeftMarksAtTheEnd(line);
+    } else if (script == Script::Greek) {
+        for (RecognisedWord& word : line->words) {
+            for (std::size_t at; (at = word.text.find("\u00b5")) != std::string::npos;) word.text.replace(at, 2, "\u03bc");
+        }
+    } else if (script == Script::Han || script == Script::Japanese) {
+        // Each word of marks alone, or marks that end a word of letters.
+        for (RecognisedWord& word : line->words) {
+            std::u32string letters = Letters(word.text);
+            std::size_t end = letters.size();
+            while (end > 0 && std::any_of(std::begin(FullWidthMarks), std::end(FullWidthMarks),
+                                          [&](const auto& mark) { return mark.first == letters[end - 1]; }))
+                --end;
+            if (end == letters.size() || (end > 0 && !WrittenWithoutSpaces(letters[end - 1]))) continue;
+            word.text = platform::Utf32ToUtf8(letters.substr(0, end) + FullWidth(letters.substr(end)));
+        }
+    }
 }
 
 const char* WordGap(std::string_view before, std::string_view after) {

@@ -64,6 +64,19 @@ bool WrittenWithoutSpaces(char32_t letter);
 char32_t FirstLetter(std::string_view text);
 char32_t LastLetter(std::string_view text);
 
+// The engine's slips of marks that depend on the script of a line read by
+// a language of `script`:
+//   - Hebrew and Arabic: the stops at the end of a right-to-left line come
+//     at the start of its first word, where they stand in the picture's
+//     left-to-right order (".שלום" for "שלום."); they are moved to the end
+//     of the last word, in reading order, when no stop ends it already (a
+//     line whose letters are not mostly right-to-left is left alone);
+//   - Greek: the micro sign for the letter mu (µ for μ);
+//   - Chinese and Japanese: stops and commas read as ASCII marks, words of
+//     their own, become the full-width marks the text is written with,
+//     joined to the letters ("？", "，").
+void FixMarksOfScript(Script script, RecognisedLine* line);
+
 // What goes between two words read side by side: nothing between Chinese or
 // Japanese letters, else a space.
 const char* WordGap(std::string_view before, std::string_view after);

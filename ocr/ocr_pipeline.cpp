@@ -114,11 +114,28 @@ struct OtherScripts {
     EngineShelf* engines = nullptr;
 };
 
-// The engine's reading of lines and the word fixes of `languages`.
-void ReadAndFix(platform::OcrEngine* engine, const std::vector<const LanguageRules*>& rules,
-                const StackedPicture& clean, const std::vector<TextBand>& bands, const InkMask& ink,
-                std::vector<RecognisedLine>* lines) {
-    *lines = ReadWords(engine, clean, bands, ink);                          // engine
+// The engine's reading of lines and the word fixes of `languages`. Arabic
+// is read one band at a time: asked for a block, the engine breaks a line
+// of joined Arabic letters into pieces on lines of their own.
+void ReadAndFix(platform::OcrEngine* engine, const std::string& languages, const StackedPicture& clean,
+                const std::vector<TextBand>& bands, const InkMask& ink, std::vector<RecognisedLine>* lines) {
+    const std::vector<const LanguageRules*> rules = RulesOfLanguages(languages);
+    if (ScriptOfLanguage(languages) != Script::Arabic || bands.size() < 2) {
+        const platform::OcrLayout layout =
+            ScriptOfLanguage(languages) == Script::Arabic ? platform::OcrLayout::SingleLine : platform::OcrLayout::Block;
+        *lines = ReadWords(engine, clean, bands, ink, layout);              // engine
+    } else {
+        lines->clear();
+        for (std::size_t band = 0; band < bands.size(); ++band) {
+            const std::vector<TextBand> alone = {bands[band]};
+            for (RecognisedLine& line :
+                 ReadWords(engine, StackCleanBands(ink, alone), alone, ink, platform::OcrLayout::SingleLine)) {
+                line.band = band;
+                lines->push_back(std::move(line));
+            }
+        }
+    }
+    for (RecognisedLine& line : *lines) FixMarksOfScript(ScriptOfLanguage(languages), &line);
     const DictionaryCheck known = [engine](const std::string& word) {
         return platform::IsDictionaryWord(engine, word);
     };
@@ -156,7 +173,7 @@ void ReadOtherScripts(const std::string& own, const OtherScripts& others, const 
                 platform::OcrEnginePtr engine = others.engines->Take(language);
                 if (engine == nullptr) continue;
                 std::vector<RecognisedLine> read;
-                ReadAndFix(engine.get(), RulesOfLanguages(language), clean, alone, prepared.ink, &read);
+                ReadAndFix(engine.get(), language, clean, alone, prepared.ink, &read);
                 others.engines->HandBack(language, std::move(engine));
                 const double fit = ScriptFit(read, ScriptOfLanguage(language));
                 if (fit <= bestFit) continue;
@@ -182,7 +199,7 @@ void ConcludeReading(PictureRecord* picture) {
 // fixes, and with `others` the lines of other scripts.
 void ReadPrepared(platform::OcrEngine* engine, const std::string& languages, const PreparedPicture& prepared,
                   const OtherScripts* others, PictureRecord* picture) {
-    ReadAndFix(engine, RulesOfLanguages(languages), prepared.clean, picture->bands, prepared.ink, &picture->lines);
+    ReadAndFix(engine, languages, prepared.clean, picture->bands, prepared.ink, &picture->lines);
     UprightUnlessSlanted(ScriptOfLanguage(languages), &picture->lines);
     if (others != nullptr) ReadOtherScripts(languages, *others, prepared, picture);
     ConcludeReading(picture);
@@ -303,9 +320,10 @@ std::vector<std::string> ChooseScript(const std::vector<std::vector<std::string>
 
 // Finds the script of the first pictures when the candidates are of more
 // than one, then reads them with each candidate of that script until one's
-// word list knows nearly all its words (DecisiveEvidence), keeps the
-// records of the language of the best evidence, and says which it was and
-// why. A thread with no candidate left reads on with the leading language
+// evidence is decisive (a quarter of its words among its common words,
+// DecisiveEvidence), keeps the records of the language of the best
+// evidence, with the lines of other scripts read in theirs, and says which
+// it was and why. A thread with no candidate left reads on with the leading language
 // (read_ahead); what it read is kept when that language is chosen. None
 // when an engine cannot start (noted). The engines stay in `engines` for the
 // rest of the stream.
