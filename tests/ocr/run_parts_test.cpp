@@ -140,6 +140,32 @@ TEST(LanguageScripts, ScriptsOfLanguagesLettersAndReadings) {
     EXPECT_EQ(ScriptFit({}, Script::Latin), 0.0);
 }
 
+TEST(LanguageScripts, MarksTheEngineMisplacesInEachScript) {
+    struct Case {
+        Script script;
+        std::vector<const char*> read;
+        const char* text;
+    };
+    for (const Case& c : {
+             // Stops of right-to-left lines move to the end, in reading order.
+             Case{Script::Hebrew, {".חיפשתי", "אותם", "במטבח"}, "חיפשתי אותם במטבח."},
+             Case{Script::Hebrew, {"?!איפה", "אתה"}, "איפה אתה!?"},
+             Case{Script::Arabic, {"؟", "أين", "تركت"}, "أين تركت؟"},
+             Case{Script::Hebrew, {"שלום,", "וברוכים", "הבאים!"}, "שלום, וברוכים הבאים!"},  // in place
+             Case{Script::Hebrew, {".Hello", "there"}, ".Hello there"},  // Latin letters: left alone
+             Case{Script::Greek, {"Δεν", "µου"}, "Δεν μου"},
+             Case{Script::Latin, {"5", "µm"}, "5 µm"},
+             Case{Script::Han, {"哪里了", "?"}, "哪里了？"},
+             Case{Script::Han, {"找過", ",", "但是"}, "找過，但是"},
+             Case{Script::Han, {"OK?", "好"}, "OK? 好"},
+         }) {
+        RecognisedLine line;
+        for (const char* word : c.read) line.words.push_back(RecognisedWord{word, 90});
+        FixMarksOfScript(c.script, &line);
+        EXPECT_EQ(line.Text(), c.text) << ScriptName(c.script);
+    }
+}
+
 TEST(LanguageScripts, ChineseLettersAreJoinedWithoutSpaces) {
     struct Case {
         std::vector<const char*> words;
