@@ -269,13 +269,19 @@ struct EvidenceOutcome {
 // script reads them.
 constexpr std::size_t ScriptTrialLines = 3;
 
-// The installed languages of the script the first `first` pictures fit
-// best: one language of each script of `scripts` reads them (ScriptFit).
-// Empty when an engine cannot start. `why` tells the fits.
-std::vector<std::string> ChooseScript(const std::vector<std::vector<std::string>>& scripts,
-                                      const std::vector<PictureRecord>& shown,
-                                      const std::vector<std::optional<PreparedPicture>>& prepared, int threads,
-                                      EngineShelf* engines, std::string* why) {
+// What the script trial found.
+struct ScriptTrial {
+    std::vector<std::string> languages;  // the installed languages of the script; empty when an engine cannot start
+    std::string why;                     // the fits of the scripts tried
+    std::vector<PictureRecord> readings;  // the first pictures as the first of `languages` read them
+};
+
+// The installed languages of the script the pictures that hold the first
+// ScriptTrialLines lines fit best: one language of each script of
+// `scripts` reads them (ScriptFit), until one fits well.
+ScriptTrial ChooseScript(const std::vector<std::vector<std::string>>& scripts, const std::vector<PictureRecord>& shown,
+                         const std::vector<std::optional<PreparedPicture>>& prepared, int threads,
+                         EngineShelf* engines) {
     std::vector<std::string> trial;
     std::vector<std::size_t> groups;
     for (std::size_t g = 0; g < scripts.size(); ++g) {
@@ -283,19 +289,20 @@ std::vector<std::string> ChooseScript(const std::vector<std::vector<std::string>
         trial.push_back(scripts[g].front());
         groups.push_back(g);
     }
-    if (trial.size() < 2) return trial.empty() ? scripts.front() : scripts[groups.front()];
+    if (trial.size() < 2) return {trial.empty() ? scripts.front() : scripts[groups.front()], {}, {}};
     std::size_t count = 0;
     for (std::size_t lines = 0; count < prepared.size() && lines < ScriptTrialLines; ++count)
         lines += shown[count].bands.size();
     std::vector<std::optional<double>> fits(trial.size());
+    std::vector<std::vector<PictureRecord>> readings(trial.size());
     std::atomic<bool> decided{false};
     const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t t) {
         std::vector<RecognisedLine> lines;
         for (std::size_t i = 0; i < count; ++i) {
+            readings[t].push_back(shown[i]);
             if (!prepared[i]) continue;
-            PictureRecord reading = shown[i];
-            ReadPrepared(engine, trial[t], *prepared[i], nullptr, &reading);
-            lines.insert(lines.end(), reading.lines.begin(), reading.lines.end());
+            ReadPrepared(engine, trial[t], *prepared[i], nullptr, &readings[t].back());
+            lines.insert(lines.end(), readings[t].back().lines.begin(), readings[t].back().lines.end());
         }
         fits[t] = ScriptFit(lines, ScriptOfLanguage(trial[t]));
         if (*fits[t] >= DecisiveScriptFit) decided = true;
@@ -303,11 +310,13 @@ std::vector<std::string> ChooseScript(const std::vector<std::vector<std::string>
     const LanguageWanted wanted = [&decided](std::size_t) { return !decided; };
     if (RunPerLanguage(trial, threads, step, engines, nullptr, wanted) == ThreadedRunResult::EngineCannotStart)
         return {};
+    ScriptTrial found;
     std::size_t best = 0;
     for (std::size_t t = 1; t < trial.size(); ++t) {
         if (fits[t] && (!fits[best] || *fits[t] > *fits[best])) best = t;
     }
     const auto rounded = [](double fit) { return std::to_string(static_cast<int>(std::lround(fit))); };
+    std::string* why = &found.why;
     *why = std::string("script ") + ScriptName(ScriptOfLanguage(trial[best])) + " " + rounded(fits[best].value_or(0));
     const char* separator = " against ";
     for (std::size_t t = 0; t < trial.size(); ++t) {
@@ -315,7 +324,9 @@ std::vector<std::string> ChooseScript(const std::vector<std::vector<std::string>
         *why += separator + std::string(ScriptName(ScriptOfLanguage(trial[t]))) + " " + rounded(*fits[t]);
         separator = ", ";
     }
-    return scripts[groups[best]];
+    found.languages = scripts[groups[best]];
+    found.readings = std::move(readings[best]);
+    return found;
 }
 
 // Finds the script of the first pictures when the candidates are of more
@@ -341,15 +352,15 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
     const std::size_t first = prepared.size();
     const std::vector<std::string>& all = choice.candidates;
     if (first == 0) return EvidenceOutcome{all.front(), 0, "no picture holds text to choose by"};
-    std::string scriptWhy;
-    std::vector<std::string> candidates = all;
+    ScriptTrial script{all, {}, {}};
     if (LanguagesByScript(all).size() > 1) {
-        candidates = ChooseScript(LanguagesByScript(all), *shown, prepared, threads, engines, &scriptWhy);
-        if (candidates.empty()) {
+        script = ChooseScript(LanguagesByScript(all), *shown, prepared, threads, engines);
+        if (script.languages.empty()) {
             NoteProblem(outcome, "the text engine cannot start with one of the installed languages");
             return std::nullopt;
         }
     }
+    const std::vector<std::string>& candidates = script.languages;
     const OtherScripts others{OtherScriptLanguages(candidates.front(), choice.scripts), engines};
     std::vector<std::vector<PictureRecord>> readings(candidates.size(), std::vector<PictureRecord>(first));
     std::vector<std::optional<LanguageScore>> scores(candidates.size());
@@ -360,7 +371,11 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
     };
     ReadAhead ahead(std::span<const PictureRecord>(*shown).subspan(first), candidates, readOn);
     const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t c) {
-        for (std::size_t i = 0; i < first; ++i) {
+        // The script trial read the first of them with the script's first language.
+        const std::size_t done = c == 0 ? script.readings.size() : 0;
+        std::copy(script.readings.begin(), script.readings.begin() + static_cast<std::ptrdiff_t>(done),
+                  readings[c].begin());
+        for (std::size_t i = done; i < first; ++i) {
             readings[c][i] = (*shown)[i];
             if (prepared[i]) ReadPrepared(engine, candidates[c], *prepared[i], nullptr, &readings[c][i]);
         }
@@ -401,7 +416,7 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
     std::move(readings[chosenIndex].begin(), readings[chosenIndex].end(), shown->begin());
     std::vector<PictureRecord> readOnward = ahead.TakeReadings(candidates[chosenIndex]);
     std::move(readOnward.begin(), readOnward.end(), shown->begin() + static_cast<std::ptrdiff_t>(first));
-    if (!scriptWhy.empty()) evidence += ", " + scriptWhy;
+    if (!script.why.empty()) evidence += ", " + script.why;
     outcome->notes.push_back(stream.name + ": " + evidence);
     return EvidenceOutcome{candidates[chosenIndex], first + readOnward.size(), evidence};
 }
