@@ -303,6 +303,35 @@ TEST(EngineThreads, AThreadWithoutALanguageWorksOnTheSpareStepUntilTheLastLangua
     EXPECT_EQ(spareSteps, 0);
 }
 
+TEST(EngineThreads, ALaterLanguageIsAskedForOnlyOnceThoseBeforeItAreDone) {
+    const LanguageDataScope languages({"eng"});
+    OSTREL_REQUIRE(languages.MissingPackage());
+    EngineShelf engines;
+    for (int threads : {1, 2}) {
+        std::mutex mutex;
+        std::vector<std::size_t> read;        // guarded by mutex
+        std::vector<std::size_t> askedAfter;  // guarded by mutex: how many were read when each was asked for
+        const LanguageStep step = [&](platform::OcrEngine*, std::size_t index) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(index == 0 ? 50 : 0));  // the first is slow
+            const std::lock_guard<std::mutex> lock(mutex);
+            read.push_back(index);
+        };
+        // The second language read decides: none after it is wanted.
+        const LanguageWanted wanted = [&](std::size_t index) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (index >= static_cast<std::size_t>(threads)) askedAfter.push_back(read.size());
+            return read.size() < 2;
+        };
+        ASSERT_EQ(RunPerLanguage({"eng", "eng", "eng", "eng"}, threads, step, &engines, nullptr, wanted),
+                  ThreadedRunResult::Done);
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, (std::vector<std::size_t>{0, 1})) << threads << " threads";
+        // Each later language was asked for once all before it were done.
+        EXPECT_EQ(askedAfter, threads == 1 ? (std::vector<std::size_t>{1, 2, 2}) : (std::vector<std::size_t>{2, 2}))
+            << threads << " threads";
+    }
+}
+
 TEST(ReadAhead, ReadsOnWithTheLeadingLanguageAndKeepsOnlyTheChosenOnesReadings) {
     const LanguageDataScope languages({"eng", "deu"});
     OSTREL_REQUIRE(languages.MissingPackage());
