@@ -147,7 +147,9 @@ std::string EvidenceNote(const std::vector<LanguageScore>& scores, std::size_t c
         return score.known < 0 ? std::string() : percent(score.common) + percent(score.known);
     };
     const LanguageScore& best = scores[chosen];
-    const std::string counted = best.known < 0 ? "" : best.common < 0 ? "words known and " : "common words, words known and ";
+    const std::string counted = best.known < 0    ? ""
+                                : best.common < 0 ? "words known and "
+                                                  : "common words, words known and ";
     std::string note = "language " + best.code + " chosen (" + counted + "mean word confidence " + known(best) +
                        rounded(best.confidence);
     bool first = true;

@@ -219,7 +219,8 @@ void FixMarksOfScript(Script script, RecognisedLine* line) {
         KeepRightToLeftMarksAtTheEnd(line);
     } else if (script == Script::Greek) {
         for (RecognisedWord& word : line->words) {
-            for (std::size_t at; (at = word.text.find("\u00b5")) != std::string::npos;) word.text.replace(at, 2, "\u03bc");
+            for (std::size_t at; (at = word.text.find("\u00b5")) != std::string::npos;)
+                word.text.replace(at, 2, "\u03bc");
         }
     } else if (script == Script::Han || script == Script::Japanese) {
         // Each word of marks alone, or marks that end a word of letters.

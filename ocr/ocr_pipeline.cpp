@@ -120,10 +120,11 @@ struct OtherScripts {
 void ReadAndFix(platform::OcrEngine* engine, const std::string& languages, const StackedPicture& clean,
                 const std::vector<TextBand>& bands, const InkMask& ink, std::vector<RecognisedLine>* lines) {
     const std::vector<const LanguageRules*> rules = RulesOfLanguages(languages);
-    if (ScriptOfLanguage(languages) != Script::Arabic || bands.size() < 2) {
-        const platform::OcrLayout layout =
-            ScriptOfLanguage(languages) == Script::Arabic ? platform::OcrLayout::SingleLine : platform::OcrLayout::Block;
-        *lines = ReadWords(engine, clean, bands, ink, layout);              // engine
+    const Script script = ScriptOfLanguage(languages);
+    if (script != Script::Arabic) {
+        *lines = ReadWords(engine, clean, bands, ink);                      // engine
+    } else if (bands.size() == 1) {
+        *lines = ReadWords(engine, clean, bands, ink, platform::OcrLayout::SingleLine);
     } else {
         lines->clear();
         for (std::size_t band = 0; band < bands.size(); ++band) {
@@ -135,7 +136,7 @@ void ReadAndFix(platform::OcrEngine* engine, const std::string& languages, const
             }
         }
     }
-    for (RecognisedLine& line : *lines) FixMarksOfScript(ScriptOfLanguage(languages), &line);
+    for (RecognisedLine& line : *lines) FixMarksOfScript(script, &line);
     const DictionaryCheck known = [engine](const std::string& word) {
         return platform::IsDictionaryWord(engine, word);
     };
