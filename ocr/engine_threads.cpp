@@ -124,25 +124,57 @@ ThreadedRunResult RunOnThreads(std::size_t count, const ThreadSettings& settings
 }
 
 ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step,
-                                 EngineShelf* engines, const SpareStep& spare) {
+                                 EngineShelf* engines, const SpareStep& spare, const LanguageWanted& wanted) {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::atomic<bool> allStarted{true};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<bool> over(languages.size(), false);  // guarded by mutex; per language, once done or passed over
+    const auto finish = [&](std::size_t index) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            over[index] = true;
+        }
+        ++done;
+        finished.notify_all();
+    };
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), languages.size());
+    // Whether language `index` is to be read: the first `count` start at
+    // once; each later one is asked once every language before it is over
+    // (or a thread gave up).
+    const auto isWanted = [&](std::size_t index) {
+        if (!wanted) return true;
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&] {
+            return !allStarted || index < count ||
+                   std::all_of(over.begin(), over.begin() + static_cast<std::ptrdiff_t>(index),
+                               [](bool is) { return is; });
+        });
+        return allStarted && wanted(index);
+    };
     const auto work = [&] {
         for (std::size_t index; (index = next.fetch_add(1)) < languages.size();) {
+            if (!isWanted(index)) {
+                finish(index);
+                continue;
+            }
             platform::OcrEnginePtr engine = engines->Take(languages[index]);
             if (engine == nullptr) {
-                allStarted = false;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    allStarted = false;
+                }
+                finished.notify_all();
                 return;
             }
             step(engine.get(), index);
             engines->HandBack(languages[index], std::move(engine));
-            ++done;
+            finish(index);
         }
         if (!spare) return;
         while (allStarted && done < languages.size() && spare(engines)) {}
     };
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), languages.size());
     std::vector<std::thread> workers;
     for (std::size_t i = 0; i < count; ++i) workers.emplace_back(work);
     for (std::thread& worker : workers) worker.join();

@@ -71,11 +71,19 @@ using LanguageStep = std::function<void(platform::OcrEngine* engine, std::size_t
 // or it returns false. It takes the engines it needs from `engines`.
 using SpareStep = std::function<bool(EngineShelf* engines)>;
 
+// Whether language `index` is still to be read, asked when every language
+// before it is done (see RunPerLanguage): it may judge by what they found.
+using LanguageWanted = std::function<bool(std::size_t index)>;
+
 // Runs `step` once for each of `languages` ("eng", "fra" ...), each time with
 // an engine of that language taken from `engines` for it alone (and handed
 // back after), on up to `threads` threads at once; a thread left without a
-// language runs `spare` (when given) until the last language is done.
+// language runs `spare` (when given) until the last language is done. With
+// `wanted`, the first languages, one per thread, start at once, and each
+// later one waits until every language before it is done; a language that
+// `wanted` turns down is passed over, its engine not loaded.
 ThreadedRunResult RunPerLanguage(const std::vector<std::string>& languages, int threads, const LanguageStep& step,
-                                 EngineShelf* engines, const SpareStep& spare = nullptr);
+                                 EngineShelf* engines, const SpareStep& spare = nullptr,
+                                 const LanguageWanted& wanted = nullptr);
 
 }  // namespace ostrel::ocr

@@ -38,9 +38,9 @@ void MeasureItalics(const InkMask& mask, const StackedPicture& clean, std::size_
 }  // namespace
 
 std::vector<RecognisedLine> ReadWords(platform::OcrEngine* engine, const StackedPicture& clean,
-                                      const std::vector<TextBand>& bands, const InkMask& mask) {
-    const std::vector<platform::OcrWord> words =
-        platform::RecogniseWords(engine, clean.picture, platform::OcrLayout::Block);
+                                      const std::vector<TextBand>& bands, const InkMask& mask,
+                                      platform::OcrLayout layout) {
+    const std::vector<platform::OcrWord> words = platform::RecogniseWords(engine, clean.picture, layout);
     std::vector<RecognisedLine> lines;
     std::pair<std::size_t, int> lineKey{0, 0};  // band and engine line of the last line
     for (const platform::OcrWord& word : words) {

@@ -41,10 +41,12 @@ constexpr double ClearlyUprightWidthShare = 1.0;
 
 // Reads `clean` (the bands stacked, see StackCleanBands) in one pass of the
 // engine. It is asked for a block, so that a band that holds two touching
-// lines still comes back as two lines. The slant of each word is measured
-// on its ink in `mask`, and its words marked (MarkItalicWords).
+// lines still comes back as two lines, unless `layout` says the picture is
+// one line. The slant of each word is measured on its ink in `mask`, and
+// its words marked (MarkItalicWords).
 std::vector<RecognisedLine> ReadWords(platform::OcrEngine* engine, const StackedPicture& clean,
-                                      const std::vector<TextBand>& bands, const InkMask& mask);
+                                      const std::vector<TextBand>& bands, const InkMask& mask,
+                                      platform::OcrLayout layout = platform::OcrLayout::Block);
 
 // Marks the italic words of a line read from a band of slant `bandSlant`
 // (degrees): all of them when the line is italic as a whole, else each by

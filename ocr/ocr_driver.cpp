@@ -122,6 +122,11 @@ FileOutcome RecogniseFile(const OptionList& options, const char* fullPath, Outpu
     }
     run.commandLine = &options;
     run.gate = gate;
+    // One shelf for the whole run, shared by inputs read at once (it is
+    // thread-safe); never freed: the engine's own globals may be gone when
+    // the program's statics are destroyed.
+    static EngineShelf* const runEngines = new EngineShelf;
+    run.engines = runEngines;
     // Reading takes long: a folder that takes no output fails now. (A
     // disc's outputs go into the current folder, named after the disc.)
     const bool disc = platform::IsFolder(inputPath) || platform::IsDeviceOrPipe(inputPath);

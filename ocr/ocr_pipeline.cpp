@@ -19,13 +19,17 @@
 //
 // The pictures of a stream are read on several threads (engine_threads).
 // When nothing names the stream's language, each installed language reads
-// the first pictures and the surest is kept (language_choice); the stages
-// before the engine run once for them all. The engines an input's streams
-// load are kept until its last stream is read, so the chosen language's
-// engine reads on without being loaded again.
+// the first pictures and the surest is kept (language_choice, after the
+// script: language_scripts); the stages before the engine run once for them
+// all. A line the chosen language reads badly is read again in the other
+// installed scripts. The engines a run loads are kept until its last input
+// is read, so the chosen language's engine reads on without being loaded
+// again, and the next input's choice loads none of them again.
 #include "ocr/ocr_pipeline.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -38,11 +42,13 @@
 #include "frontend/run_progress.h"
 #include "frontend/path_text.h"
 #include "ocr/clean_picture.h"
+#include "ocr/common_words.h"
 #include "ocr/engine_threads.h"
 #include "ocr/engine_words.h"
 #include "ocr/index_picture.h"
 #include "ocr/language_choice.h"
 #include "ocr/language_rules.h"
+#include "ocr/language_scripts.h"
 #include "ocr/ocr_driver.h"
 #include "ocr/line_finder.h"
 #include "ocr/picture_record.h"
@@ -100,24 +106,111 @@ std::optional<PreparedPicture> PreparePicture(PictureRecord* picture) {
     return prepared;
 }
 
-// The engine's reading of a prepared picture, and the word fixes. `rules`
-// are the tables of the languages the engine reads.
-void ReadPrepared(platform::OcrEngine* engine, const std::vector<const LanguageRules*>& rules,
-                  const PreparedPicture& prepared, PictureRecord* picture) {
-    picture->lines = ReadWords(engine, prepared.clean, picture->bands, prepared.ink);   // engine
+// The languages of the other installed scripts, one of each, and where
+// their engines are kept: a line the stream's language reads badly is read
+// again with each (language_scripts.h).
+struct OtherScripts {
+    std::vector<std::string> languages;
+    EngineShelf* engines = nullptr;
+};
+
+// The engine's reading of lines and the word fixes of `languages`. Arabic
+// is read one band at a time: asked for a block, the engine breaks a line
+// of joined Arabic letters into pieces on lines of their own.
+void ReadAndFix(platform::OcrEngine* engine, const std::string& languages, const StackedPicture& clean,
+                const std::vector<TextBand>& bands, const InkMask& ink, std::vector<RecognisedLine>* lines) {
+    const std::vector<const LanguageRules*> rules = RulesOfLanguages(languages);
+    const Script script = ScriptOfLanguage(languages);
+    if (script != Script::Arabic) {
+        *lines = ReadWords(engine, clean, bands, ink);                      // engine
+    } else if (bands.size() == 1) {
+        *lines = ReadWords(engine, clean, bands, ink, platform::OcrLayout::SingleLine);
+    } else {
+        lines->clear();
+        for (std::size_t band = 0; band < bands.size(); ++band) {
+            const std::vector<TextBand> alone = {bands[band]};
+            for (RecognisedLine& line :
+                 ReadWords(engine, StackCleanBands(ink, alone), alone, ink, platform::OcrLayout::SingleLine)) {
+                line.band = band;
+                lines->push_back(std::move(line));
+            }
+        }
+    }
+    for (RecognisedLine& line : *lines) FixMarksOfScript(script, &line);
     const DictionaryCheck known = [engine](const std::string& word) {
         return platform::IsDictionaryWord(engine, word);
     };
-    FixWords(&picture->lines, rules, known);                                // word fixes
+    FixWords(lines, rules, known);                                          // word fixes
+}
+
+// Takes the italics off lines of a script whose letters do not lean in
+// italics as Latin ones do (Hebrew, Arabic, Chinese): the slant measure
+// takes their own diagonals for italics.
+void UprightUnlessSlanted(Script script, std::vector<RecognisedLine>* lines) {
+    if (script == Script::Latin || script == Script::Cyrillic || script == Script::Greek) return;
+    for (RecognisedLine& line : *lines) {
+        line.italic = false;
+        for (RecognisedWord& word : line.words) word.italic = false;
+    }
+}
+
+// Reads again, in each other script, every band whose lines `own` read
+// with a mean confidence below OtherScriptCheck (or not at all), and keeps
+// the reading of the script the band fits best.
+void ReadOtherScripts(const std::string& own, const OtherScripts& others, const PreparedPicture& prepared,
+                      PictureRecord* picture) {
+    if (others.languages.empty() || others.engines == nullptr) return;
+    std::vector<RecognisedLine> lines;
+    for (std::size_t band = 0; band < picture->bands.size(); ++band) {
+        std::vector<RecognisedLine> best;
+        for (RecognisedLine& line : picture->lines) {
+            if (line.band == band) best.push_back(std::move(line));
+        }
+        if (best.empty() || MeanConfidence(best) < OtherScriptCheck) {
+            double bestFit = ScriptFit(best, ScriptOfLanguage(own)) + OtherScriptMargin;
+            const std::vector<TextBand> alone = {picture->bands[band]};
+            const StackedPicture clean = StackCleanBands(prepared.ink, alone);
+            for (const std::string& language : others.languages) {
+                platform::OcrEnginePtr engine = others.engines->Take(language);
+                if (engine == nullptr) continue;
+                std::vector<RecognisedLine> read;
+                ReadAndFix(engine.get(), language, clean, alone, prepared.ink, &read);
+                others.engines->HandBack(language, std::move(engine));
+                const double fit = ScriptFit(read, ScriptOfLanguage(language));
+                if (fit <= bestFit) continue;
+                bestFit = fit;
+                UprightUnlessSlanted(ScriptOfLanguage(language), &read);
+                for (RecognisedLine& line : read) line.band = band;
+                best = std::move(read);
+            }
+        }
+        for (RecognisedLine& line : best) lines.push_back(std::move(line));
+    }
+    picture->lines = std::move(lines);
+}
+
+// The picture's confidence, and whether it holds readable text.
+void ConcludeReading(PictureRecord* picture) {
     picture->confidence = MeanConfidence(picture->lines);
-    if (picture->confidence < ReadableConfidence) picture->problem = PictureProblem::NoReadableText;
+    picture->problem =
+        picture->confidence < ReadableConfidence ? PictureProblem::NoReadableText : PictureProblem::None;
+}
+
+// The engine's reading of a prepared picture in `languages`, the word
+// fixes, and with `others` the lines of other scripts.
+void ReadPrepared(platform::OcrEngine* engine, const std::string& languages, const PreparedPicture& prepared,
+                  const OtherScripts* others, PictureRecord* picture) {
+    ReadAndFix(engine, languages, prepared.clean, picture->bands, prepared.ink, &picture->lines);
+    UprightUnlessSlanted(ScriptOfLanguage(languages), &picture->lines);
+    if (others != nullptr) ReadOtherScripts(languages, *others, prepared, picture);
+    ConcludeReading(picture);
 }
 
 // Reads one shown picture, from the text layer to the word fixes.
-void ReadPicture(platform::OcrEngine* engine, const std::vector<const LanguageRules*>& rules,
+void ReadPicture(platform::OcrEngine* engine, const std::string& languages, const OtherScripts* others,
                  PictureRecord* picture) {
     const std::optional<PreparedPicture> prepared = PreparePicture(picture);
-    if (prepared) ReadPrepared(engine, rules, *prepared, picture);
+    if (prepared) ReadPrepared(engine, languages, *prepared, others, picture);
 }
 
 // The engine's languages for the stream, or the candidates to try on its
@@ -136,12 +229,12 @@ std::optional<LanguageChoice> StreamLanguages(const UnitStream& stream, const Ru
 
 // Reads the pictures of `records` with `languages` on the run's threads.
 // `before` of the stream's `total` pictures were read already.
-ThreadedRunResult ReadRecords(std::span<PictureRecord> records, const std::string& languages, int threads,
-                              EngineShelf* engines, OutputGate* gate, std::size_t before, std::size_t total) {
-    const std::vector<const LanguageRules*> rules = RulesOfLanguages(languages);
+ThreadedRunResult ReadRecords(std::span<PictureRecord> records, const std::string& languages,
+                              const OtherScripts& others, int threads, EngineShelf* engines, OutputGate* gate,
+                              std::size_t before, std::size_t total) {
     const ThreadSettings settings{languages, threads, platform::StandardErrorIsTerminal(), gate, before, total};
-    const PictureStep step = [&records, &rules](platform::OcrEngine* engine, std::size_t i) {
-        ReadPicture(engine, rules, &records[i]);                             // text layer to word fixes
+    const PictureStep step = [&records, &languages, &others](platform::OcrEngine* engine, std::size_t i) {
+        ReadPicture(engine, languages, &others, &records[i]);                // text layer to word fixes
     };
     return RunOnThreads(records.size(), settings, step, engines);
 }
@@ -153,6 +246,17 @@ double MeanWordConfidence(const std::vector<PictureRecord>& records) {
     return MeanConfidence(lines);
 }
 
+// The words of `records` as read.
+std::vector<std::string> WordsRead(const std::vector<PictureRecord>& records) {
+    std::vector<std::string> words;
+    for (const PictureRecord& record : records) {
+        for (const RecognisedLine& line : record.lines) {
+            for (const RecognisedWord& word : line.words) words.push_back(word.text);
+        }
+    }
+    return words;
+}
+
 // The language a stream's first pictures chose, and how many of its
 // pictures are read with it.
 struct EvidenceOutcome {
@@ -161,13 +265,81 @@ struct EvidenceOutcome {
     std::string evidence;  // the choice and its reason
 };
 
-// Reads the first pictures with each candidate, keeps the records of the
-// language whose words the engine was surest of, and says which it was and
-// why. A thread with no candidate left reads on with the leading language
+// The script trial reads the first pictures until they hold this many
+// lines: a line or two tell a script, and one language of each installed
+// script reads them.
+constexpr std::size_t ScriptTrialLines = 3;
+
+// What the script trial found.
+struct ScriptTrial {
+    std::vector<std::string> languages;  // the installed languages of the script; empty when an engine cannot start
+    std::string why;                     // the fits of the scripts tried
+    std::vector<PictureRecord> readings;  // the first pictures as the first of `languages` read them
+};
+
+// The installed languages of the script the pictures that hold the first
+// ScriptTrialLines lines fit best: one language of each script of
+// `scripts` reads them (ScriptFit), until one fits well.
+ScriptTrial ChooseScript(const std::vector<std::vector<std::string>>& scripts, const std::vector<PictureRecord>& shown,
+                         const std::vector<std::optional<PreparedPicture>>& prepared, int threads,
+                         EngineShelf* engines) {
+    std::vector<std::string> trial;
+    std::vector<std::size_t> groups;
+    for (std::size_t g = 0; g < scripts.size(); ++g) {
+        if (ScriptOfLanguage(scripts[g].front()) == Script::Other) continue;
+        trial.push_back(scripts[g].front());
+        groups.push_back(g);
+    }
+    if (trial.size() < 2) return {trial.empty() ? scripts.front() : scripts[groups.front()], {}, {}};
+    std::size_t count = 0;
+    for (std::size_t lines = 0; count < prepared.size() && lines < ScriptTrialLines; ++count)
+        lines += shown[count].bands.size();
+    std::vector<std::optional<double>> fits(trial.size());
+    std::vector<std::vector<PictureRecord>> readings(trial.size());
+    std::atomic<bool> decided{false};
+    const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t t) {
+        std::vector<RecognisedLine> lines;
+        for (std::size_t i = 0; i < count; ++i) {
+            readings[t].push_back(shown[i]);
+            if (!prepared[i]) continue;
+            ReadPrepared(engine, trial[t], *prepared[i], nullptr, &readings[t].back());
+            lines.insert(lines.end(), readings[t].back().lines.begin(), readings[t].back().lines.end());
+        }
+        fits[t] = ScriptFit(lines, ScriptOfLanguage(trial[t]));
+        if (*fits[t] >= DecisiveScriptFit) decided = true;
+    };
+    const LanguageWanted wanted = [&decided](std::size_t) { return !decided; };
+    if (RunPerLanguage(trial, threads, step, engines, nullptr, wanted) == ThreadedRunResult::EngineCannotStart)
+        return {};
+    ScriptTrial found;
+    std::size_t best = 0;
+    for (std::size_t t = 1; t < trial.size(); ++t) {
+        if (fits[t] && (!fits[best] || *fits[t] > *fits[best])) best = t;
+    }
+    const auto rounded = [](double fit) { return std::to_string(static_cast<int>(std::lround(fit))); };
+    std::string* why = &found.why;
+    *why = std::string("script ") + ScriptName(ScriptOfLanguage(trial[best])) + " " + rounded(fits[best].value_or(0));
+    const char* separator = " against ";
+    for (std::size_t t = 0; t < trial.size(); ++t) {
+        if (t == best || !fits[t]) continue;
+        *why += separator + std::string(ScriptName(ScriptOfLanguage(trial[t]))) + " " + rounded(*fits[t]);
+        separator = ", ";
+    }
+    found.languages = scripts[groups[best]];
+    found.readings = std::move(readings[best]);
+    return found;
+}
+
+// Finds the script of the first pictures when the candidates are of more
+// than one, then reads them with each candidate of that script until one's
+// evidence is decisive (a quarter of its words among its common words,
+// DecisiveEvidence), keeps the records of the language of the best
+// evidence, with the lines of other scripts read in theirs, and says which
+// it was and why. A thread with no candidate left reads on with the leading language
 // (read_ahead); what it read is kept when that language is chosen. None
 // when an engine cannot start (noted). The engines stay in `engines` for the
 // rest of the stream.
-std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const std::vector<std::string>& candidates,
+std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const LanguageChoice& choice,
                                                 std::vector<PictureRecord>* shown, int threads, EngineShelf* engines,
                                                 FileOutcome* outcome) {
     // The stages before the engine run once for every candidate.
@@ -179,35 +351,75 @@ std::optional<EvidenceOutcome> ChooseByEvidence(const UnitStream& stream, const 
         lines += picture.bands.size();
     }
     const std::size_t first = prepared.size();
-    if (first == 0) return EvidenceOutcome{candidates.front(), 0, "no picture holds text to choose by"};
+    const std::vector<std::string>& all = choice.candidates;
+    if (first == 0) return EvidenceOutcome{all.front(), 0, "no picture holds text to choose by"};
+    ScriptTrial script{all, {}, {}};
+    if (LanguagesByScript(all).size() > 1) {
+        script = ChooseScript(LanguagesByScript(all), *shown, prepared, threads, engines);
+        if (script.languages.empty()) {
+            NoteProblem(outcome, "the text engine cannot start with one of the installed languages");
+            return std::nullopt;
+        }
+    }
+    const std::vector<std::string>& candidates = script.languages;
+    const OtherScripts others{OtherScriptLanguages(candidates.front(), choice.scripts), engines};
     std::vector<std::vector<PictureRecord>> readings(candidates.size(), std::vector<PictureRecord>(first));
-    const ReadAhead::ReadStep readOn = [](platform::OcrEngine* engine, const std::string& languages,
-                                          PictureRecord* picture) {
-        ReadPicture(engine, RulesOfLanguages(languages), picture);
+    std::vector<std::optional<LanguageScore>> scores(candidates.size());
+    std::atomic<bool> decided{false};
+    const ReadAhead::ReadStep readOn = [&others](platform::OcrEngine* engine, const std::string& languages,
+                                                 PictureRecord* picture) {
+        ReadPicture(engine, languages, &others, picture);
     };
     ReadAhead ahead(std::span<const PictureRecord>(*shown).subspan(first), candidates, readOn);
     const LanguageStep step = [&](platform::OcrEngine* engine, std::size_t c) {
-        const std::vector<const LanguageRules*> rules = RulesOfLanguages(candidates[c]);
-        for (std::size_t i = 0; i < first; ++i) {
+        // The script trial read the first of them with the script's first language.
+        const std::size_t done = c == 0 ? script.readings.size() : 0;
+        std::copy(script.readings.begin(), script.readings.begin() + static_cast<std::ptrdiff_t>(done),
+                  readings[c].begin());
+        for (std::size_t i = done; i < first; ++i) {
             readings[c][i] = (*shown)[i];
-            if (prepared[i]) ReadPrepared(engine, rules, *prepared[i], &readings[c][i]);
+            if (prepared[i]) ReadPrepared(engine, candidates[c], *prepared[i], nullptr, &readings[c][i]);
         }
-        ahead.NoteScore(c, MeanWordConfidence(readings[c]));
+        std::size_t words = 0;
+        const std::vector<std::string> read = WordsRead(readings[c]);
+        const std::string& code = candidates[c];
+        const double known =
+            KnownShare(read, [engine](const std::string& word) { return platform::IsDictionaryWord(engine, word); },
+                       &words);
+        const double common = !HasCommonWords(code) ? -1.0 : KnownShare(read, [&code](const std::string& word) {
+            return IsCommonWord(code, word);
+        });
+        const LanguageScore score{code, MeanWordConfidence(readings[c]), known, common};
+        scores[c] = score;
+        if (DecisiveEvidence(score, words)) decided = true;
+        ahead.NoteScore(c, EvidenceOf(score));
     };
     const SpareStep spare = [&ahead](EngineShelf* shelf) { return ahead.ReadNext(shelf); };
-    if (RunPerLanguage(candidates, threads, step, engines, spare) == ThreadedRunResult::EngineCannotStart) {
+    const LanguageWanted wanted = [&decided](std::size_t) { return !decided; };
+    if (RunPerLanguage(candidates, threads, step, engines, spare, wanted) == ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with one of the installed languages");
         return std::nullopt;
     }
-    std::vector<LanguageScore> scores;
-    for (std::size_t c = 0; c < candidates.size(); ++c) scores.push_back({candidates[c], MeanWordConfidence(readings[c])});
-    const std::size_t chosen = SurestLanguage(scores);
-    std::move(readings[chosen].begin(), readings[chosen].end(), shown->begin());
-    std::vector<PictureRecord> readOnward = ahead.TakeReadings(scores[chosen].code);
+    std::vector<LanguageScore> read;
+    std::vector<std::size_t> readIndex;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        if (scores[c]) read.push_back(*scores[c]), readIndex.push_back(c);
+    }
+    const std::size_t chosen = SurestLanguage(read);
+    const std::size_t chosenIndex = readIndex[chosen];
+    std::string evidence = EvidenceNote(read, chosen, first);
+    // The lines of other scripts among the first pictures.
+    for (std::size_t i = 0; i < first; ++i) {
+        if (!prepared[i]) continue;
+        ReadOtherScripts(candidates[chosenIndex], others, *prepared[i], &readings[chosenIndex][i]);
+        ConcludeReading(&readings[chosenIndex][i]);
+    }
+    std::move(readings[chosenIndex].begin(), readings[chosenIndex].end(), shown->begin());
+    std::vector<PictureRecord> readOnward = ahead.TakeReadings(candidates[chosenIndex]);
     std::move(readOnward.begin(), readOnward.end(), shown->begin() + static_cast<std::ptrdiff_t>(first));
-    const std::string evidence = EvidenceNote(scores, chosen, first);
+    if (!script.why.empty()) evidence += ", " + script.why;
     outcome->notes.push_back(stream.name + ": " + evidence);
-    return EvidenceOutcome{scores[chosen].code, first + readOnward.size(), evidence};
+    return EvidenceOutcome{candidates[chosenIndex], first + readOnward.size(), evidence};
 }
 
 // The frame the stream's pictures are placed in: the stream's own, or a
@@ -304,7 +516,7 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     ReportPictures(options.gate, 0, shown.size());
     if (!choice->candidates.empty()) {                                       // language by evidence
         const std::optional<EvidenceOutcome> chosen =
-            ChooseByEvidence(stream, choice->candidates, &shown, options.threads, engines, outcome);
+            ChooseByEvidence(stream, *choice, &shown, options.threads, engines, outcome);
         if (!chosen) return discard();
         languages = chosen->language;
         alreadyRead = chosen->read;
@@ -312,7 +524,8 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
     }
     track->ocrLanguage = languages;
     const std::span<PictureRecord> rest = std::span<PictureRecord>(shown).subspan(alreadyRead);
-    if (ReadRecords(rest, languages, options.threads, engines, options.gate, alreadyRead, shown.size()) ==
+    const OtherScripts others{OtherScriptLanguages(languages, choice->scripts), engines};
+    if (ReadRecords(rest, languages, others, options.threads, engines, options.gate, alreadyRead, shown.size()) ==
         ThreadedRunResult::EngineCannotStart) {
         NoteProblem(outcome, "the text engine cannot start with " + Quoted(languages));
         return discard();
@@ -348,8 +561,9 @@ void RecogniseStream(const UnitStream& stream, const InputStreams& input, const 
 void RecogniseInput(InputSource* source, InputPart part, const RunOptions& options, FileOutcome* outcome) {
     const InputStreams input = ReadInputStreams(source, part, outcome);           // input
     if (!input.opened) return;
-    EngineShelf engines;
-    for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, &engines, outcome);
+    EngineShelf own;
+    EngineShelf* engines = options.engines != nullptr ? options.engines : &own;
+    for (const UnitStream& stream : input.streams) RecogniseStream(stream, input, options, engines, outcome);
 }
 
 }  // namespace ostrel::ocr

@@ -9,6 +9,7 @@
 
 #include "frontend/command_line.h"
 #include "frontend/output_gate.h"
+#include "ocr/engine_threads.h"
 #include "ocr/output_formats.h"
 #include "reader/subtitle_input.h"
 
@@ -23,6 +24,9 @@ struct RunOptions {
     bool dropHearingImpaired = false;             // "-hi:drop"
     const OptionList* commandLine = nullptr;  // the run's options, for where the outputs go
     OutputGate* gate = nullptr;               // the gate the outputs pass
+    // The engines loaded so far, kept for the run's later inputs (null: for
+    // this input's streams alone).
+    EngineShelf* engines = nullptr;
 };
 
 // Recognises every stream of part `part` of the input (a disc's title) and

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
+#include "ocr/language_scripts.h"
+
 namespace ostrel::ocr {
 
 std::string RecognisedLine::Text() const {
     std::string text;
-    for (const RecognisedWord& word : words) {
-        if (!text.empty()) text += ' ';
-        text += word.text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += WordGap(words[i - 1].text, words[i].text);
+        text += words[i].text;
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ocr/hearing_impaired.h"
+#include "ocr/language_scripts.h"
 
 namespace ostrel::ocr {
 namespace {
@@ -27,7 +28,9 @@ StyledLine StyledWords(const RecognisedLine& line) {
     }
     for (std::size_t i = 0; i < line.words.size(); ++i) {
         const RecognisedWord& word = line.words[i];
-        if (i > 0) AppendRun(&styled, " ", word.italic && line.words[i - 1].italic ? italic : TextStyle{});
+        if (i > 0)
+            AppendRun(&styled, WordGap(line.words[i - 1].text, word.text),
+                      word.italic && line.words[i - 1].italic ? italic : TextStyle{});
         const bool runEnds = word.italic && (i + 1 == line.words.size() || !line.words[i + 1].italic);
         std::size_t end = word.text.size();
         if (runEnds) {

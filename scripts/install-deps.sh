@@ -30,8 +30,12 @@ packages=(
   libbluray-dev libbluray-bin
   # text recognition: the engine's library, its English, French and German
   # data (the tests read prose in each), and its command-line program (the
-  # measurements compare against it)
+  # measurements compare against it); the data of the languages of other
+  # scripts, among which the tests choose a stream's script and language,
+  # and its script detection data
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-fra tesseract-ocr-deu tesseract-ocr
+  tesseract-ocr-spa tesseract-ocr-rus tesseract-ocr-heb tesseract-ocr-ara tesseract-ocr-ell
+  tesseract-ocr-chi-sim tesseract-ocr-chi-tra tesseract-ocr-osd
   # the sanitizer build and the fuzz targets: clang, its fuzzer and
   # sanitizer runtimes and its linker (three times faster on their
   # programs); a compiler cache for builds after the first

@@ -7,7 +7,9 @@
 #     two sizes, French and German prose with and without -lang:, and
 #     Blu-ray PGS streams (1080p, antialiased white text with a dark edge,
 #     three faces) read directly, beside the engine on the pictures as they
-#     show, and after OstrelVobSub converts them to DVD;
+#     show, and after OstrelVobSub converts them to DVD; and short prose in
+#     Spanish, Russian, Hebrew, Arabic, Greek and Chinese (simplified and
+#     traditional) read without -lang:, beside the engine told the language;
 #   - italic lines, and italic words inside upright lines, marked, and
 #     upright ones marked by mistake;
 #   - subtitles per second, and OstrelOCR's time over the time of running
@@ -233,6 +235,12 @@ for lang in fra deu; do
   make_encoded "$work/$lang" "" 0 "prose_$lang.txt"
   cp -r "$work/$lang" "$work/${lang}_none"
 done
+# The prose of other scripts, one subtitle per line (a "|" breaks a line).
+script_languages=(spa:Spanish rus:Russian heb:Hebrew ara:Arabic ell:Greek "chi_sim:Chinese (simplified)"
+                  "chi_tra:Chinese (traditional)")
+for entry in "${script_languages[@]}"; do
+  make_encoded "$work/script_${entry%%:*}" "" 0 "prose_${entry%%:*}.txt"
+done
 
 for face in "DejaVu Sans:0" "Liberation Sans:0" "Liberation Sans:700"; do
   name=pgs_$(tr ' :' __ <<< "$face")
@@ -256,6 +264,10 @@ measure fra "French, \`-lang:fra\` (tesseract \`-l fra\`)" movie.sup "-lang:fra"
 measure fra_none "French, no option (tesseract: its default, eng)" movie.sup "" eng
 measure deu "German, \`-lang:deu\` (tesseract \`-l deu\`)" movie.sup "-lang:deu" deu
 measure deu_none "German, no option (tesseract: its default, eng)" movie.sup "" eng
+for entry in "${script_languages[@]}"; do
+  lang=${entry%%:*}
+  measure "script_$lang" "${entry#*:}, no option (tesseract \`-l $lang\`)" movie.sup "" "$lang"
+done
 for face in "DejaVu Sans:0" "Liberation Sans:0" "Liberation Sans:700"; do
   name=pgs_$(tr ' :' __ <<< "$face")
   label="PGS 1080p, ${face%%:*}"

@@ -55,7 +55,8 @@ TEST_P(LanguageProse, ReadInItsOwnLanguageWithAndWithoutLang) {
     for (const char* threads : {"-j:1", "-j:3"}) {
         const ProgramRun chosen = RunOcr(folder.path, {threads, "movie.sup"});
         ASSERT_EQ(chosen.exitStatus, 0) << chosen.standardError;
-        const std::string expected = std::string("movie.sup\": language ") + c.code + " chosen (mean word confidence ";
+        const std::string expected = std::string("movie.sup\": language ") + c.code +
+                                     " chosen (common words, words known and mean word confidence ";
         EXPECT_NE(chosen.standardError.find(expected), std::string::npos) << chosen.standardError;
         // The prose's first five subtitles hold eight lines between them.
         EXPECT_NE(chosen.standardError.find(" on the first 5 pictures)\n"), std::string::npos) << chosen.standardError;

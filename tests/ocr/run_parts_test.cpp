@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "ocr/engine_threads.h"
+#include "ocr/common_words.h"
 #include "ocr/language_choice.h"
+#include "ocr/language_scripts.h"
 #include "ocr/progress_line.h"
 #include "ocr/read_ahead.h"
 #include "platform/ocr_engine.h"
@@ -74,6 +76,108 @@ TEST(LanguageChoice, TheSurestLanguageAndWhy) {
     EXPECT_EQ(SurestLanguage({{"eng", 80}, {"fra", 80}}), 0u);  // a tie keeps the first
     EXPECT_EQ(EvidenceNote({{"eng", 90}, {"fra", 60}}, 0, 1),
               "language eng chosen (mean word confidence 90 against fra 60 on the first 1 picture)");
+}
+
+TEST(LanguageChoice, CommonWordsAndTheWordListTellLanguagesOfAScriptApart) {
+    // English dialogue as each Latin candidate would read it.
+    const std::vector<std::string> english = {"Where", "did", "you", "put", "the", "keys?", "I", "don't", "know."};
+    const auto common = [](const char* code) {
+        return [code](const std::string& word) { return IsCommonWord(code, word); };
+    };
+    std::size_t counted = 0;
+    EXPECT_NEAR(KnownShare(english, common("eng"), &counted), 7.0 / 9, 1e-9);  // all but "put" and "keys"
+    EXPECT_EQ(counted, 9u);
+    EXPECT_EQ(KnownShare(english, common("deu")), 0.0);
+    // Marks around words, elisions and capitals beyond ASCII.
+    const std::vector<std::string> french = {"«Où", "est", "l'affaire", "qu'il", "À", "12", "—", "…"};
+    EXPECT_NEAR(KnownShare(french, common("fra"), &counted), 1.0, 1e-9);
+    EXPECT_EQ(counted, 5u);  // numbers and marks alone are no words
+    EXPECT_EQ(KnownShare({"42", "?"}, common("fra")), -1.0);
+    EXPECT_FALSE(HasCommonWords("rus"));
+    EXPECT_FALSE(IsCommonWord("rus", "the"));
+
+    // The common words outweigh a higher confidence and a fuller word list.
+    const std::vector<LanguageScore> scores = {{"eng", 80, 0.82, 0.38}, {"deu", 84, 0.9, 0.03}};
+    EXPECT_EQ(SurestLanguage(scores), 0u);
+    EXPECT_EQ(EvidenceNote(scores, 0, 5),
+              "language eng chosen (common words, words known and mean word confidence 38% 82% 80 against deu 3% "
+              "90% 84 on the first 5 pictures)");
+    // A language without a list of common words is scored by the rest.
+    EXPECT_GT(EvidenceOf({"rus", 90, 0.9, -1}), EvidenceOf({"rus", 90, 0.5, -1}));
+    EXPECT_TRUE(DecisiveEvidence(scores[0], 4));
+    EXPECT_FALSE(DecisiveEvidence(scores[0], 3));  // too few words to end the choice
+    EXPECT_FALSE(DecisiveEvidence(scores[1], 9));
+}
+
+TEST(LanguageScripts, ScriptsOfLanguagesLettersAndReadings) {
+    EXPECT_EQ(ScriptOfLanguage("eng"), Script::Latin);
+    EXPECT_EQ(ScriptOfLanguage("heb+eng"), Script::Hebrew);
+    EXPECT_EQ(ScriptOfLanguage("chi_tra"), Script::Han);
+    EXPECT_EQ(ScriptOfLanguage("rus"), Script::Cyrillic);
+    EXPECT_EQ(ScriptOfLetter(U'é'), Script::Latin);
+    EXPECT_EQ(ScriptOfLetter(U'ש'), Script::Hebrew);
+    EXPECT_EQ(ScriptOfLetter(U'ب'), Script::Arabic);
+    EXPECT_EQ(ScriptOfLetter(U'λ'), Script::Greek);
+    EXPECT_EQ(ScriptOfLetter(U'中'), Script::Han);
+    EXPECT_EQ(ScriptOfLetter(U'!'), Script::Other);
+
+    // One group per script, English first, in the order of the first of each.
+    EXPECT_EQ(LanguagesByScript({"ara", "chi_sim", "chi_tra", "deu", "eng", "heb", "rus", "spa"}),
+              (std::vector<std::vector<std::string>>{
+                  {"eng", "deu", "spa"}, {"ara"}, {"chi_sim", "chi_tra"}, {"heb"}, {"rus"}}));
+    EXPECT_EQ(OtherScriptLanguages("eng+fra", LanguagesByScript({"deu", "eng", "heb", "rus"})),
+              (std::vector<std::string>{"heb", "rus"}));
+    EXPECT_EQ(OtherScriptLanguages("heb", LanguagesByScript({"deu", "eng", "heb"})),
+              (std::vector<std::string>{"eng"}));
+
+    // Latin letters read with middling confidence by a Hebrew engine fit
+    // Hebrew less than Hebrew letters read with less confidence.
+    const std::vector<RecognisedLine> latin = {RecognisedLine{{RecognisedWord{"Io'xan", 60}, {"D'9M21", 55}}}};
+    const std::vector<RecognisedLine> hebrew = {RecognisedLine{{RecognisedWord{"שלום,", 50}, {"הבאים!", 50}}}};
+    EXPECT_EQ(ScriptFit(latin, Script::Hebrew), 0.0);
+    EXPECT_NEAR(ScriptFit(hebrew, Script::Hebrew), 50.0, 1e-9);
+    EXPECT_NEAR(ScriptFit(latin, Script::Latin), 57.5, 1e-9);
+    EXPECT_EQ(ScriptFit({}, Script::Latin), 0.0);
+}
+
+TEST(LanguageScripts, MarksTheEngineMisplacesInEachScript) {
+    struct Case {
+        Script script;
+        std::vector<const char*> read;
+        const char* text;
+    };
+    for (const Case& c : {
+             // Stops of right-to-left lines move to the end, in reading order.
+             Case{Script::Hebrew, {".חיפשתי", "אותם", "במטבח"}, "חיפשתי אותם במטבח."},
+             Case{Script::Hebrew, {"?!איפה", "אתה"}, "איפה אתה!?"},
+             Case{Script::Arabic, {"؟", "أين", "تركت"}, "أين تركت؟"},
+             Case{Script::Hebrew, {"שלום,", "וברוכים", "הבאים!"}, "שלום, וברוכים הבאים!"},  // in place
+             Case{Script::Hebrew, {".Hello", "there"}, ".Hello there"},  // Latin letters: left alone
+             Case{Script::Greek, {"Δεν", "µου"}, "Δεν μου"},
+             Case{Script::Latin, {"5", "µm"}, "5 µm"},
+             Case{Script::Han, {"哪里了", "?"}, "哪里了？"},
+             Case{Script::Han, {"找過", ",", "但是"}, "找過，但是"},
+             Case{Script::Han, {"OK?", "好"}, "OK? 好"},
+         }) {
+        RecognisedLine line;
+        for (const char* word : c.read) line.words.push_back(RecognisedWord{word, 90});
+        FixMarksOfScript(c.script, &line);
+        EXPECT_EQ(line.Text(), c.text) << ScriptName(c.script);
+    }
+}
+
+TEST(LanguageScripts, ChineseLettersAreJoinedWithoutSpaces) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* text;
+    };
+    for (const Case& c : {Case{{"我们", "明天", "见。"}, "我们明天见。"}, Case{{"OK", "我们"}, "OK 我们"},
+                          Case{{"「你好」", "他说"}, "「你好」他说"}, Case{{"Good", "bye."}, "Good bye."},
+                          Case{{"שלום,", "וברוכים"}, "שלום, וברוכים"}}) {
+        RecognisedLine line;
+        for (const char* word : c.words) line.words.push_back(RecognisedWord{word, 90});
+        EXPECT_EQ(line.Text(), c.text);
+    }
 }
 
 TEST(LanguageChoice, EvidenceIsTheFirstPicturesThatHoldEightLinesAndAtMostTen) {
@@ -197,6 +301,35 @@ TEST(EngineThreads, AThreadWithoutALanguageWorksOnTheSpareStepUntilTheLastLangua
     EXPECT_EQ(RunPerLanguage({"eng", "eng"}, 1, [](platform::OcrEngine*, std::size_t) {}, &engines, spare),
               ThreadedRunResult::Done);
     EXPECT_EQ(spareSteps, 0);
+}
+
+TEST(EngineThreads, ALaterLanguageIsAskedForOnlyOnceThoseBeforeItAreDone) {
+    const LanguageDataScope languages({"eng"});
+    OSTREL_REQUIRE(languages.MissingPackage());
+    EngineShelf engines;
+    for (int threads : {1, 2}) {
+        std::mutex mutex;
+        std::vector<std::size_t> read;        // guarded by mutex
+        std::vector<std::size_t> askedAfter;  // guarded by mutex: how many were read when each was asked for
+        const LanguageStep step = [&](platform::OcrEngine*, std::size_t index) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(index == 0 ? 50 : 0));  // the first is slow
+            const std::lock_guard<std::mutex> lock(mutex);
+            read.push_back(index);
+        };
+        // The second language read decides: none after it is wanted.
+        const LanguageWanted wanted = [&](std::size_t index) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (index >= static_cast<std::size_t>(threads)) askedAfter.push_back(read.size());
+            return read.size() < 2;
+        };
+        ASSERT_EQ(RunPerLanguage({"eng", "eng", "eng", "eng"}, threads, step, &engines, nullptr, wanted),
+                  ThreadedRunResult::Done);
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, (std::vector<std::size_t>{0, 1})) << threads << " threads";
+        // Each later language was asked for once all before it were done.
+        EXPECT_EQ(askedAfter, threads == 1 ? (std::vector<std::size_t>{1, 2, 2}) : (std::vector<std::size_t>{2, 2}))
+            << threads << " threads";
+    }
 }
 
 TEST(ReadAhead, ReadsOnWithTheLeadingLanguageAndKeepsOnlyTheChosenOnesReadings) {
