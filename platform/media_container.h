@@ -81,6 +81,7 @@ struct MediaContents {
     std::vector<MediaTrack> tracks;      // its subtitle tracks, in stream order
     std::vector<MediaTrackData> data;    // per track, filled for the tracks read
     std::int64_t fileSize = -1;
+    bool readByIndex = false;            // the read tracks' blocks were sought by the file's index alone
     // Problems, each naming its place: `cannot read past byte N: <reason>`,
     // a track's packet that cannot be decoded.
     std::vector<std::string> problems;
