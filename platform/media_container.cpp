@@ -678,9 +678,9 @@ IndexRead ReadByIndex(Opened* opened, const std::function<bool(const MediaTrack&
 }
 
 MediaContents Read(const std::function<Opened()>& open, const std::function<bool(const MediaTrack&)>& wanted,
-                   bool untilFirstPicture, bool* sawPicture) {
+                   bool untilFirstPicture, bool* sawPicture, MediaReadWay way = MediaReadWay::ByIndexWhereComplete) {
     Opened opened = open();
-    if (!untilFirstPicture) {
+    if (!untilFirstPicture && way == MediaReadWay::ByIndexWhereComplete) {
         MediaContents contents;
         const IndexRead indexRead = ReadByIndex(&opened, wanted, &contents);
         if (indexRead == IndexRead::Done) return contents;
@@ -711,9 +711,10 @@ bool HoldsPictureSubtitleTracks(const std::string& path) {
     return saw;
 }
 
-MediaContents ReadMediaContainer(const std::string& path, const std::function<bool(const MediaTrack&)>& read) {
+MediaContents ReadMediaContainer(const std::string& path, const std::function<bool(const MediaTrack&)>& read,
+                                 MediaReadWay way) {
     bool saw = false;
-    return Read([&] { return Open(&path, {}); }, read, false, &saw);
+    return Read([&] { return Open(&path, {}); }, read, false, &saw, way);
 }
 
 MediaContents ReadMediaContainerBytes(std::span<const std::uint8_t> bytes,
