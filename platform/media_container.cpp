@@ -30,6 +30,7 @@ constexpr std::int64_t TicksPerSecond = 90000;
 constexpr const char* Demuxers = "matroska,webm,mov,mp4,m4a,3gp,3g2,mj2,mpegts,mpeg";
 // What the format probe looks at: enough packets of a transport stream.
 constexpr std::size_t ProbeHeadBytes = 64 * 1024;
+constexpr std::size_t FirstProbeBytes = 2048;
 constexpr int MemoryBufferBytes = 64 * 1024;
 constexpr int DvbFrameWidth = 720;
 constexpr int DvbFrameHeight = 576;
@@ -695,13 +696,27 @@ bool LooksLikeMediaContainer(const std::string& path) {
     SilenceLibraries();
     std::vector<std::uint8_t> head;
     if (!ReadFileHead(path, ProbeHeadBytes, &head).ok || head.empty()) return false;
-    head.resize(head.size() + AVPROBE_PADDING_SIZE, 0);
+    const std::size_t size = head.size();
+    head.resize(size + AVPROBE_PADDING_SIZE, 0);
     AVProbeData probe{};
     probe.filename = path.c_str();
     probe.buf = head.data();
-    probe.buf_size = static_cast<int>(head.size() - AVPROBE_PADDING_SIZE);
     int score = 0;
-    const AVInputFormat* format = av_probe_input_format3(&probe, 1, &score);
+    const AVInputFormat* format = nullptr;
+    // The first bytes first, as libavformat probes: a format they name
+    // with certainty is the one the whole head names (some probes scan
+    // all they are given, and every format is asked).
+    if (size > FirstProbeBytes) {
+        std::vector<std::uint8_t> first(head.begin(), head.begin() + FirstProbeBytes);
+        first.resize(FirstProbeBytes + AVPROBE_PADDING_SIZE, 0);
+        probe.buf = first.data();
+        probe.buf_size = static_cast<int>(FirstProbeBytes);
+        format = av_probe_input_format3(&probe, 1, &score);
+        if (format != nullptr && score >= AVPROBE_SCORE_MAX) return IsReadDemuxer(format->name);
+        probe.buf = head.data();
+    }
+    probe.buf_size = static_cast<int>(size);
+    format = av_probe_input_format3(&probe, 1, &score);
     return format != nullptr && IsReadDemuxer(format->name) && score > AVPROBE_SCORE_RETRY;
 }
 
