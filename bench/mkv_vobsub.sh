@@ -34,26 +34,29 @@ rm video.mkv film.sup film.idx film.sub
 source "$here/bench/best_time.sh"
 
 report() {
-  awk -v what="$1" -v s="$2" -v b="$3" 'BEGIN { printf "%-52s %8.3f s  %8.0f MB/s\n", what, s, b / s / 1e6 }'
+  awk -v what="$1" -v s="$2" -v cpu="$3" -v b="$4" \
+    'BEGIN { printf "%-44s %7.3f s (CPU %.3f s)  %6.0f MB/s\n", what, s, cpu, b / s / 1e6 }'
 }
 
-# Each run writes into an empty folder: an output already there is kept, not replaced.
-ours() { rm -rf ours && mkdir ours && "$bin/OstrelVobSub" -d:ours "$1"; }
+# Each run names an output of its own (one already there is kept, not replaced).
+mkdir ours
+n=0
+ours() { n=$((n + 1)); "$bin/OstrelVobSub" -o:"ours/$1.$BASHPID.$n.sup" "$1"; }
 for mkv in film.mkv nocues.mkv; do
   bytes=$(stat -c %s "$mkv")
   cat "$mkv" >/dev/null  # into the page cache
-  a=$(best ours "$mkv")
-  ours "$mkv" >/dev/null 2>&1
-  [[ -s ours/${mkv%.mkv}.en.sup ]] || { echo "OstrelVobSub wrote nothing of $mkv"; exit 1; }
-  b=$(best mkvextract "$mkv" tracks 1:extracted.idx)
+  a=$(best ours "$mkv") a_cpu=$(best_cpu ours "$mkv")
+  b=$(best mkvextract "$mkv" tracks 1:extracted.idx) b_cpu=$(best_cpu mkvextract "$mkv" tracks 1:extracted.idx)
   c=$(best ffmpeg -nostdin -v quiet -i "$mkv" -map 0:s -c copy -f null -)
-  report "OstrelVobSub $mkv" "$a" "$bytes"
-  report "mkvextract $mkv tracks 1:extracted.idx" "$b" "$bytes"
-  report "ffmpeg -i $mkv -map 0:s -c copy" "$c" "$bytes"
-  awk -v a="$a" -v b="$b" -v c="$c" \
-    'BEGIN { printf "OstrelVobSub takes %.2fx the time of mkvextract, %.2fx that of ffmpeg\n", a / b, a / c }'
-  cp "ours/${mkv%.mkv}.en.sup" "$mkv.sup"
+  c_cpu=$(best_cpu ffmpeg -nostdin -v quiet -i "$mkv" -map 0:s -c copy -f null -)
+  report "OstrelVobSub $mkv" "$a" "$a_cpu" "$bytes"
+  report "mkvextract $mkv tracks 1:extracted.idx" "$b" "$b_cpu" "$bytes"
+  report "ffmpeg -i $mkv -map 0:s -c copy" "$c" "$c_cpu" "$bytes"
+  awk -v a="$a" -v b="$b" -v c="$c" -v ac="$a_cpu" -v bc="$b_cpu" -v cc="$c_cpu" 'BEGIN {
+    printf "OstrelVobSub takes %.2fx the wall time of mkvextract, %.2fx that of ffmpeg", a / b, a / c
+    printf " (CPU: %.2fx and %.2fx)\n", ac / bc, ac / cc }'
 done
-cmp -s film.mkv.sup nocues.mkv.sup && echo "(OstrelVobSub wrote the same .sup from both files)" ||
+for mkv in film.mkv nocues.mkv; do "$bin/OstrelVobSub" -o:"$mkv.sup" "$mkv" >/dev/null 2>&1; done
+cmp -s film.mkv.en.sup nocues.mkv.en.sup && echo "(OstrelVobSub wrote the same .sup from both files)" ||
   { echo "OstrelVobSub wrote different .sup files from the two files"; exit 1; }
-echo "(film.mkv of $(stat -c %s film.mkv) bytes, $seconds s at $bitrate; best of $runs runs)"
+echo "(film.mkv of $(stat -c %s film.mkv) bytes, $seconds s at $bitrate; best of $runs runs, wall and CPU time apart)"
