@@ -648,10 +648,13 @@ IndexRead ReadByIndex(Opened* opened, const std::function<bool(const MediaTrack&
             AVStream* stream = context->streams[target.stream];
             const int count = avformat_index_get_entries_count(stream);
             const std::size_t k = target.rank + 1 == static_cast<std::size_t>(count) && count > 1 ? target.rank - 1 : target.rank;
+            // (The entry is copied: seeking and reading may move the index.)
             const AVIndexEntry* entry = avformat_index_get_entry(stream, static_cast<int>(k));
-            if (entry == nullptr || av_seek_frame(context, target.stream, entry->timestamp, AVSEEK_FLAG_ANY) < 0)
-                return IndexRead::Failed;
-            cluster = entry->pos;
+            if (entry == nullptr) return IndexRead::Failed;
+            const std::int64_t timestamp = entry->timestamp;
+            const std::int64_t position = entry->pos;
+            if (av_seek_frame(context, target.stream, timestamp, AVSEEK_FLAG_ANY) < 0) return IndexRead::Failed;
+            cluster = position;
         }
         while (!target.seen) {
             if (av_read_frame(context, packet.get()) < 0 || context->nb_streams != reading.states.size())
