@@ -13,3 +13,14 @@ best() {
   done
   echo "$fastest"
 }
+# best_cpu COMMAND... prints the shortest CPU time (user and system), in
+# seconds, of $runs runs: on a loaded machine a steadier figure than the
+# wall time of a program that does not wait.
+best_cpu() {
+  local fastest="" took TIMEFORMAT='%3U %3S'
+  for ((i = 0; i < runs; i++)); do
+    took=$( { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f", $1 + $2 }')
+    if [[ -z $fastest ]] || awk -v t="$took" -v f="$fastest" 'BEGIN { exit !(t < f) }'; then fastest=$took; fi
+  done
+  echo "$fastest"
+}

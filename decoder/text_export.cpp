@@ -108,6 +108,9 @@ void DecodeStream(const OptionList& options, SubtitleInput* input, std::size_t s
 
     TextPrintf(&out, ";%s\n", FileNamePart(input->path).c_str());
     TextPrintf(&out, "%s=%g\n", "FrameRate", rate);
+    // The text takes a block's times and words: a PGS picture's sub-picture
+    // is coded only for its bitmap.
+    if (!context.bitmaps) input->pgs.choice.code = false;
     InputUnit unit;
     SubtitleBlock block;
     while (ReadInputUnit(input, stream, &unit, &block)) WriteBlockLine(&out, block, &context);

@@ -30,6 +30,7 @@ constexpr std::int64_t TicksPerSecond = 90000;
 constexpr const char* Demuxers = "matroska,webm,mov,mp4,m4a,3gp,3g2,mj2,mpegts,mpeg";
 // What the format probe looks at: enough packets of a transport stream.
 constexpr std::size_t ProbeHeadBytes = 64 * 1024;
+constexpr std::size_t FirstProbeBytes = 2048;
 constexpr int MemoryBufferBytes = 64 * 1024;
 constexpr int DvbFrameWidth = 720;
 constexpr int DvbFrameHeight = 576;
@@ -355,115 +356,122 @@ std::int64_t ToTicks(std::int64_t value, AVRational base) {
     return value == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(value, base, Ticks);
 }
 
-MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& wanted, bool untilFirstPicture,
-                   bool* sawPicture) {
-    MessageScope scope;
+// A file being read: what is known of it, per stream what is known so far,
+// and the DVB packets that could not be decoded.
+struct Undecoded {
+    int stream;
+    std::int64_t time;
+    std::int64_t position;
+};
+struct Reading {
+    AVFormatContext* context = nullptr;
+    const std::function<bool(const MediaTrack&)>* wanted = nullptr;
+    bool untilFirstPicture = false;
+    bool* sawPicture = nullptr;
     MediaContents contents;
-    if (opened.context == nullptr) {
-        contents.problems.push_back(opened.problem);
-        return contents;
-    }
-    AVFormatContext* context = opened.context.get();
-    contents.opened = true;
-    contents.format = context->iformat->name;
-    if (context->pb != nullptr) contents.fileSize = avio_size(context->pb);
     std::vector<StreamState> states;
-    struct Undecoded {
-        int stream;
-        std::int64_t time;
-        std::int64_t position;
-    };
     std::vector<Undecoded> undecoded;
-    const auto takeNewStreams = [&] {
-        for (unsigned i = static_cast<unsigned>(states.size()); i < context->nb_streams; ++i) {
-            AVStream* stream = context->streams[i];
-            StreamState state;
-            state.wrapBits = stream->pts_wrap_bits;
-            if (stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) {
-                state.track = static_cast<int>(contents.tracks.size());
-                contents.tracks.push_back(DescribeTrack(stream, contents.format == "mpegts"));
-                contents.data.emplace_back();
-                const MediaTrack& track = contents.tracks.back();
-                state.read = !wanted || wanted(track);
-                if (state.read && track.kind == MediaTrackKind::Dvb) {
-                    state.dvb.failed = !OpenDvbDecoder(stream, &state.dvb);
-                    if (state.dvb.failed)
-                        contents.problems.push_back("cannot decode the DVB subtitles of track " + std::to_string(i));
-                }
-                if (untilFirstPicture && IsPicture(track.kind)) *sawPicture = true;
+};
+
+void TakeNewStreams(Reading* reading) {
+    AVFormatContext* context = reading->context;
+    MediaContents& contents = reading->contents;
+    for (unsigned i = static_cast<unsigned>(reading->states.size()); i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        StreamState state;
+        state.wrapBits = stream->pts_wrap_bits;
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+            state.track = static_cast<int>(contents.tracks.size());
+            contents.tracks.push_back(DescribeTrack(stream, contents.format == "mpegts"));
+            contents.data.emplace_back();
+            const MediaTrack& track = contents.tracks.back();
+            state.read = !*reading->wanted || (*reading->wanted)(track);
+            if (state.read && track.kind == MediaTrackKind::Dvb) {
+                state.dvb.failed = !OpenDvbDecoder(stream, &state.dvb);
+                if (state.dvb.failed)
+                    contents.problems.push_back("cannot decode the DVB subtitles of track " + std::to_string(i));
             }
-            states.push_back(std::move(state));
+            if (reading->untilFirstPicture && IsPicture(track.kind)) *reading->sawPicture = true;
         }
-    };
-    takeNewStreams();
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    while (packet != nullptr && !(untilFirstPicture && *sawPicture)) {
-        const int status = av_read_frame(context, packet.get());
-        takeNewStreams();
-        if (status < 0) {
-            if (status != AVERROR_EOF) {
-                const std::int64_t at = context->pb != nullptr ? avio_tell(context->pb) : -1;
-                contents.problems.push_back("cannot read past byte " + std::to_string(std::max<std::int64_t>(at, 0)) +
-                                            ": " + ErrorText(status));
-            }
-            break;
-        }
-        if (packet->stream_index < 0 || static_cast<std::size_t>(packet->stream_index) >= states.size()) {
-            av_packet_unref(packet.get());
-            continue;
-        }
-        AVStream* stream = context->streams[packet->stream_index];
-        StreamState& state = states[static_cast<std::size_t>(packet->stream_index)];
-        const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        const std::int64_t ticks = ToTicks(stamp, stream->time_base);
-        if (state.first == AV_NOPTS_VALUE && ticks != AV_NOPTS_VALUE) state.first = ticks;
-        if (state.track < 0 || !state.read) {
-            // Its first time stamp is all that is wanted of it.
-            if (state.first != AV_NOPTS_VALUE) stream->discard = AVDISCARD_ALL;
-            av_packet_unref(packet.get());
-            continue;
-        }
-        MediaTrackData& data = contents.data[static_cast<std::size_t>(state.track)];
-        ++data.packetCount;
-        if (IsPicture(contents.tracks[static_cast<std::size_t>(state.track)].kind)) {
-            MediaPacket kept;
-            kept.time = ticks == AV_NOPTS_VALUE ? (data.packets.empty() ? 0 : data.packets.back().time) : ticks;
-            kept.duration = packet->duration > 0 ? ToTicks(packet->duration, stream->time_base) : 0;
-            kept.position = packet->pos;
-            kept.corrupt = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
-            if (contents.tracks[static_cast<std::size_t>(state.track)].kind == MediaTrackKind::Dvb) {
-                if (!state.dvb.failed) {
-                    AVSubtitle subtitle{};
-                    int got = 0;
-                    const int decoded = avcodec_decode_subtitle2(state.dvb.codec.get(), &subtitle, &got, packet.get());
-                    if (decoded < 0) {
-                        undecoded.push_back({packet->stream_index, kept.time, kept.position});
-                    } else if (got != 0) {
-                        MediaPicture picture = PictureOf(subtitle);
-                        picture.time = kept.time + std::int64_t{subtitle.start_display_time} * TicksPerMs;
-                        if (subtitle.end_display_time != NoEnd && subtitle.end_display_time > subtitle.start_display_time)
-                            picture.end = kept.time + std::int64_t{subtitle.end_display_time} * TicksPerMs;
-                        picture.position = kept.position;
-                        data.pictures.push_back(std::move(picture));
-                        avsubtitle_free(&subtitle);
-                    }
-                    if (state.dvb.codec->width > 0 && state.dvb.codec->height > 0) {
-                        data.frameWidth = state.dvb.codec->width;
-                        data.frameHeight = state.dvb.codec->height;
-                    }
-                }
-            } else {
-                kept.bytes.assign(packet->data, packet->data + packet->size);
-                data.packets.push_back(std::move(kept));
-            }
-        }
-        av_packet_unref(packet.get());
+        reading->states.push_back(std::move(state));
     }
-    // Times from the file's start.
-    const std::int64_t start = FileStart(*context, states);
+}
+
+// Starts reading the opened file: its subtitle tracks.
+void Begin(const Opened& opened, Reading* reading) {
+    AVFormatContext* context = opened.context.get();
+    reading->context = context;
+    reading->contents.opened = true;
+    reading->contents.format = context->iformat->name;
+    if (context->pb != nullptr) reading->contents.fileSize = avio_size(context->pb);
+    TakeNewStreams(reading);
+}
+
+// Takes a packet read: a first time stamp, and a read track's packet (a
+// DVB track's decoded). The packet is left unreferenced.
+void TakePacket(AVPacket* packet, Reading* reading) {
+    AVFormatContext* context = reading->context;
+    MediaContents& contents = reading->contents;
+    if (packet->stream_index < 0 || static_cast<std::size_t>(packet->stream_index) >= reading->states.size()) {
+        av_packet_unref(packet);
+        return;
+    }
+    AVStream* stream = context->streams[packet->stream_index];
+    StreamState& state = reading->states[static_cast<std::size_t>(packet->stream_index)];
+    const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    const std::int64_t ticks = ToTicks(stamp, stream->time_base);
+    if (state.first == AV_NOPTS_VALUE && ticks != AV_NOPTS_VALUE) state.first = ticks;
+    if (state.track < 0 || !state.read) {
+        // Its first time stamp is all that is wanted of it.
+        if (state.first != AV_NOPTS_VALUE) stream->discard = AVDISCARD_ALL;
+        av_packet_unref(packet);
+        return;
+    }
+    MediaTrackData& data = contents.data[static_cast<std::size_t>(state.track)];
+    ++data.packetCount;
+    if (IsPicture(contents.tracks[static_cast<std::size_t>(state.track)].kind)) {
+        MediaPacket kept;
+        kept.time = ticks == AV_NOPTS_VALUE ? (data.packets.empty() ? 0 : data.packets.back().time) : ticks;
+        kept.duration = packet->duration > 0 ? ToTicks(packet->duration, stream->time_base) : 0;
+        kept.position = packet->pos;
+        kept.corrupt = (packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
+        if (contents.tracks[static_cast<std::size_t>(state.track)].kind == MediaTrackKind::Dvb) {
+            if (!state.dvb.failed) {
+                AVSubtitle subtitle{};
+                int got = 0;
+                const int decoded = avcodec_decode_subtitle2(state.dvb.codec.get(), &subtitle, &got, packet);
+                if (decoded < 0) {
+                    reading->undecoded.push_back({packet->stream_index, kept.time, kept.position});
+                } else if (got != 0) {
+                    MediaPicture picture = PictureOf(subtitle);
+                    picture.time = kept.time + std::int64_t{subtitle.start_display_time} * TicksPerMs;
+                    if (subtitle.end_display_time != NoEnd && subtitle.end_display_time > subtitle.start_display_time)
+                        picture.end = kept.time + std::int64_t{subtitle.end_display_time} * TicksPerMs;
+                    picture.position = kept.position;
+                    data.pictures.push_back(std::move(picture));
+                    avsubtitle_free(&subtitle);
+                }
+                if (state.dvb.codec->width > 0 && state.dvb.codec->height > 0) {
+                    data.frameWidth = state.dvb.codec->width;
+                    data.frameHeight = state.dvb.codec->height;
+                }
+            }
+        } else {
+            kept.bytes.assign(packet->data, packet->data + packet->size);
+            data.packets.push_back(std::move(kept));
+        }
+    }
+    av_packet_unref(packet);
+}
+
+// Ends the reading: times from the file's start, and what the library said
+// of damage.
+MediaContents Finish(const std::vector<std::string>& messages, Reading* reading) {
+    MediaContents& contents = reading->contents;
+    const std::vector<StreamState>& states = reading->states;
+    const std::int64_t start = FileStart(*reading->context, states);
     contents.start = start;
-    // What the library said of damage, with where each track's packets end.
-    if (!scope.messages.empty()) {
+    if (!messages.empty()) {
         std::string ends;
         for (std::size_t i = 0; i < states.size(); ++i) {
             if (states[i].track < 0 || !states[i].read ||
@@ -477,10 +485,10 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
                     (last < 0 ? std::string(" holds nothing") : " ends at " + TimeText(FromStart(last, start, states[i].wrapBits)));
         }
         std::string said;
-        for (const std::string& message : scope.messages) said += (said.empty() ? "" : "; ") + message;
+        for (const std::string& message : messages) said += (said.empty() ? "" : "; ") + message;
         contents.problems.push_back("damaged (" + said + ")" + (ends.empty() ? std::string() : ": " + ends));
     }
-    for (const Undecoded& bad : undecoded)
+    for (const Undecoded& bad : reading->undecoded)
         contents.problems.push_back("cannot decode the DVB subtitle of track " + std::to_string(bad.stream) + " at " +
                                     TimeText(FromStart(bad.time, start, states[bad.stream].wrapBits)) + " (byte " +
                                     std::to_string(std::max<std::int64_t>(bad.position, 0)) + ")");
@@ -499,7 +507,213 @@ MediaContents Read(Opened opened, const std::function<bool(const MediaTrack&)>& 
             data.frameHeight = DvbFrameHeight;
         }
     }
-    return contents;
+    return std::move(contents);
+}
+
+// Reads the whole file, packet after packet (or, with untilFirstPicture,
+// until a picture track is known).
+MediaContents ReadWhole(Opened opened, const std::function<bool(const MediaTrack&)>& wanted, bool untilFirstPicture,
+                        bool* sawPicture) {
+    MessageScope scope;
+    if (opened.context == nullptr) {
+        MediaContents contents;
+        contents.problems.push_back(opened.problem);
+        return contents;
+    }
+    Reading reading;
+    reading.wanted = &wanted;
+    reading.untilFirstPicture = untilFirstPicture;
+    reading.sawPicture = sawPicture;
+    Begin(opened, &reading);
+    AVFormatContext* context = reading.context;
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    while (packet != nullptr && !(untilFirstPicture && *sawPicture)) {
+        const int status = av_read_frame(context, packet.get());
+        TakeNewStreams(&reading);
+        if (status < 0) {
+            if (status != AVERROR_EOF) {
+                const std::int64_t at = context->pb != nullptr ? avio_tell(context->pb) : -1;
+                reading.contents.problems.push_back("cannot read past byte " +
+                                                    std::to_string(std::max<std::int64_t>(at, 0)) + ": " +
+                                                    ErrorText(status));
+            }
+            break;
+        }
+        TakePacket(packet.get(), &reading);
+    }
+    return Finish(scope.messages, &reading);
+}
+
+// --- Reading by the index ---------------------------------------------------
+//
+// mkvmerge writes a cue entry for every subtitle block, and the Matroska
+// demuxer takes the cues into each stream's index: where a read track's
+// index lists as many entries as the track's statistics say it has blocks,
+// each of them can be sought and read alone, and the video between them is
+// never read. A track whose index falls short (no cues, no statistics, two
+// blocks at one time, a packet found that is not listed) has the file read
+// whole instead, as has any file the library reports damage in.
+
+// The number of blocks mkvmerge's statistics give the stream; -1 for none.
+std::int64_t StatedBlockCount(const AVStream* stream) {
+    const AVDictionaryEntry* entry = av_dict_get(stream->metadata, "NUMBER_OF_FRAMES", nullptr, 0);
+    if (entry == nullptr) entry = av_dict_get(stream->metadata, "NUMBER_OF_FRAMES-", nullptr, AV_DICT_IGNORE_SUFFIX);
+    if (entry == nullptr || entry->value == nullptr || *entry->value == '\0') return -1;
+    std::int64_t count = 0;
+    for (const char* c = entry->value; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || count > (std::int64_t{1} << 40)) return -1;
+        count = count * 10 + (*c - '0');
+    }
+    return count;
+}
+
+// A block the index lists: its stream, its time (in the stream's time
+// base) and the position of its cluster.
+struct Listed {
+    int stream = 0;
+    std::int64_t timestamp = 0;
+    std::int64_t cluster = 0;
+    std::size_t rank = 0;  // its place in its stream's index
+    bool seen = false;
+};
+
+enum class IndexRead { NotTried, Done, Failed };
+
+// Reads the listed blocks of a Matroska file by its index; NotTried leaves
+// the opened file untouched, Failed asks for the whole file to be read.
+IndexRead ReadByIndex(Opened* opened, const std::function<bool(const MediaTrack&)>& wanted, MediaContents* out) {
+    AVFormatContext* context = opened->context.get();
+    if (context == nullptr || context->pb == nullptr || (context->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0 ||
+        std::strncmp(context->iformat->name, "matroska", 8) != 0)
+        return IndexRead::NotTried;
+    // Every stream one whose first time stamp the reading can wait for, or
+    // a subtitle track with statistics (a track not read gives its first
+    // time stamp from its index).
+    std::vector<int> read;
+    std::vector<int> subtitles;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_SUBTITLE) {
+            const MediaTrack track = DescribeTrack(stream, std::strcmp(context->iformat->name, "mpegts") == 0);
+            if (track.kind == MediaTrackKind::Dvb || StatedBlockCount(stream) <= 0) return IndexRead::NotTried;
+            subtitles.push_back(static_cast<int>(i));
+            if (!wanted || wanted(track)) read.push_back(static_cast<int>(i));
+        } else if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_ATTACHMENT) {
+            return IndexRead::NotTried;
+        }
+    }
+    if (read.empty()) return IndexRead::NotTried;
+
+    MessageScope scope;
+    Reading reading;
+    reading.wanted = &wanted;
+    Begin(*opened, &reading);
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    if (packet == nullptr) return IndexRead::Failed;
+    // First the first time stamp of each video and audio stream, from the
+    // file's start, with the subtitle tracks left for their index.
+    const auto waiting = [&] {
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            const AVStream* stream = context->streams[i];
+            const AVMediaType type = stream->codecpar->codec_type;
+            if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) &&
+                (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 && reading.states[i].first == AV_NOPTS_VALUE)
+                return true;
+        }
+        return false;
+    };
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        if (context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) context->streams[i]->discard = AVDISCARD_ALL;
+    while (waiting()) {
+        if (av_read_frame(context, packet.get()) < 0 || context->nb_streams != reading.states.size())
+            return IndexRead::Failed;
+        TakePacket(packet.get(), &reading);
+    }
+    for (const int i : read) context->streams[i]->discard = AVDISCARD_DEFAULT;
+    // Seeking loads the cues into the index.
+    if (av_seek_frame(context, read.front(), std::numeric_limits<std::int64_t>::min(), AVSEEK_FLAG_ANY) < 0)
+        return IndexRead::Failed;
+    // Each track's index: as many entries as it has blocks, one time each,
+    // in the order of the file.
+    std::vector<Listed> listed;
+    for (const int i : subtitles) {
+        AVStream* stream = context->streams[i];
+        const int count = avformat_index_get_entries_count(stream);
+        if (count <= 0 || count != StatedBlockCount(stream)) return IndexRead::Failed;
+        std::vector<Listed> entries;
+        for (int k = 0; k < count; ++k) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, k);
+            if (entry == nullptr || entry->pos < 0 ||
+                (k > 0 && (entry->timestamp <= entries.back().timestamp || entry->pos < entries.back().cluster)))
+                return IndexRead::Failed;
+            entries.push_back(Listed{i, entry->timestamp, entry->pos, static_cast<std::size_t>(k), false});
+        }
+        if (std::find(read.begin(), read.end(), i) == read.end()) {
+            reading.states[static_cast<std::size_t>(i)].first = ToTicks(entries.front().timestamp, stream->time_base);
+            continue;
+        }
+        listed.insert(listed.end(), entries.begin(), entries.end());
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        return a.cluster != b.cluster ? a.cluster < b.cluster : a.timestamp < b.timestamp;
+    });
+    const auto find = [&](int stream, std::int64_t timestamp) {
+        return std::find_if(listed.begin(), listed.end(),
+                            [&](const Listed& l) { return l.stream == stream && l.timestamp == timestamp; });
+    };
+    std::int64_t cluster = -1;  // where the last seek went
+    for (Listed& target : listed) {
+        if (target.seen) continue;
+        if (target.cluster != cluster) {
+            // The library's seek to a stream's last entry reads on to the
+            // file's end for entries after it: the one before is sought.
+            AVStream* stream = context->streams[target.stream];
+            const int count = avformat_index_get_entries_count(stream);
+            const std::size_t k = target.rank + 1 == static_cast<std::size_t>(count) && count > 1 ? target.rank - 1 : target.rank;
+            // (The entry is copied: seeking and reading may move the index.)
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, static_cast<int>(k));
+            if (entry == nullptr) return IndexRead::Failed;
+            const std::int64_t timestamp = entry->timestamp;
+            const std::int64_t position = entry->pos;
+            if (av_seek_frame(context, target.stream, timestamp, AVSEEK_FLAG_ANY) < 0) return IndexRead::Failed;
+            cluster = position;
+        }
+        while (!target.seen) {
+            if (av_read_frame(context, packet.get()) < 0 || context->nb_streams != reading.states.size())
+                return IndexRead::Failed;
+            const AVStream* stream = context->streams[packet->stream_index];
+            if (stream->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            const auto found = find(packet->stream_index, stamp);
+            if (found == listed.end() || stamp == AV_NOPTS_VALUE) return IndexRead::Failed;
+            if (found->seen) {  // read again after a seek back
+                av_packet_unref(packet.get());
+                continue;
+            }
+            found->seen = true;
+            TakePacket(packet.get(), &reading);
+        }
+    }
+    if (!scope.messages.empty()) return IndexRead::Failed;
+    reading.contents.readByIndex = true;
+    *out = Finish(scope.messages, &reading);
+    return IndexRead::Done;
+}
+
+MediaContents Read(const std::function<Opened()>& open, const std::function<bool(const MediaTrack&)>& wanted,
+                   bool untilFirstPicture, bool* sawPicture, MediaReadWay way = MediaReadWay::ByIndexWhereComplete) {
+    Opened opened = open();
+    if (!untilFirstPicture && way == MediaReadWay::ByIndexWhereComplete) {
+        MediaContents contents;
+        const IndexRead indexRead = ReadByIndex(&opened, wanted, &contents);
+        if (indexRead == IndexRead::Done) return contents;
+        if (indexRead == IndexRead::Failed) opened = open();
+    }
+    return ReadWhole(std::move(opened), wanted, untilFirstPicture, sawPicture);
 }
 
 }  // namespace
@@ -508,36 +722,58 @@ bool LooksLikeMediaContainer(const std::string& path) {
     SilenceLibraries();
     std::vector<std::uint8_t> head;
     if (!ReadFileHead(path, ProbeHeadBytes, &head).ok || head.empty()) return false;
-    head.resize(head.size() + AVPROBE_PADDING_SIZE, 0);
+    const std::size_t size = head.size();
+    head.resize(size + AVPROBE_PADDING_SIZE, 0);
     AVProbeData probe{};
     probe.filename = path.c_str();
     probe.buf = head.data();
-    probe.buf_size = static_cast<int>(head.size() - AVPROBE_PADDING_SIZE);
     int score = 0;
-    const AVInputFormat* format = av_probe_input_format3(&probe, 1, &score);
+    const AVInputFormat* format = nullptr;
+    // The first bytes first, as libavformat probes: a format they name
+    // with certainty is the one the whole head names (some probes scan
+    // all they are given, and every format is asked).
+    if (size > FirstProbeBytes) {
+        std::vector<std::uint8_t> first(head.begin(), head.begin() + FirstProbeBytes);
+        first.resize(FirstProbeBytes + AVPROBE_PADDING_SIZE, 0);
+        probe.buf = first.data();
+        probe.buf_size = static_cast<int>(FirstProbeBytes);
+        format = av_probe_input_format3(&probe, 1, &score);
+        if (format != nullptr && score >= AVPROBE_SCORE_MAX) return IsReadDemuxer(format->name);
+        probe.buf = head.data();
+    }
+    probe.buf_size = static_cast<int>(size);
+    format = av_probe_input_format3(&probe, 1, &score);
     return format != nullptr && IsReadDemuxer(format->name) && score > AVPROBE_SCORE_RETRY;
 }
 
 bool HoldsPictureSubtitleTracks(const std::string& path) {
     bool saw = false;
-    Read(Open(&path, {}), [](const MediaTrack&) { return false; }, true, &saw);
+    Read([&] { return Open(&path, {}); }, [](const MediaTrack&) { return false; }, true, &saw);
     return saw;
 }
 
-MediaContents ReadMediaContainer(const std::string& path, const std::function<bool(const MediaTrack&)>& read) {
+MediaContents ReadMediaContainer(const std::string& path, const std::function<bool(const MediaTrack&)>& read,
+                                 MediaReadWay way) {
     bool saw = false;
-    return Read(Open(&path, {}), read, false, &saw);
+    return Read([&] { return Open(&path, {}); }, read, false, &saw, way);
 }
 
 MediaContents ReadMediaContainerBytes(std::span<const std::uint8_t> bytes,
                                       const std::function<bool(const MediaTrack&)>& read) {
     bool saw = false;
-    return Read(Open(nullptr, MemorySource(bytes)), read, false, &saw);
+    return Read([&] { return Open(nullptr, MemorySource(bytes)); }, read, false, &saw);
 }
 
 MediaContents ReadMediaContainerSource(MediaByteSource source, const std::function<bool(const MediaTrack&)>& read) {
     bool saw = false;
-    return Read(Open(nullptr, std::move(source)), read, false, &saw);
+    // A second opening (the whole file read after the index would not do)
+    // starts the source again from its first byte.
+    return Read(
+        [&] {
+            source.seek(0);
+            return Open(nullptr, source);
+        },
+        read, false, &saw);
 }
 
 const char* MediaTrackKindName(MediaTrackKind kind) {

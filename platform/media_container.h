@@ -86,6 +86,7 @@ struct MediaContents {
     // packets' times count: a packet's own time stamp is `start` + its time
     // (on a transport stream's 33-bit clock, modulo its period).
     std::int64_t start = 0;
+    bool readByIndex = false;            // the read tracks' blocks were sought by the file's index alone
     // Problems, each naming its place: `cannot read past byte N: <reason>`,
     // a track's packet that cannot be decoded.
     std::vector<std::string> problems;
@@ -100,11 +101,18 @@ bool LooksLikeMediaContainer(const std::string& path);
 // as their packets come, so this reads it up to its first such packet.
 bool HoldsPictureSubtitleTracks(const std::string& path);
 
+// How a file's packets are found: by the index where it lists every block
+// of the tracks (Matroska cues, checked against the tracks' statistics),
+// else by reading the file whole; or always whole.
+enum class MediaReadWay { ByIndexWhereComplete, Whole };
+
 // Reads the file: its subtitle tracks and the packets of those `read`
 // accepts (all of them when it is empty). A file that is no container of
-// these kinds is not `opened`, with the reason in `problems`.
+// these kinds is not `opened`, with the reason in `problems`. Either way
+// gives the same contents.
 MediaContents ReadMediaContainer(const std::string& path,
-                                 const std::function<bool(const MediaTrack&)>& read = {});
+                                 const std::function<bool(const MediaTrack&)>& read = {},
+                                 MediaReadWay way = MediaReadWay::ByIndexWhereComplete);
 
 // The same from bytes in memory (a file's whole contents), through a
 // custom reader rather than the file system.

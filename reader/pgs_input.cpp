@@ -53,9 +53,19 @@ bool ForcedAt(const PgsDisplaySet& set, const DvdArea& position, DvdFrame frame)
     return false;
 }
 
-// Appends the block that shows `part` of the picture; false when its code
-// does not fit a sub-picture.
-bool AddBlock(const DvdPicture& picture, const DvdArea& part, bool forced, std::uint64_t setOffset,
+// Whether every picture of the size codes within a field's limit: at most
+// 4 bits a pixel (a run of 1 to 3 pixels takes 4 bits, a longer one at
+// most 16), 16 for the run that ends a line, a byte's padding, over a
+// field's half of the lines.
+bool CodeSurelyFits(const DvdArea& part) {
+    const std::uint64_t lineBytes = (4 * static_cast<std::uint64_t>(part.width) + 16 + 7) / 8;
+    const std::uint64_t fieldLines = (static_cast<std::uint64_t>(part.height) + 1) / 2;
+    return lineBytes * fieldLines <= MaxFieldCodeSize;
+}
+
+// Appends the block that shows `part` of the picture (coded when `code`, or
+// when it might not fit); false when its code does not fit a sub-picture.
+bool AddBlock(const DvdPicture& picture, const DvdArea& part, bool forced, std::uint64_t setOffset, bool code,
               PgsBlocks* out) {
     PgsBlock made;
     made.setOffset = setOffset;
@@ -69,7 +79,9 @@ bool AddBlock(const DvdPicture& picture, const DvdArea& part, bool forced, std::
     show.palette = picture.paletteWord;
     show.alpha = picture.alphaWord;
     show.rect = DisplayRect{part.x, part.y, part.x + part.width - 1, part.y + part.height - 1};
-    if (EncodeSubPicture(GreyPart(picture, part), out->frameWidth, &show) != UnitStatus::Ok) return false;
+    if ((code || !CodeSurelyFits(part)) &&
+        EncodeSubPicture(GreyPart(picture, part), out->frameWidth, &show) != UnitStatus::Ok)
+        return false;
     if (picture.end) {
         ControlHeader& hide = block.headers.back();
         hide.command = CommandHide;
@@ -111,11 +123,12 @@ PgsBlocks MakePgsBlocks(const PgsStream& stream, const PgsFrameChoice& choice) {
         const PgsDisplaySet& set = stream.sets[picture.set];
         bool fits = true;
         if (!choice.perPosition || picture.positions.size() <= 1) {
-            fits = AddBlock(picture, picture.area, picture.forced, set.offset, &out);
+            fits = AddBlock(picture, picture.area, picture.forced, set.offset, choice.code, &out);
         } else {
             for (const DvdArea& position : picture.positions) {
                 const DvdArea part = Intersection(position, picture.area);
-                if (!part.Empty()) fits = AddBlock(picture, part, ForcedAt(set, position, frame), set.offset, &out) && fits;
+                if (!part.Empty())
+                    fits = AddBlock(picture, part, ForcedAt(set, position, frame), set.offset, choice.code, &out) && fits;
             }
         }
         if (!fits) out.tooLarge.push_back(set.offset);

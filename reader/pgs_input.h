@@ -33,6 +33,11 @@ struct PgsFrameChoice {
     int maxLines = 0;          // ... scaled down, its shape kept, to this many lines when it has more (0: unscaled)
     DvdFrame dvd = DvdFrame576;
     bool perPosition = false;  // one block per object shown, not one per screen
+    // Each block's picture coded, and each unit built. A reader of the
+    // blocks' times and words alone (OstrelDecode's text) leaves them out:
+    // a picture is still coded where its code might not fit a sub-picture,
+    // so that the same blocks are made, and its units come empty.
+    bool code = true;
 };
 
 // One block made from the stream, and where it came from.

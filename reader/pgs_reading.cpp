@@ -45,7 +45,7 @@ bool ReadPgsUnit(SubtitleInput* input, std::size_t stream, InputUnit* unit, Subt
     unit->filePosition = made.setOffset;
     unit->supPosition = input->nextSupPosition.front();
     unit->truncated = false;
-    if (BuildSubPictureUnit(&made.block, &unit->bytes) != UnitStatus::Ok) unit->bytes.clear();
+    if (!pgs.choice.code || BuildSubPictureUnit(&made.block, &unit->bytes) != UnitStatus::Ok) unit->bytes.clear();
     input->nextSupPosition.front() += BlockHeadSize + static_cast<std::uint32_t>(unit->bytes.size());
     if (block != nullptr) *block = std::move(made.block);
     return true;

@@ -181,5 +181,45 @@ TEST(DecodePgs, DamageIsNamedWithItsOffsetAndTheGoodSetsAreStillDecoded) {
     }
 }
 
+// The text alone leaves the pictures' sub-pictures uncoded: it is the text
+// that -bitmap writes, and a picture too large for a sub-picture (a
+// full-frame checkerboard of text pixels, 4 bits a pixel) is still left out
+// and named. The frame is the DVD's own, so that the checkerboard stays one.
+TEST(DecodePgs, TextAloneIsTheTextWrittenWithBitmaps) {
+    const auto onDvdFrame = [](std::uint32_t pts, const PgsFixtureObject& object, int x, int y) {
+        PgsFixtureSet set = Showing(pts, object);
+        set.composition.width = 720;
+        set.composition.height = 576;
+        set.composition.objects[0].x = static_cast<std::uint16_t>(x);
+        set.composition.objects[0].y = static_cast<std::uint16_t>(y);
+        set.windows = {PgsWindow{0, 0, 0, 720, 576}};
+        return set;
+    };
+    PgsFixtureObject checkerboard{0, 720, 576, std::vector<std::uint8_t>(720 * 576), 16};  // its code in 16 parts
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 720; ++x) checkerboard.pixels[static_cast<std::size_t>(y) * 720 + x] = (x + y) % 2 ? 1 : 0;
+    const Bytes stream = BuildPgs({onDvdFrame(1 * Second, Letters(12), 100, 400), ClearingSet(3 * Second, 720, 576),
+                                   onDvdFrame(4 * Second, checkerboard, 0, 0), ClearingSet(5 * Second, 720, 576),
+                                   onDvdFrame(6 * Second, Letters(8), 180, 420), ClearingSet(7 * Second, 720, 576)});
+    std::string texts[2];
+    for (const bool bitmaps : {false, true}) {
+        SCOPED_TRACE(bitmaps ? "-bitmap" : "text alone");
+        TempFolder folder;
+        WriteFileBytes(folder.path / "movie.sup", stream);
+        std::vector<std::string> arguments{"movie.sup"};
+        if (bitmaps) arguments.insert(arguments.begin(), "-bitmap");
+        const ProgramRun decode = RunProgram(fixture::DecodeProgram, arguments, folder.path);
+        EXPECT_EQ(decode.exitStatus, 1);
+        EXPECT_NE(decode.standardError.find("picture too large for a sub-picture"), std::string::npos)
+            << decode.standardError;
+        texts[bitmaps] = ReadFileText(folder.path / "movie.txt");
+        EXPECT_NE(texts[bitmaps].find("{25}{75}{movie_000001.bmp}"), std::string::npos) << texts[bitmaps];
+        EXPECT_NE(texts[bitmaps].find("{150}{175}{movie_000002.bmp}"), std::string::npos) << texts[bitmaps];
+        EXPECT_EQ(fs::exists(folder.path / "movie_000002.bmp"), bitmaps);
+        EXPECT_FALSE(fs::exists(folder.path / "movie_000003.bmp"));
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+}
+
 }  // namespace
 }  // namespace ostrel

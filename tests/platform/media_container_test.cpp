@@ -103,6 +103,84 @@ TEST(MediaContainer, OnlyTheTracksAskedForAreKept) {
     EXPECT_EQ(contents.data[1].packets.size(), ProbedPackets(folder.path / "film.mkv", 1).size());
 }
 
+// What two readings give must be the same, packet for packet.
+void ExpectSameContents(const MediaContents& a, const MediaContents& b) {
+    EXPECT_EQ(a.problems, b.problems);
+    ASSERT_EQ(a.tracks.size(), b.tracks.size());
+    for (std::size_t t = 0; t < a.tracks.size(); ++t) {
+        SCOPED_TRACE("track " + std::to_string(t));
+        EXPECT_EQ(a.data[t].packetCount, b.data[t].packetCount);
+        ASSERT_EQ(a.data[t].packets.size(), b.data[t].packets.size());
+        for (std::size_t i = 0; i < a.data[t].packets.size(); ++i) {
+            const MediaPacket& x = a.data[t].packets[i];
+            const MediaPacket& y = b.data[t].packets[i];
+            EXPECT_EQ(x.time, y.time) << i;
+            EXPECT_EQ(x.duration, y.duration) << i;
+            EXPECT_EQ(x.position, y.position) << i;
+            EXPECT_EQ(x.corrupt, y.corrupt) << i;
+            EXPECT_EQ(x.bytes, y.bytes) << i;
+        }
+    }
+}
+
+// A film with a VobSub (stored compressed, as mkvmerge stores it unless
+// told) and a PGS track: the blocks sought by the cues are those the whole
+// file holds. Without cues for a track, or without the statistics that
+// tell how many blocks it has, or with statistics of more blocks than the
+// cues list (a partial index), the file is read whole; the same when only one track is read (the other
+// track still gives its first time to the file's start).
+TEST(MediaContainer, MatroskaCuesFindTheSameBlocksAsReadingTheWholeFile) {
+    for (const char* tool : {"mkvmerge", "mkvpropedit", "ffmpeg"}) OSTREL_REQUIRE_PROGRAM(tool);
+    TempFolder folder;
+    WriteVobSubFixture(folder.path, "subs");
+    WritePgsFixture(folder.path, "pgs");
+    RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=12", "-c:v", "mpeg2video", "-g",
+                       "12", "video.mkv"},
+            folder.path);
+    struct Case {
+        const char* name;
+        std::vector<std::string> vobsubOptions;
+        std::vector<std::string> pgsOptions;
+        bool byIndex;
+    };
+    const Case cases[] = {
+        {"cues", {}, {}, true},
+        {"uncompressed", {"--compression", "0:none"}, {"--compression", "0:zlib"}, true},
+        {"no cues for the VobSub", {"--cues", "0:none"}, {}, false},
+        {"no statistics", {}, {}, false},
+        {"statistics of more blocks than the cues list", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"-q", "-o", "film.mkv", "video.mkv"};
+        if (std::string(c.name) == "no statistics") arguments.insert(arguments.begin(), "--disable-track-statistics-tags");
+        arguments.insert(arguments.end(), c.vobsubOptions.begin(), c.vobsubOptions.end());
+        arguments.push_back("subs.idx");
+        arguments.insert(arguments.end(), c.pgsOptions.begin(), c.pgsOptions.end());
+        arguments.push_back("pgs.sup");
+        fs::remove(folder.path / "film.mkv");
+        RunTool("mkvmerge", arguments, folder.path);
+        if (std::string(c.name).starts_with("statistics")) {
+            const std::string tags =
+                "<Tags><Tag><Simple><Name>NUMBER_OF_FRAMES</Name><String>4</String></Simple></Tag></Tags>\n";
+            WriteFileBytes(folder.path / "tags.xml", Bytes(tags.begin(), tags.end()));
+            RunTool("mkvpropedit", {"-q", "film.mkv", "--tags", "track:2:tags.xml"}, folder.path);
+        }
+        const std::string file = (folder.path / "film.mkv").string();
+        const MediaContents sought = ReadMediaContainer(file);
+        const MediaContents whole = ReadMediaContainer(file, {}, MediaReadWay::Whole);
+        ASSERT_TRUE(sought.opened);
+        EXPECT_EQ(sought.readByIndex, c.byIndex);
+        EXPECT_FALSE(whole.readByIndex);
+        ASSERT_EQ(whole.tracks.size(), 2u);
+        ASSERT_EQ(whole.data[0].packets.size(), std::size(FixtureTimesMs));
+        ExpectSameContents(sought, whole);
+        // One track alone.
+        const auto pgsOnly = [](const MediaTrack& track) { return track.kind == MediaTrackKind::Pgs; };
+        ExpectSameContents(ReadMediaContainer(file, pgsOnly), ReadMediaContainer(file, pgsOnly, MediaReadWay::Whole));
+    }
+}
+
 TEST(MediaContainer, Mp4VobSubCarriesItsPaletteAsTheDecoderConfig) {
     for (const char* tool : {"ffmpeg", "ffprobe"}) OSTREL_REQUIRE_PROGRAM(tool);
     TempFolder folder;
