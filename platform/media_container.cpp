@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Video files read through libavformat, DVB subtitles decoded by libavcodec.
-#include "platform/media_container.h"
+// Video files read through libavformat, DVB subtitles decoded by libavcodec:
+// the film reader module (ostrel_media.so), which platform/media_loading
+// loads the first time a run probes or reads a film. Its functions are
+// those of platform/media_container.h, given as one table (media_module.h).
+#include "platform/media_module.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,9 +21,8 @@ extern "C" {
 #include <memory>
 #include <mutex>
 
-#include "platform/file_system.h"
 
-namespace ostrel::platform {
+namespace ostrel::platform::film {
 namespace {
 
 constexpr AVRational Ticks{1, 90000};
@@ -29,7 +31,6 @@ constexpr std::int64_t TicksPerSecond = 90000;
 // The containers read, by the names of their demuxers.
 constexpr const char* Demuxers = "matroska,webm,mov,mp4,m4a,3gp,3g2,mj2,mpegts,mpeg";
 // What the format probe looks at: enough packets of a transport stream.
-constexpr std::size_t ProbeHeadBytes = 64 * 1024;
 constexpr std::size_t FirstProbeBytes = 2048;
 constexpr int MemoryBufferBytes = 64 * 1024;
 constexpr int DvbFrameWidth = 720;
@@ -718,10 +719,9 @@ MediaContents Read(const std::function<Opened()>& open, const std::function<bool
 
 }  // namespace
 
-bool LooksLikeMediaContainer(const std::string& path) {
+bool HeadLooksLikeContainer(const std::string& path, std::vector<std::uint8_t> head) {
     SilenceLibraries();
-    std::vector<std::uint8_t> head;
-    if (!ReadFileHead(path, ProbeHeadBytes, &head).ok || head.empty()) return false;
+    if (head.empty()) return false;
     const std::size_t size = head.size();
     head.resize(size + AVPROBE_PADDING_SIZE, 0);
     AVProbeData probe{};
@@ -776,15 +776,13 @@ MediaContents ReadMediaContainerSource(MediaByteSource source, const std::functi
         read, false, &saw);
 }
 
-const char* MediaTrackKindName(MediaTrackKind kind) {
-    switch (kind) {
-    case MediaTrackKind::Dvd: return "DVD";
-    case MediaTrackKind::Pgs: return "PGS";
-    case MediaTrackKind::Dvb: return "DVB";
-    case MediaTrackKind::Text: return "text";
-    case MediaTrackKind::Other: break;
-    }
-    return "other";
-}
+}  // namespace ostrel::platform::film
 
-}  // namespace ostrel::platform
+// The module's one exported symbol.
+extern "C" __attribute__((visibility("default"))) const ostrel::platform::MediaFunctions* ostrel_media_functions() {
+    namespace film = ostrel::platform::film;
+    static const ostrel::platform::MediaFunctions functions{
+        ostrel::platform::MediaModuleVersion, film::HeadLooksLikeContainer, film::HoldsPictureSubtitleTracks,
+        film::ReadMediaContainer,             film::ReadMediaContainerBytes, film::ReadMediaContainerSource};
+    return &functions;
+}

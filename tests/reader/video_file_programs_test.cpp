@@ -141,5 +141,24 @@ TEST(VideoFilePrograms, EveryReadingProgramTakesEveryKindOfFile) {
     }
 }
 
+// FFmpeg's libraries, and the many they bring, are loaded only by a run
+// that reads a film: a run on a ".sup" starts without them (the dynamic
+// loader names every file it loads when LD_DEBUG asks it to).
+TEST(VideoFilePrograms, FfmpegIsLoadedOnlyForFilms) {
+    OSTREL_REQUIRE_PROGRAM("mkvmerge");
+    TempFolder folder;
+    WritePgsFixture(folder.path, "movie");
+    RunTool("mkvmerge", {"-q", "-o", "film.mkv", "movie.sup"}, folder.path);
+    setenv("LD_DEBUG", "files", 1);
+    const ProgramRun sup = RunProgram(DecodeProgram, {"movie.sup"}, folder.path);
+    const ProgramRun film = RunProgram(DecodeProgram, {"film.mkv"}, folder.path);
+    unsetenv("LD_DEBUG");
+    EXPECT_EQ(sup.exitStatus, 0);
+    EXPECT_EQ(sup.standardError.find("libavformat"), std::string::npos) << sup.standardError;
+    EXPECT_EQ(film.exitStatus, 0);
+    EXPECT_NE(film.standardError.find("ostrel_media.so"), std::string::npos);
+    EXPECT_NE(film.standardError.find("libavformat"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel
