@@ -42,7 +42,7 @@ LoadedModule Load() {
     const std::string folder = ProgramFolder();
     const std::string places[] = {folder + "/" + MediaModuleName, folder + "/../" + MediaModuleName,
                                   folder + "/../" OSTREL_MODULE_DIR "/" + MediaModuleName};
-    std::string why = "not found beside the program";
+    std::string why = "not found beside the program nor in its ../" OSTREL_MODULE_DIR;
     for (const std::string& place : places) {
         if (!PathIsTaken(place)) continue;
         void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -5,7 +5,8 @@
 # its reason) and tries it as a user gets it. On CI (CI set,
 # root on a machine of its own) it is installed with apt-get, elsewhere
 # unpacked into a scratch root with dpkg -x (no root needed). Then each
-# program's -version runs from the install, man -w finds each manual page,
+# program's -version runs from the install, OstrelDecode reads a film
+# through the film reader module, man -w finds each manual page,
 # the bash completion is there and registers the program; on CI the package
 # is removed again and the programs must be gone.
 set -euo pipefail
@@ -105,6 +106,15 @@ for program in "${programs[@]}"; do
     check "the bash completion of $program is installed and registers it" \
         bash -c 'source "$1" && complete -p "$2" | grep -q _ostrel' - "$completion" "$program"
 done
+
+# The film reader is a module of the install, loaded when a film is read:
+# a film without subtitles (made by ffmpeg) is read and noted, not failed.
+film_folder=$(mktemp -d)
+check "the installed OstrelDecode loads its film reader and reads a Matroska file" \
+    bash -c 'ffmpeg -v error -f lavfi -i color=c=black:s=64x64:d=1 -c:v ffv1 "$2/film.mkv" &&
+        err=$(cd "$2" && "$1" film.mkv 2>&1 >/dev/null) && grep -q "no picture subtitles" <<<"$err"' \
+    - "$root/usr/bin/OstrelDecode" "$film_folder"
+rm -rf "$film_folder"
 
 if $installed_with_apt; then
     check "apt-get remove ostrel" apt_get remove ostrel
