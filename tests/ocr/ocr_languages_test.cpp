@@ -66,12 +66,12 @@ TEST_P(LanguageProse, ReadInItsOwnLanguageWithAndWithoutLang) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prose, LanguageProse,
-    ::testing::Values(LanguageCase{"French", "prose_fra.txt", "fra",
-                                   {"Peut-être qu'il rend visite à sa sœur", "« Où est passé le trésor ? »",
-                                    "difficile", "Éteins", "Il y a une radio"}},
-                      LanguageCase{"German", "prose_deu.txt", "deu",
-                                   {"Fußspuren", "„Wo ist der Schatz geblieben?“", "Straße ist groß", "Überfahrt",
-                                    "Ich höre"}}),
+    ::testing::ValuesIn(SampledCases<LanguageCase>(
+        {{"French", "prose_fra.txt", "fra",
+          {"Peut-être qu'il rend visite à sa sœur", "« Où est passé le trésor ? »", "difficile", "Éteins",
+           "Il y a une radio"}},
+         {"German", "prose_deu.txt", "deu",
+          {"Fußspuren", "„Wo ist der Schatz geblieben?“", "Straße ist groß", "Überfahrt", "Ich höre"}}})),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
 
 TEST(LanguageByEvidence, EnglishProseStaysEnglishAmongOtherLanguages) {

@@ -103,9 +103,10 @@ TEST_P(PgsAccuracy, ReadsProseConvertedToDvdWithinItsErrorRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PgsAccuracy,
-                         ::testing::ValuesIn(FaceCases<FontCase>({{"DejaVuSans", {"DejaVu Sans"}},
-                                                                  {"LiberationSans", {"Liberation Sans"}},
-                                                                  {"LiberationSansBold", {"Liberation Sans", 54, 700}}})),
+                         ::testing::ValuesIn(SampledCases<FontCase>(
+                             {{"DejaVuSans", {"DejaVu Sans"}},
+                              {"LiberationSans", {"Liberation Sans"}},
+                              {"LiberationSansBold", {"Liberation Sans", 54, 700}}})),
                          [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });
 
 // A 1080p set that shows `objects` at `places` (x, y, forced).

@@ -73,11 +73,12 @@ constexpr std::size_t ProseSubtitleCount = SIZE_MAX;
 #endif
 constexpr bool ReadsProseSample = ProseSubtitleCount != SIZE_MAX;
 
-// The cases of a table that differ only in their face or size: they take
-// the same code paths, so under the sanitizers the first is read, and the
-// optimised build, which measures the error rates, reads them all.
+// The cases of a table that differ only in their face, size or language:
+// they take the same code paths, so under the sanitizers the first is
+// read, and the optimised build, which measures the error rates, reads
+// them all.
 template <typename Case>
-std::vector<Case> FaceCases(std::vector<Case> cases) {
+std::vector<Case> SampledCases(std::vector<Case> cases) {
     if (ReadsProseSample && cases.size() > 1) cases.resize(1);
     return cases;
 }

@@ -76,12 +76,12 @@ TEST_P(SpumuxPictures, ReadWithinOnePerThousandCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     FacesAndSizes, SpumuxPictures,
-    ::testing::ValuesIn(FaceCases<SpumuxCase>({{"DejaVuSans22", "DejaVuSans.ttf", 22},
-                                               {"DejaVuSans28", "DejaVuSans.ttf", 28},
-                                               {"LiberationSans22", "LiberationSans-Regular.ttf", 22},
-                                               {"LiberationSans28", "LiberationSans-Regular.ttf", 28},
-                                               {"LiberationSansBold22", "LiberationSans-Bold.ttf", 22},
-                                               {"DejaVuSansBold26", "DejaVuSans-Bold.ttf", 26}})),
+    ::testing::ValuesIn(SampledCases<SpumuxCase>({{"DejaVuSans22", "DejaVuSans.ttf", 22},
+                                                  {"DejaVuSans28", "DejaVuSans.ttf", 28},
+                                                  {"LiberationSans22", "LiberationSans-Regular.ttf", 22},
+                                                  {"LiberationSans28", "LiberationSans-Regular.ttf", 28},
+                                                  {"LiberationSansBold22", "LiberationSans-Bold.ttf", 22},
+                                                  {"DejaVuSansBold26", "DejaVuSans-Bold.ttf", 26}})),
     [](const ::testing::TestParamInfo<SpumuxCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
