@@ -110,6 +110,8 @@ TEST(BluRayInput, PlaylistsAreReadOnOneClock) {
             "genisoimage", {"-quiet", "-udf", "-V", "FILM_2001", "-o", image.string(), disc.disc.string()}, folder.path);
         ASSERT_EQ(made.exitStatus, 0) << made.standardError;
         paths.push_back(image.string());
+    } else if (OnCi()) {
+        ADD_FAILURE() << "needs genisoimage, which the setup installs, for the image case";
     }
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
