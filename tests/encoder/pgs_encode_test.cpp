@@ -18,6 +18,7 @@
 #include "support/encoder_fixture.h"
 #include "support/language_data.h"
 #include "support/packages.h"
+#include "support/pgs_frames.h"
 #include "support/png_file.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
@@ -61,28 +62,11 @@ std::vector<std::pair<std::uint32_t, std::size_t>> Timeline(const PgsStream& str
 
 // Our frame: the background with the screen the stream leaves at `seconds` laid over it.
 Bytes OurFrame(const PgsStream& stream, double seconds, int width, int height) {
-    Bytes frame(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t at = 0; at < frame.size(); at += 3) {
-        frame[at] = Background.red;
-        frame[at + 1] = Background.green;
-        frame[at + 2] = Background.blue;
-    }
     const PgsDisplaySet* current = nullptr;
     for (const PgsDisplaySet& set : stream.sets) {
         if (set.pts <= seconds * 90000) current = &set;
     }
-    if (current == nullptr) return frame;
-    const PgsScreen screen = ComposePgsScreen(*current);
-    for (int y = 0; y < screen.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) {
-            const PgsColour shown = OverColour(screen.At(x, y), Background);
-            std::uint8_t* pixel = &frame[(static_cast<std::size_t>(screen.y + y) * width + screen.x + x) * 3];
-            pixel[0] = shown.red;
-            pixel[1] = shown.green;
-            pixel[2] = shown.blue;
-        }
-    }
-    return frame;
+    return FrameShowing(current, width, height, Background);
 }
 
 // Pixels more than two levels apart (ffmpeg's integer colour tables).

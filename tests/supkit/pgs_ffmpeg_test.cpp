@@ -19,6 +19,7 @@
 #include "supkit/pgs_screen.h"
 #include "supkit/pgs_stream.h"
 #include "support/packages.h"
+#include "support/pgs_frames.h"
 #include "tools/pgs_fixture.h"
 #include "support/program_run.h"
 
@@ -165,25 +166,7 @@ Bytes FramesFfmpegShows(const fs::path& folder, const std::string& input, int wi
 }
 
 // Our frame: the background with the set's composed screen laid over it.
-Bytes OurFrame(const PgsDisplaySet& set, int width, int height) {
-    Bytes frame(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t at = 0; at < frame.size(); at += 3) {
-        frame[at] = Background.red;
-        frame[at + 1] = Background.green;
-        frame[at + 2] = Background.blue;
-    }
-    const PgsScreen screen = ComposePgsScreen(set);
-    for (int y = 0; y < screen.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) {
-            const PgsColour shown = OverColour(screen.At(x, y), Background);
-            std::uint8_t* pixel = &frame[(static_cast<std::size_t>(screen.y + y) * width + screen.x + x) * 3];
-            pixel[0] = shown.red;
-            pixel[1] = shown.green;
-            pixel[2] = shown.blue;
-        }
-    }
-    return frame;
-}
+Bytes OurFrame(const PgsDisplaySet& set, int width, int height) { return FrameShowing(&set, width, height, Background); }
 
 // How far two frames are apart: pixels that differ by more than the
 // tolerance, the largest difference, and the first such pixel.
